@@ -1,0 +1,124 @@
+#include "game/voxel/data/VoxelData.h"
+
+#include "engine/core/Log.h"
+#include "engine/vox/VoxFile.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+namespace game {
+
+namespace {
+
+size_t CellCount(engine::Vector3Int length) {
+    if (length.x <= 0 || length.y <= 0 || length.z <= 0) return 0;
+    return size_t(length.x) * size_t(length.y) * size_t(length.z);
+}
+
+}  // namespace
+
+VoxelData::VoxelData(std::span<const Voxel> cells, std::span<const engine::Color> colors,
+                     engine::Vector3Int length_)
+    : voxels(CellCount(length_)), palette(colors), length(length_) {
+    size_t n = std::min(cells.size(), voxels.Length());
+    std::copy_n(cells.begin(), n, voxels.begin());
+    if (cells.size() != voxels.Length()) {
+        engine::Debug::LogError(fmt::format("VoxelData: {} cells given for a grid of {}x{}x{} ({} cells)",
+                                            cells.size(), length.x, length.y, length.z, voxels.Length()));
+    }
+}
+
+VoxelData::VoxelData(const CachedVoxelData& cached)
+    : VoxelData(std::span<const Voxel>(cached.voxels), std::span<const engine::Color>(cached.palette),
+                cached.length) {}
+
+VoxelData::VoxelData(const engine::VoxModel& model) {
+    const engine::Vector3Int size = model.Size();
+    const auto cells = model.Cells();
+
+    // Palette in order of first use. A file has at most 255 colour indices, so each index is resolved
+    // once (slotOfIndex) and only a first-seen index looks its colour up among the collected ones;
+    // equal colours under different indices share one entry, as exact colour equality requires.
+    std::array<int, 256> slotOfIndex;
+    slotOfIndex.fill(-1);
+    std::unordered_map<uint32_t, int> slotOfColor;
+    std::vector<engine::Color> colors;
+    std::vector<uint8_t> cellSlot(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        int& slot = slotOfIndex[cells[i].colorIndex];
+        if (slot < 0) {
+            engine::VoxColor c = model.ColorOf(cells[i]);
+            auto [it, inserted] = slotOfColor.emplace(c.Packed(), int(colors.size()));
+            if (inserted) colors.push_back(engine::Color(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f));
+            slot = it->second;
+        }
+        cellSlot[i] = uint8_t(slot & 0xFF);
+    }
+
+    NativeBuffer<Voxel> grid(CellCount(size));
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const engine::VoxCell& c = cells[i];
+        if (c.x >= size.x || c.y >= size.y || c.z >= size.z) {
+            engine::Debug::LogWarning(
+                fmt::format("Error sorting Voxel Array! \n Voxel: {}, Array Position: {}/{}/{}", i, c.x, c.y,
+                            c.z) +
+                fmt::format("Index was outside the bounds of the array. (model size {}x{}x{})", size.x,
+                            size.y, size.z));
+            return;  // the load is abandoned: the grid stays unallocated
+        }
+        grid[size_t(To1D(c.x, c.y, c.z, size))] = Voxel(cellSlot[i], 1);
+    }
+    voxels = std::move(grid);
+    palette = NativeBuffer<engine::Color>(std::span<const engine::Color>(colors));
+    length = size;
+}
+
+std::optional<VoxelData> VoxelData::FromModel(const engine::VoxModel& model) {
+    VoxelData data(model);
+    if (!data.IsCreated()) return std::nullopt;
+    return data;
+}
+
+engine::Vector3Int VoxelData::To3D(int index, engine::Vector3Int length) {
+    return {index % length.x, (index / length.x) % length.y, index / (length.x * length.y)};
+}
+
+bool VoxelData::IsEmpty() const {
+    return std::none_of(voxels.begin(), voxels.end(), [](const Voxel& v) { return v.active != 0; });
+}
+
+bool VoxelData::ActiveCountLarger(int min) const {
+    int count = 0;
+    for (const Voxel& v : voxels) {
+        if (v.active != 0 && ++count > min) return true;
+    }
+    return false;
+}
+
+int VoxelData::GetActiveVoxelCount() const {
+    return int(std::count_if(voxels.begin(), voxels.end(), [](const Voxel& v) { return v.active != 0; }));
+}
+
+CachedVoxelData VoxelData::ToCachedVoxelData() const {
+    return CachedVoxelData{voxels.ToVector(), palette.ToVector(), length};
+}
+
+void VoxelData::Dispose() {
+    if (voxels.IsCreated()) voxels.Dispose();
+    if (palette.IsCreated()) palette.Dispose();
+}
+
+CachedVoxelData CachedVoxelData::GetCopy() const {
+    CachedVoxelData copy;
+    copy.voxels.reserve(voxels.size());
+    for (const Voxel& v : voxels)
+        copy.voxels.push_back(v.CreateCopy());
+    copy.palette = palette;
+    copy.length = length;
+    return copy;
+}
+
+}  // namespace game

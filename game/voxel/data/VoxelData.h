@@ -1,0 +1,88 @@
+#pragma once
+// A voxel grid: cells and palette in owning native buffers, plus the grid size.
+//
+//   game::VoxelData grid(cells, colors, {8, 8, 8});     // copies both arrays
+//   grid.voxels[game::VoxelData::To1D(x, y, z, grid.length)] = game::Voxel::emptyVoxel;
+//   if (grid.ActiveCountLarger(10)) ...
+//   grid.Dispose();                                     // or let the destructor release it
+//
+// Cell order: index = x + length.x * (y + length.y * z); x runs fastest, then y, then z. Cell (x, y, z)
+// is centred on the point (x, y, z) of the grid's own space. The axes are those of the model file.
+// A VoxelData is move-only and never shares a buffer with what it was built from.
+
+#include "engine/core/Math.h"
+#include "game/voxel/data/NativeBuffer.h"
+#include "game/voxel/data/Voxel.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace engine {
+struct VoxModel;
+}
+
+namespace game {
+
+struct CachedVoxelData;
+
+class VoxelData {
+public:
+    NativeBuffer<Voxel> voxels;           ///< length.x * length.y * length.z cells
+    NativeBuffer<engine::Color> palette;  ///< colour table indexed by Voxel::color
+    engine::Vector3Int length{0, 0, 0};   ///< grid size in cells along x, y, z
+
+    /// An empty, unallocated grid (IsCreated() false).
+    VoxelData() = default;
+    /// Copies both arrays. A cell array whose size is not the product of `length` is cut or padded
+    /// with empty cells (and an error is logged), so the size invariant always holds.
+    VoxelData(std::span<const Voxel> cells, std::span<const engine::Color> colors, engine::Vector3Int length);
+    /// Copies the managed arrays of a cached grid into new native buffers.
+    explicit VoxelData(const CachedVoxelData& cached);
+    /// Builds a grid from a model of a `.vox` file: palette of the colours used, in order of first use,
+    /// alpha forced to 1; later cells at a position replace earlier ones. A cell outside the model's
+    /// size logs a warning and leaves the grid unallocated (IsCreated() false): use FromModel.
+    explicit VoxelData(const engine::VoxModel& model);
+    /// The model constructor, with failure as an empty optional.
+    static std::optional<VoxelData> FromModel(const engine::VoxModel& model);
+
+    VoxelData(const VoxelData&) = delete;
+    VoxelData& operator=(const VoxelData&) = delete;
+    VoxelData(VoxelData&&) noexcept = default;
+    VoxelData& operator=(VoxelData&&) noexcept = default;
+    ~VoxelData() = default;
+
+    /// x + length.x * (y + length.y * z).
+    static constexpr int To1D(int x, int y, int z, engine::Vector3Int length) {
+        return x + length.x * (y + length.y * z);
+    }
+    /// Inverse of To1D.
+    static engine::Vector3Int To3D(int index, engine::Vector3Int length);
+
+    /// True while both buffers are allocated.
+    bool IsCreated() const { return voxels.IsCreated() && palette.IsCreated(); }
+    /// Number of cells (product of length); 0 once disposed.
+    int Size() const { return int(voxels.Length()); }
+    /// True when no cell is solid; true for a grid of zero cells.
+    bool IsEmpty() const;
+    /// True as soon as more than `min` cells are solid (stops scanning there); false for zero cells.
+    bool ActiveCountLarger(int min) const;
+    /// Number of solid cells.
+    int GetActiveVoxelCount() const;
+    /// Managed copies of both buffers and the same length.
+    CachedVoxelData ToCachedVoxelData() const;
+    /// Releases both buffers, each only if still allocated; calling it twice is harmless.
+    void Dispose();
+};
+
+/// A grid in managed arrays; used by the model cache.
+struct CachedVoxelData {
+    std::vector<Voxel> voxels;
+    std::vector<engine::Color> palette;
+    engine::Vector3Int length{0, 0, 0};
+
+    /// New arrays: every cell through Voxel::CreateCopy (normal becomes 0), colours unchanged.
+    CachedVoxelData GetCopy() const;
+};
+
+}  // namespace game
