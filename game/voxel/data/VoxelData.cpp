@@ -23,11 +23,11 @@ size_t CellCount(engine::Vector3Int length) {
 VoxelData::VoxelData(std::span<const Voxel> cells, std::span<const engine::Color> colors,
                      engine::Vector3Int length_)
     : voxels(CellCount(length_)), palette(colors), length(length_) {
-    size_t n = std::min(cells.size(), voxels.Length());
+    size_t n = std::min(cells.size(), voxels.size());
     std::copy_n(cells.begin(), n, voxels.begin());
-    if (cells.size() != voxels.Length()) {
+    if (cells.size() != voxels.size()) {
         engine::Debug::LogError(fmt::format("VoxelData: {} cells given for a grid of {}x{}x{} ({} cells)",
-                                            cells.size(), length.x, length.y, length.z, voxels.Length()));
+                                            cells.size(), length.x, length.y, length.z, voxels.size()));
     }
 }
 
@@ -58,7 +58,7 @@ VoxelData::VoxelData(const engine::VoxModel& model) {
         cellSlot[i] = uint8_t(slot & 0xFF);
     }
 
-    NativeBuffer<Voxel> grid(CellCount(size));
+    engine::NativeArray<Voxel> grid(CellCount(size));
     for (size_t i = 0; i < cells.size(); ++i) {
         const engine::VoxCell& c = cells[i];
         if (c.x >= size.x || c.y >= size.y || c.z >= size.z) {
@@ -72,7 +72,7 @@ VoxelData::VoxelData(const engine::VoxModel& model) {
         grid[size_t(To1D(c.x, c.y, c.z, size))] = Voxel(cellSlot[i], 1);
     }
     voxels = std::move(grid);
-    palette = NativeBuffer<engine::Color>(std::span<const engine::Color>(colors));
+    palette = engine::NativeArray<engine::Color>(std::span<const engine::Color>(colors));
     length = size;
 }
 
@@ -103,7 +103,8 @@ int VoxelData::GetActiveVoxelCount() const {
 }
 
 CachedVoxelData VoxelData::ToCachedVoxelData() const {
-    return CachedVoxelData{voxels.ToVector(), palette.ToVector(), length};
+    return CachedVoxelData{std::vector<Voxel>(voxels.begin(), voxels.end()),
+                           std::vector<engine::Color>(palette.begin(), palette.end()), length};
 }
 
 void VoxelData::Dispose() {

@@ -11,7 +11,7 @@
 // A VoxelData is move-only and never shares a buffer with what it was built from.
 
 #include "engine/core/Math.h"
-#include "game/voxel/data/NativeBuffer.h"
+#include "engine/jobs/NativeArray.h"
 #include "game/voxel/data/Voxel.h"
 
 #include <optional>
@@ -28,9 +28,9 @@ struct CachedVoxelData;
 
 class VoxelData {
 public:
-    NativeBuffer<Voxel> voxels;           ///< length.x * length.y * length.z cells
-    NativeBuffer<engine::Color> palette;  ///< colour table indexed by Voxel::color
-    engine::Vector3Int length{0, 0, 0};   ///< grid size in cells along x, y, z
+    engine::NativeArray<Voxel> voxels;           ///< length.x * length.y * length.z cells
+    engine::NativeArray<engine::Color> palette;  ///< colour table indexed by Voxel::color
+    engine::Vector3Int length{0, 0, 0};          ///< grid size in cells along x, y, z
 
     /// An empty, unallocated grid (IsCreated() false).
     VoxelData() = default;
@@ -62,7 +62,7 @@ public:
     /// True while both buffers are allocated.
     bool IsCreated() const { return voxels.IsCreated() && palette.IsCreated(); }
     /// Number of cells (product of length); 0 once disposed.
-    int Size() const { return int(voxels.Length()); }
+    int Size() const { return int(voxels.size()); }
     /// True when no cell is solid; true for a grid of zero cells.
     bool IsEmpty() const;
     /// True as soon as more than `min` cells are solid (stops scanning there); false for zero cells.
