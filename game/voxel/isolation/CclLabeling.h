@@ -1,0 +1,82 @@
+#pragma once
+// Connected-component labelling of a voxel grid's solid cells (face neighbours only), as the isolation
+// pass needs it: 0 empty, 1 anchored, and for every loose component one label of its own, the smallest
+// provisional label the plain sweep in cell order would have given any of its cells.
+//
+//   game::ComponentLabeler labeler;                      // keeps its scratch buffers between passes
+//   std::vector<game::IsolationLabel> labels(cells.size());
+//   if (labeler.Label(cells, length, game::IsolationOrigin::YNeg, labels)) {
+//       game::VoxelOverride{cells, labels}.Execute();    // empty every loose cell
+//   }
+//
+// Both labellers run on any thread; they touch only the spans they are given (and the labeler's own
+// scratch, so one labeler serves one job at a time).
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "game/voxel/data/Voxel.h"
+#include "game/voxel/isolation/IsolationTypes.h"
+
+namespace game {
+
+/// True when `length` has no negative side, holds exactly `cellCount` cells and leaves room for a
+/// distinct label per cell; otherwise logs why (prefixed by `what`) and returns false.
+bool IsValidIsolationGrid(const engine::Vector3Int& length, size_t cellCount, std::string_view what);
+
+/// Run-based labelling in near-linear time: runs of solid cells along x, joined by a union-find that
+/// keeps the earliest run as the root, so that a root's provisional label is its component's label.
+class ComponentLabeler {
+public:
+    /// Writes one label per cell into `labels` (same size as `cells`). Returns false, logs and leaves
+    /// `labels` untouched when the shapes disagree.
+    bool Label(std::span<const Voxel> cells, const engine::Vector3Int& length, IsolationOrigin origin,
+               std::span<IsolationLabel> labels);
+
+    /// Number of loose components found by the last successful `Label` (labels 2 and above).
+    size_t LooseComponentCount() const { return looseCount; }
+
+private:
+    struct Run {
+        uint32_t begin;  ///< first x of the run
+        uint32_t end;    ///< one past the last x
+    };
+
+    uint32_t Find(uint32_t run);
+    void Union(uint32_t a, uint32_t b);
+    void JoinRows(uint32_t prevFirst, uint32_t prevEnd, uint32_t curFirst, uint32_t curEnd);
+    void AnchorFace(const engine::Vector3Int& length, IsolationOrigin origin);
+
+    std::vector<Run> runs;
+    std::vector<uint32_t> rowFirstRun;     ///< rows (y + Ly * z) + 1 entries; runs of row r are [r], [r + 1])
+    std::vector<uint32_t> parent;          ///< union-find parent; always <= the run itself
+    std::vector<IsolationLabel> runLabel;  ///< provisional label of a run that starts a new label, else 0
+    size_t looseCount = 0;
+};
+
+/// One-shot form of `ComponentLabeler::Label`.
+bool LabelComponents(std::span<const Voxel> cells, const engine::Vector3Int& length, IsolationOrigin origin,
+                     std::span<IsolationLabel> labels);
+
+/// The plain sweep kept as the reference for tests and benchmarks: one pass in cell order, and every
+/// merge rewrites all earlier cells at once (quadratic when components merge often). `counterMask`
+/// limits the provisional counter (0xFFFF gives the wrapping 16-bit counter the sound form avoids).
+bool LabelComponentsReference(std::span<const Voxel> cells, const engine::Vector3Int& length,
+                              IsolationOrigin origin, std::span<IsolationLabel> labels,
+                              IsolationLabel counterMask = ~IsolationLabel{0});
+
+/// Empties, in the object's own grid, every cell whose label marks it loose (label above 1). Runs on the
+/// calling thread; cells already empty stay empty, so carving between labelling and this is harmless.
+struct VoxelOverride {
+    std::span<Voxel> voxels;
+    std::span<const IsolationLabel> data;
+
+    /// Returns the number of cells emptied; does nothing (and logs) when the sizes differ.
+    size_t Execute() const;
+};
+
+}  // namespace game
