@@ -32,9 +32,12 @@ spdlog::logger& Console() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -50,15 +53,22 @@ void Write(LogLevel level, std::string_view message, std::string_view context) {
         Console().log(ToSpd(level), "{} ({})", message, context);
     }
     std::lock_guard lock(CaptureMutex());
-    for (LogCapture* c : Captures()) c->Add(LogLine{level, std::string(message), std::string(context)});
+    for (LogCapture* c : Captures())
+        c->Add(LogLine{level, std::string(message), std::string(context)});
 }
 
-void Log(std::string_view message, std::string_view context) { Write(LogLevel::Info, message, context); }
+void Log(std::string_view message, std::string_view context) {
+    Write(LogLevel::Info, message, context);
+}
 void LogWarning(std::string_view message, std::string_view context) {
     Write(LogLevel::Warning, message, context);
 }
-void LogError(std::string_view message, std::string_view context) { Write(LogLevel::Error, message, context); }
-void SetConsoleLevel(LogLevel level) { Console().set_level(ToSpd(level)); }
+void LogError(std::string_view message, std::string_view context) {
+    Write(LogLevel::Error, message, context);
+}
+void SetConsoleLevel(LogLevel level) {
+    Console().set_level(ToSpd(level));
+}
 
 }  // namespace Debug
 
@@ -73,14 +83,18 @@ LogCapture::~LogCapture() {
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
 }
 
-void LogCapture::Add(const LogLine& line) { lines.push_back(line); }
+void LogCapture::Add(const LogLine& line) {
+    lines.push_back(line);
+}
 
 std::vector<LogLine> LogCapture::Lines() const {
     std::lock_guard lock(CaptureMutex());
     return lines;
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     std::lock_guard lock(CaptureMutex());

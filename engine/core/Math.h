@@ -51,7 +51,9 @@ inline const Quaternion kIdentity{1, 0, 0, 0};  // w, x, y, z
 
 /// Rotation from Euler angles in degrees, applied z, then x, then y (roll, pitch, yaw).
 Quaternion Euler(const Vector3& degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
+inline Quaternion Euler(float x, float y, float z) {
+    return Euler(Vector3{x, y, z});
+}
 /// Euler angles in degrees (each in 0..360) that Euler() turns back into `q`.
 Vector3 EulerAngles(const Quaternion& q);
 /// Rotation about `axis` by `degrees`.
@@ -62,13 +64,21 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vec3::up);
 Quaternion FromToRotation(const Vector3& from, const Vector3& to);
 
 /// Length of a vector; distance between points.
-inline float Magnitude(const Vector3& v) { return glm::length(v); }
-inline float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
+inline float Magnitude(const Vector3& v) {
+    return glm::length(v);
+}
+inline float Distance(const Vector3& a, const Vector3& b) {
+    return glm::length(a - b);
+}
 /// Unit vector in the direction of `v`, or zero for a (near) zero vector.
 Vector3 Normalized(const Vector3& v);
 /// Clamp helpers with the game's names.
-inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 float MoveTowards(float current, float target, float maxDelta);
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta);
 

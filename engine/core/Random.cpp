@@ -33,11 +33,15 @@ State& Gen() {
     return st;
 }
 
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 }  // namespace
 
-void Random::InitState(uint64_t seed) { Gen() = Seeded(seed); }
+void Random::InitState(uint64_t seed) {
+    Gen() = Seeded(seed);
+}
 
 uint32_t Random::NextU32() {
     uint32_t* s = Gen().s;
@@ -64,7 +68,9 @@ float Random::Value() {
     return float(NextU32() >> 8) / float((1u << 24) - 1);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 Vector3 Random::InsideUnitSphere() {
     for (;;) {

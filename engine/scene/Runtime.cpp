@@ -1,0 +1,209 @@
+#include "engine/scene/Runtime.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/scene/RuntimeImpl.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+Runtime* gCurrent = nullptr;
+
+constexpr int kPhaseSlot(uint8_t bit) {
+    return bit == kPhaseFixedUpdate ? 0 : (bit == kPhaseUpdate ? 1 : 2);
+}
+
+}  // namespace
+
+Runtime::Impl& CurrentImpl() {
+    if (!gCurrent) {
+        std::fprintf(stderr, "engine: no Runtime exists; create an engine::Runtime first\n");
+        std::abort();
+    }
+    return gCurrent->Internals();
+}
+
+Runtime* Runtime::Current() {
+    return gCurrent;
+}
+
+Runtime::Runtime(RuntimeDef definition) : def(std::move(definition)), impl(std::make_unique<Impl>()) {
+    if (gCurrent) Debug::LogWarning("A second Runtime replaces the current one");
+    gCurrent = this;
+    activeScene = std::make_unique<Scene>(def.initialScene);
+    persistentScene = std::make_unique<Scene>("DontDestroyOnLoad");
+}
+
+Runtime::~Runtime() {
+    // Objects go first (their OnDestroy may still talk to systems), then routines, then systems.
+    for (Scene* scene : {activeScene.get(), persistentScene.get()})
+        for (GameObject* root : scene->GetRootGameObjects())
+            DestroyNow(root);
+    for (auto& r : impl->routines)
+        if (r->handle) r->handle.destroy();
+    impl->routines.clear();
+    impl->timedCalls.clear();
+    systems.clear();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+void Runtime::Impl::Register(Component* c) {
+    for (uint8_t bit : {kPhaseFixedUpdate, kPhaseUpdate, kPhaseLateUpdate}) {
+        if (!(c->phases & bit)) continue;
+        auto& list = phaseLists[kPhaseSlot(bit)];
+        c->phaseIndex[kPhaseSlot(bit)] = static_cast<int>(list.size());
+        list.push_back(c);
+    }
+}
+
+void Runtime::Impl::Unregister(Component* c) {
+    for (int slot = 0; slot < 3; ++slot) {
+        if (c->phaseIndex[slot] < 0) continue;
+        phaseLists[slot][static_cast<size_t>(c->phaseIndex[slot])] = nullptr;
+        c->phaseIndex[slot] = -1;
+        phaseListsDirty = true;
+    }
+}
+
+void Runtime::Impl::CompactPhaseLists() {
+    if (!phaseListsDirty) return;
+    phaseListsDirty = false;
+    for (int slot = 0; slot < 3; ++slot) {
+        auto& list = phaseLists[slot];
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i]->phaseIndex[slot] = static_cast<int>(i);
+    }
+}
+
+void Runtime::Impl::RunStarts() {
+    // Start may create components whose Start must also run before their first update.
+    for (int round = 0; round < 16 && !pendingStart.empty(); ++round) {
+        std::vector<Ref<Component>> batch;
+        batch.swap(pendingStart);
+        for (auto& ref : batch) {
+            Component* c = ref.Get();
+            if (!c || c->started || !c->isActiveAndEnabled()) continue;
+            c->started = true;
+            c->Start();
+        }
+    }
+}
+
+void Runtime::Impl::RunPhase(int slot) {
+    auto& list = phaseLists[slot];
+    // Components added during the pass wait for the next frame (their Start has not run).
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (!c || !c->started || !c->isActiveAndEnabled()) continue;
+        switch (slot) {
+            case 0:
+                c->FixedUpdate();
+                break;
+            case 1:
+                c->Update();
+                break;
+            default:
+                c->LateUpdate();
+                break;
+        }
+    }
+}
+
+void Runtime::Impl::RunTimedCalls() {
+    const size_t count = timedCalls.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (timedCalls[i].cancelled) continue;
+        Component* owner = timedCalls[i].owner.Get();
+        if (!owner || !owner->gameObject()->activeInHierarchy()) {
+            timedCalls[i].cancelled = true;
+            continue;
+        }
+        if (clock.time < timedCalls[i].due) continue;
+        if (timedCalls[i].interval < 0) {
+            timedCalls[i].cancelled = true;
+        } else {
+            // An interval of 0 repeats every frame rather than looping forever within one.
+            timedCalls[i].due = std::max(timedCalls[i].due + timedCalls[i].interval,
+                                         timedCalls[i].interval > 0 ? 0.0 : clock.time + 1e-9);
+        }
+        std::function<void()> fn = timedCalls[i].fn;  // the call may grow the vector
+        fn();
+    }
+    timedCalls.erase(
+        std::remove_if(timedCalls.begin(), timedCalls.end(), [](const TimedCall& t) { return t.cancelled; }),
+        timedCalls.end());
+}
+
+void Runtime::Impl::CancelTimedOf(const Component* owner) {
+    for (auto& t : timedCalls)
+        if (t.owner.Get() == owner) t.cancelled = true;
+}
+
+void Runtime::RunFixedSteps() {
+    Clock& clock = impl->clock;
+    while (clock.fixedTime + clock.fixedDeltaTime <= clock.time + 1e-9) {
+        clock.fixedTime += clock.fixedDeltaTime;
+        clock.inFixedStep = true;
+        impl->RunStarts();
+        impl->RunPhase(0);
+        for (auto& s : systems)
+            s->FixedStep(clock.fixedDeltaTime);
+        impl->ResumeRoutines(true);
+        clock.inFixedStep = false;
+    }
+}
+
+void Runtime::Step(float realSeconds) {
+    Clock& clock = impl->clock;
+    realSeconds = std::max(0.0f, realSeconds);
+    ++clock.frameCount;
+    clock.unscaledDeltaTime = realSeconds;
+    clock.deltaTime = std::min(realSeconds, def.maximumDeltaTime) * clock.timeScale;
+    clock.unscaledTime += realSeconds;
+    clock.time += clock.deltaTime;
+
+    impl->RunStarts();
+    RunFixedSteps();
+    impl->RunStarts();
+    impl->RunPhase(1);
+    for (auto& s : systems)
+        s->Update();
+    impl->ResumeRoutines(false);
+    impl->RunTimedCalls();
+    impl->RunPhase(2);
+    for (auto& s : systems)
+        s->LateUpdate();
+    EndOfFrame();
+    for (auto& s : systems)
+        s->EndFrame();
+    for (auto& s : systems)
+        s->Render();
+}
+
+void Runtime::StepFrames(int count) {
+    for (int i = 0; i < count && !quitRequested; ++i)
+        Step(def.fixedFrameTime);
+}
+
+void Runtime::StepSeconds(float seconds) {
+    const int frames = static_cast<int>(std::ceil(seconds / def.fixedFrameTime - 1e-6));
+    StepFrames(frames);
+}
+
+void Runtime::Quit() {
+    if (quitRequested) return;
+    quitRequested = true;
+    for (Scene* scene : {activeScene.get(), persistentScene.get()})
+        scene->ForEach([](GameObject& go) {
+            for (size_t i = 0; i < go.AllComponents().size(); ++i)
+                go.AllComponents()[i]->OnApplicationQuit();
+        });
+}
+
+}  // namespace engine
