@@ -1,0 +1,88 @@
+#pragma once
+// The key-value settings store: the player's durable settings and progress (string keys; integer,
+// float and string values), kept across launches.
+//
+//   auto store = engine::OpenSettingsStore(engine::DefaultDataDir());   // app start-up
+//   engine::SetSettings(store.get());
+//   ...
+//   int diamonds = engine::Settings().GetInt("DiamondNum", 0);
+//   engine::Settings().SetInt("DiamondNum", diamonds + 10);            // committed on return
+//
+//   testing_support::TempDir dir;                                       // in a test
+//   auto store = engine::OpenSettingsStore(dir.Path());
+//   engine::ScopedSettings use(*store);
+//
+// Writes go through: every Set/Delete is committed before it returns, so a crash or a kill of the
+// process loses nothing that was acknowledged. Save() additionally forces everything onto the disk
+// (it survives a power cut too). A Get of a key that holds another type returns the default and
+// logs a warning; a Set of a key replaces its value and its type. Main thread (calls are
+// serialised internally, so a worker job may call too, but nothing is ordered between threads).
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+
+    /// Value of `key`, or `defaultValue` when absent or not an integer.
+    virtual int GetInt(std::string_view key, int defaultValue = 0) const = 0;
+    /// Value of `key`, or `defaultValue` when absent or not a float.
+    virtual float GetFloat(std::string_view key, float defaultValue = 0.0f) const = 0;
+    /// Value of `key`, or `defaultValue` when absent or not a string.
+    virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) const = 0;
+
+    /// Stores and commits; false (with an error line) when the write failed.
+    virtual bool SetInt(std::string_view key, int value) = 0;
+    /// Stores and commits; a NaN is refused with a warning (false), infinities are kept.
+    virtual bool SetFloat(std::string_view key, float value) = 0;
+    virtual bool SetString(std::string_view key, std::string_view value) = 0;
+
+    /// True when `key` holds a value of any type.
+    virtual bool HasKey(std::string_view key) const = 0;
+    /// Removes `key` (no-op when absent) and commits.
+    virtual bool DeleteKey(std::string_view key) = 0;
+    /// Removes every key and commits.
+    virtual bool DeleteAll() = 0;
+    /// Flushes everything committed so far to durable storage. Never needed for crash safety.
+    virtual bool Save() = 0;
+
+    /// Where the values live, for logs ("memory" for the in-memory store).
+    virtual std::string Location() const = 0;
+};
+
+/// `$XDG_DATA_HOME/rubble`, else `$HOME/.local/share/rubble`, else `./rubble-data`.
+std::filesystem::path DefaultDataDir();
+
+/// Opens (creating the folder and the file when needed) `<dataDir>/settings.db`. A file that is not
+/// a store (not a database, failing its integrity check, another schema) is renamed to
+/// `settings.db.corrupt-<UTC timestamp>` with an error line naming both paths, and a fresh store
+/// starts. Never returns null: when no file can be used at all it logs an error and returns an
+/// in-memory store, so the game runs on (without keeping progress).
+std::unique_ptr<SettingsStore> OpenSettingsStore(const std::filesystem::path& dataDir);
+/// A store that keeps values in memory only (tests, and the last-resort fallback).
+std::unique_ptr<SettingsStore> CreateMemorySettingsStore();
+
+/// The store installed by the app or a scope. Before anything is installed it is an in-memory store
+/// (a warning is logged once), so code that runs without an app still works.
+SettingsStore& Settings();
+/// Installs `store` (not owned; must outlive its use); nullptr goes back to the in-memory one.
+void SetSettings(SettingsStore* store);
+
+/// Installs a store for the lifetime of the scope and puts the previous one back after.
+class ScopedSettings {
+public:
+    explicit ScopedSettings(SettingsStore& store);
+    ~ScopedSettings();
+    ScopedSettings(const ScopedSettings&) = delete;
+    ScopedSettings& operator=(const ScopedSettings&) = delete;
+
+private:
+    SettingsStore* previous;
+};
+
+}  // namespace engine

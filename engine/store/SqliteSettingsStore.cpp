@@ -1,0 +1,392 @@
+// The settings store on SQLite: one table, WAL journal with synchronous=NORMAL, every write its own
+// committed transaction. In WAL mode a commit is in the log file before sqlite3_step returns, so a
+// killed process loses nothing acknowledged; only a power cut can drop the last commits, which is
+// what Save() (a full checkpoint, with fsync) is for.
+//
+// Keys and values are always bound parameters of prepared statements, never part of SQL text.
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <mutex>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/store/SettingsValue.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using store_detail::ValueKind;
+
+constexpr const char* kFileName = "settings.db";
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)),"
+    " value NOT NULL) WITHOUT ROWID";
+
+/// Binds text without copying. An empty view may have a null data pointer, which SQLite would
+/// store as NULL instead of "".
+int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    const char* data = text.data() != nullptr ? text.data() : "";
+    return sqlite3_bind_text(stmt, index, data, static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+/// One prepared statement, reset and unbound after every use.
+class Statement {
+public:
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(stmt); }
+
+    bool Prepare(sqlite3* db, const char* sql) {
+        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) == SQLITE_OK;
+    }
+    sqlite3_stmt* Get() const { return stmt; }
+    void Reset() const {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+
+private:
+    sqlite3_stmt* stmt = nullptr;
+};
+
+class SqliteSettingsStore final : public SettingsStore {
+public:
+    SqliteSettingsStore(sqlite3* db, fs::path path) : connection{db}, db(db), path(std::move(path)) {}
+    bool PrepareStatements() {
+        return select.Prepare(db, "SELECT kind, value FROM settings WHERE key = ?1") &&
+               upsert.Prepare(
+                   db,
+                   "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
+                   "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value") &&
+               remove.Prepare(db, "DELETE FROM settings WHERE key = ?1") &&
+               removeAll.Prepare(db, "DELETE FROM settings");
+    }
+
+    int GetInt(std::string_view key, int defaultValue) const override {
+        int result = defaultValue;
+        Read(key, ValueKind::Int, [&](sqlite3_stmt* row) {
+            if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return false;
+            sqlite3_int64 v = sqlite3_column_int64(row, 1);
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+            result = static_cast<int>(v);
+            return true;
+        });
+        return result;
+    }
+
+    float GetFloat(std::string_view key, float defaultValue) const override {
+        float result = defaultValue;
+        Read(key, ValueKind::Float, [&](sqlite3_stmt* row) {
+            if (sqlite3_column_type(row, 1) != SQLITE_FLOAT) return false;
+            result = static_cast<float>(sqlite3_column_double(row, 1));
+            return true;
+        });
+        return result;
+    }
+
+    std::string GetString(std::string_view key, std::string_view defaultValue) const override {
+        std::string result(defaultValue);
+        Read(key, ValueKind::String, [&](sqlite3_stmt* row) {
+            if (sqlite3_column_type(row, 1) != SQLITE_TEXT) return false;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+            result.assign(text != nullptr ? text : "", static_cast<size_t>(sqlite3_column_bytes(row, 1)));
+            return true;
+        });
+        return result;
+    }
+
+    bool SetInt(std::string_view key, int value) override {
+        return Write(key, ValueKind::Int, [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+    }
+
+    bool SetFloat(std::string_view key, float value) override {
+        // SQLite turns a NaN into NULL: refuse it rather than store something that reads back wrong.
+        if (std::isnan(value)) {
+            store_detail::WarnNaN(key);
+            return false;
+        }
+        return Write(key, ValueKind::Float,
+                     [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, value); });
+    }
+
+    bool SetString(std::string_view key, std::string_view value) override {
+        return Write(key, ValueKind::String, [&](sqlite3_stmt* s) { return BindText(s, 3, value); });
+    }
+
+    bool HasKey(std::string_view key) const override {
+        std::lock_guard lock(mutex);
+        BindText(select.Get(), 1, key);
+        int rc = sqlite3_step(select.Get());
+        select.Reset();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) LogFailure("read", key);
+        return rc == SQLITE_ROW;
+    }
+
+    bool DeleteKey(std::string_view key) override {
+        std::lock_guard lock(mutex);
+        BindText(remove.Get(), 1, key);
+        return StepToDone(remove, "delete", key);
+    }
+
+    bool DeleteAll() override {
+        std::lock_guard lock(mutex);
+        return StepToDone(removeAll, "delete of every key", {});
+    }
+
+    bool Save() override {
+        std::lock_guard lock(mutex);
+        int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            Debug::LogError("Settings store \"" + path.string() + "\": flush failed: " + sqlite3_errmsg(db));
+            return false;
+        }
+        return true;
+    }
+
+    std::string Location() const override { return path.string(); }
+
+private:
+    /// Looks `key` up; `take(row)` converts the value and returns false when it is damaged.
+    template <typename Take>
+    void Read(std::string_view key, ValueKind wanted, Take&& take) const {
+        std::lock_guard lock(mutex);
+        sqlite3_stmt* s = select.Get();
+        BindText(s, 1, key);
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            auto stored = static_cast<ValueKind>(sqlite3_column_int(s, 0));
+            if (stored != wanted) {
+                store_detail::WarnTypeMismatch(key, stored, wanted);
+            } else if (!take(s)) {
+                Debug::LogWarning("Settings key \"" + std::string(key) +
+                                  "\" holds a damaged value; using the default");
+            }
+        } else if (rc != SQLITE_DONE) {
+            LogFailure("read", key);
+        }
+        select.Reset();
+    }
+
+    template <typename BindValue>
+    bool Write(std::string_view key, ValueKind kind, BindValue&& bindValue) {
+        std::lock_guard lock(mutex);
+        sqlite3_stmt* s = upsert.Get();
+        BindText(s, 1, key);
+        sqlite3_bind_int(s, 2, static_cast<int>(kind));
+        bindValue(s);
+        return StepToDone(upsert, "write", key);
+    }
+
+    bool StepToDone(const Statement& stmt, std::string_view what, std::string_view key) {
+        int rc = sqlite3_step(stmt.Get());
+        stmt.Reset();
+        if (rc == SQLITE_DONE) return true;
+        LogFailure(what, key);
+        return false;
+    }
+
+    void LogFailure(std::string_view what, std::string_view key) const {
+        Debug::LogError("Settings store \"" + path.string() + "\": " + std::string(what) +
+                        (key.empty() ? std::string() : " of key \"" + std::string(key) + "\"") +
+                        " failed: " + sqlite3_errmsg(db));
+    }
+
+    /// Declared first so that it closes after the statements below are finalised.
+    struct Connection {
+        sqlite3* db;
+        ~Connection() { sqlite3_close_v2(db); }
+    } connection;
+    sqlite3* db;
+    fs::path path;
+    mutable std::mutex mutex;
+    Statement select, upsert, remove, removeAll;
+};
+
+enum class OpenOutcome {
+    Ok,
+    Unusable,     // the file is there but is not a store we can use: set it aside
+    Unavailable,  // nothing wrong with the file (locked by another process, disk trouble): leave it alone
+};
+
+struct Opened {
+    OpenOutcome outcome = OpenOutcome::Ok;
+    sqlite3* db = nullptr;
+    std::string problem;
+};
+
+bool IsDamage(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_AUTH:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+            return true;
+        default:
+            return false;
+    }
+}
+
+/// First column of the first row of `sql` as text ("" when there is no row); rc on failure.
+int QueryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        out.clear();
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            if (text != nullptr) out = text;
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+/// Empty when the file holds our table (or nothing yet); otherwise what is wrong with it.
+std::string CheckSchema(sqlite3* db, int& rc) {
+    std::string columns;
+    rc = QueryText(
+        db,
+        "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('settings') ORDER BY cid)",
+        columns);
+    if (rc != SQLITE_OK) return sqlite3_errmsg(db);
+    if (columns == "key,kind,value") return {};
+    if (!columns.empty()) return "the settings table has the columns " + columns;
+    std::string otherTables;
+    rc = QueryText(db, "SELECT group_concat(name, ',') FROM sqlite_master WHERE type = 'table'", otherTables);
+    if (rc != SQLITE_OK) return sqlite3_errmsg(db);
+    if (!otherTables.empty()) return "the database holds other tables (" + otherTables + ")";
+    return {};
+}
+
+/// Opens the file and checks that it is a sound store of ours (creating the table in a new file).
+Opened TryOpen(const fs::path& file) {
+    Opened result;
+    auto fail = [&](int rc, std::string problem) {
+        result.outcome = IsDamage(rc) ? OpenOutcome::Unusable : OpenOutcome::Unavailable;
+        result.problem = std::move(problem);
+        sqlite3_close_v2(result.db);
+        result.db = nullptr;
+        return result;
+    };
+    int rc = sqlite3_open_v2(file.c_str(), &result.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, result.db ? sqlite3_errmsg(result.db) : sqlite3_errstr(rc));
+    sqlite3_extended_result_codes(result.db, 1);
+    sqlite3_busy_timeout(result.db, 2000);
+    // A file we may not write (SQLite then quietly opens it read-only) cannot keep progress.
+    if (sqlite3_db_readonly(result.db, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
+
+    // Checks come before anything that writes, so that a file we set aside is left as we found it.
+    std::string text;
+    rc = QueryText(result.db, "PRAGMA integrity_check", text);
+    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(result.db));
+    if (text != "ok")
+        return fail(SQLITE_CORRUPT, "integrity check failed: " + text.substr(0, text.find('\n')));
+
+    std::string schemaProblem = CheckSchema(result.db, rc);
+    if (rc != SQLITE_OK) return fail(rc, schemaProblem);
+    if (!schemaProblem.empty()) return fail(SQLITE_SCHEMA, schemaProblem);
+
+    rc = QueryText(result.db, "PRAGMA journal_mode = WAL", text);
+    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(result.db));
+    if (text != "wal") return fail(SQLITE_CANTOPEN, "cannot switch to WAL mode (journal mode " + text + ")");
+    rc = sqlite3_exec(result.db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(result.db));
+    rc = sqlite3_exec(result.db, kCreateTable, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(result.db));
+    return result;
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &utc);
+    return buffer;
+}
+
+/// Renames the file (and its -wal/-shm companions, so the set-aside copy still opens as it was) to
+/// a name that does not exist yet. Returns the new name, or empty when the rename failed.
+fs::path SetAside(const fs::path& file, std::string& error) {
+    std::string base = file.string() + ".corrupt-" + UtcStamp();
+    fs::path target = base;
+    std::error_code ec;
+    for (int n = 1; fs::exists(target, ec) || fs::exists(target.string() + "-wal", ec); ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    fs::rename(file, target, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        fs::path companion = file.string() + suffix;
+        if (fs::exists(companion, ec)) fs::rename(companion, target.string() + suffix, ec);
+    }
+    return target;
+}
+
+std::unique_ptr<SettingsStore> MakeStore(sqlite3* db, const fs::path& file) {
+    auto store = std::make_unique<SqliteSettingsStore>(db, file);
+    if (store->PrepareStatements()) return store;
+    Debug::LogError("Settings store \"" + file.string() +
+                    "\": cannot prepare statements: " + sqlite3_errmsg(db));
+    return nullptr;
+}
+
+std::unique_ptr<SettingsStore> MemoryFallback(const std::string& why) {
+    Debug::LogError(why + "; settings and progress are kept in memory for this run only");
+    return CreateMemorySettingsStore();
+}
+
+}  // namespace
+
+std::unique_ptr<SettingsStore> OpenSettingsStore(const fs::path& dataDir) {
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec)
+        return MemoryFallback("Cannot create the data folder \"" + dataDir.string() + "\": " + ec.message());
+    const fs::path file = dataDir / kFileName;
+
+    Opened opened = TryOpen(file);
+    if (opened.outcome == OpenOutcome::Unavailable) {
+        return MemoryFallback("Cannot open the settings store \"" + file.string() + "\": " + opened.problem);
+    }
+    if (opened.outcome == OpenOutcome::Unusable) {
+        std::string error;
+        fs::path aside = SetAside(file, error);
+        if (aside.empty()) {
+            return MemoryFallback("Settings store \"" + file.string() + "\" is unusable (" + opened.problem +
+                                  ") and could not be moved aside: " + error);
+        }
+        Debug::LogError("Settings store \"" + file.string() + "\" is unusable (" + opened.problem +
+                        "); moved it to \"" + aside.string() + "\" and started a fresh store");
+        opened = TryOpen(file);
+        if (opened.outcome != OpenOutcome::Ok) {
+            return MemoryFallback("Cannot create a fresh settings store \"" + file.string() +
+                                  "\": " + opened.problem);
+        }
+    }
+    auto store = MakeStore(opened.db, file);
+    if (store == nullptr) return MemoryFallback("Settings store \"" + file.string() + "\" is not usable");
+    return store;
+}
+
+}  // namespace engine

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/store/SettingsStore.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs one query on the file with a connection of its own; first column of the first row.
+std::string RawQuery(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    std::string result = "<open failed>";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        result = "<no row>";
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            result = text ? reinterpret_cast<const char*>(text) : "<null>";
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+std::vector<fs::path> SetAsideFiles(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("settings.db.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos &&
+            name.find("-shm") == std::string::npos) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(SqliteSettingsStore, ValuesSurviveReopening) {
+    testing_support::TempDir dir;
+    {
+        auto store = engine::OpenSettingsStore(dir.Path());
+        EXPECT_EQ(store->Location(), (dir.Path() / "settings.db").string());
+        store->SetInt("DiamondNum", 77);
+        store->SetFloat("OnlineSeconds", 12.5f);
+        store->SetString("SelectedData", "{\"items\":[3,4]}");
+        store->SetInt("gone", 1);
+        store->DeleteKey("gone");
+    }
+    auto store = engine::OpenSettingsStore(dir.Path());
+    EXPECT_EQ(store->GetInt("DiamondNum"), 77);
+    EXPECT_FLOAT_EQ(store->GetFloat("OnlineSeconds"), 12.5f);
+    EXPECT_EQ(store->GetString("SelectedData"), "{\"items\":[3,4]}");
+    EXPECT_FALSE(store->HasKey("gone"));
+    EXPECT_EQ(RawQuery(dir.Path() / "settings.db", "PRAGMA journal_mode"), "wal");
+}
+
+TEST(SqliteSettingsStore, CreatesMissingDataFolder) {
+    testing_support::TempDir dir;
+    fs::path nested = dir.Path() / "a" / "b";
+    auto store = engine::OpenSettingsStore(nested);
+    EXPECT_TRUE(store->SetInt("x", 1));
+    EXPECT_TRUE(fs::exists(nested / "settings.db"));
+}
+
+TEST(SqliteSettingsStore, UnusableDataFolderFallsBackToMemory) {
+    testing_support::TempDir dir;
+    WriteFile(dir.Path() / "occupied", "a file where the folder should be");
+    engine::LogCapture capture;
+    auto store = engine::OpenSettingsStore(dir.Path() / "occupied");
+    EXPECT_EQ(store->Location(), "memory");
+    EXPECT_TRUE(store->SetInt("x", 3));
+    EXPECT_EQ(store->GetInt("x"), 3);
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "occupied"));
+}
+
+// Files that are not a store of ours are set aside (kept, never deleted) and a fresh store starts.
+TEST(SqliteSettingsStore, UnusableFilesAreSetAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"garbage", [](const fs::path& f) { WriteFile(f, std::string(5000, '\x5a') + "not a database"); }},
+        {"truncated header", [](const fs::path& f) { WriteFile(f, "SQLite format 3"); }},
+        {"other schema",
+         [](const fs::path& f) {
+             sqlite3* db = nullptr;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE scores (player TEXT, points INTEGER)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"settings table with other columns",
+         [](const fs::path& f) {
+             sqlite3* db = nullptr;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE settings (name TEXT, v)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"damaged pages",
+         [](const fs::path& f) {
+             {
+                 auto store = engine::OpenSettingsStore(f.parent_path());
+                 for (int i = 0; i < 2000; ++i)
+                     store->SetString("key" + std::to_string(i), std::string(40, 'v'));
+                 store->Save();
+             }
+             std::string bytes = ReadFile(f);
+             ASSERT_GT(bytes.size(), 8u * 4096u);
+             for (size_t i = 2 * 4096; i < 6 * 4096; ++i)
+                 bytes[i] = '\xff';
+             WriteFile(f, bytes);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        const fs::path file = dir.Path() / "settings.db";
+        c.make(file);
+        const std::string original = ReadFile(file);
+
+        engine::LogCapture capture;
+        auto store = engine::OpenSettingsStore(dir.Path());
+        ASSERT_NE(store->Location(), "memory");
+        std::vector<fs::path> aside = SetAsideFiles(dir.Path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(ReadFile(aside[0]) == original) << "the set-aside file was changed";
+        EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, file.string()));
+        EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, aside[0].string()));
+
+        EXPECT_FALSE(store->HasKey("key1"));
+        EXPECT_TRUE(store->SetInt("DiamondNum", 5));
+        store.reset();
+        EXPECT_EQ(engine::OpenSettingsStore(dir.Path())->GetInt("DiamondNum"), 5);
+        EXPECT_EQ(SetAsideFiles(dir.Path()).size(), 1u);  // the fresh store is not set aside again
+    }
+}
+
+TEST(SqliteSettingsStore, SecondSetAsideInTheSameSecondGetsItsOwnName) {
+    testing_support::TempDir dir;
+    for (int i = 0; i < 2; ++i) {
+        WriteFile(dir.Path() / "settings.db", "junk " + std::to_string(i) + std::string(600, '!'));
+        engine::OpenSettingsStore(dir.Path());
+    }
+    std::set<std::string> contents;
+    for (const fs::path& p : SetAsideFiles(dir.Path()))
+        contents.insert(ReadFile(p).substr(0, 6));
+    EXPECT_EQ(contents, (std::set<std::string>{"junk 0", "junk 1"}));
+}
+
+// A writer killed at an arbitrary point must keep every write it acknowledged.
+TEST(SqliteSettingsStore, KilledWriterLosesNoAcknowledgedWrite) {
+    testing_support::TempDir dir;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        auto store = engine::OpenSettingsStore(dir.Path());
+        for (int i = 0; i < 1000000; ++i) {
+            std::string key = "key" + std::to_string(i);
+            bool ok = i % 2 ? store->SetString(key, "value" + std::to_string(i)) : store->SetInt(key, i * 7);
+            if (!ok) _exit(2);
+            std::string line = std::to_string(i) + "\n";
+            if (write(fds[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(3);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    FILE* acks = fdopen(fds[0], "r");
+    std::vector<int> acknowledged;
+    int value = 0;
+    bool killed = false;
+    while (fscanf(acks, "%d", &value) == 1) {
+        acknowledged.push_back(value);
+        if (!killed && acknowledged.size() >= 400) {
+            kill(child, SIGKILL);  // mid-loop; lines already in the pipe were acknowledged before
+            killed = true;
+        }
+    }
+    fclose(acks);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(killed);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended on its own: " << status;
+
+    const fs::path file = dir.Path() / "settings.db";
+    EXPECT_EQ(RawQuery(file, "PRAGMA integrity_check"), "ok");
+    engine::LogCapture capture;
+    auto store = engine::OpenSettingsStore(dir.Path());
+    EXPECT_TRUE(SetAsideFiles(dir.Path()).empty());
+    for (int i : acknowledged) {
+        std::string key = "key" + std::to_string(i);
+        if (i % 2) {
+            ASSERT_EQ(store->GetString(key), "value" + std::to_string(i)) << key;
+        } else {
+            ASSERT_EQ(store->GetInt(key, -1), i * 7) << key;
+        }
+    }
+    EXPECT_FALSE(capture.Contains(engine::LogLevel::Error, "Settings"));
+}
+
+TEST(SqliteSettingsStore, DamagedStoredValueReadsAsDefault) {
+    testing_support::TempDir dir;
+    engine::OpenSettingsStore(dir.Path())->SetInt("DiamondNum", 10);
+    // Someone edited the file by hand: an int key now holds text.
+    RawQuery(dir.Path() / "settings.db",
+             "UPDATE settings SET value = 'lots' WHERE key = 'DiamondNum' RETURNING 1");
+    engine::LogCapture capture;
+    auto store = engine::OpenSettingsStore(dir.Path());
+    EXPECT_EQ(store->GetInt("DiamondNum", 0), 0);
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "damaged value"));
+}
+
+}  // namespace
