@@ -1,0 +1,24 @@
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Time.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+namespace {
+
+// Steps the run's tweens once per frame, after the components' Update, on both clocks.
+class TweenSystem final : public ISystem {
+public:
+    void Update() override { service.Update(Time::deltaTime(), Time::unscaledDeltaTime()); }
+    TweenService service;
+};
+
+}  // namespace
+
+TweenService& TweenService::Current() {
+    if (Runtime* runtime = Runtime::Current()) return runtime->GetOrAddSystem<TweenSystem>().service;
+    // Without a frame loop nothing steps this one unless its owner calls Update.
+    static TweenService* detached = new TweenService();
+    return *detached;
+}
+
+}  // namespace engine
