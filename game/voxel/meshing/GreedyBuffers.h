@@ -1,0 +1,33 @@
+#pragma once
+// The persistent buffers behind one greedy job: its four output lists, its face mask and its
+// row-bit scratch. A mesher allocates them once for its grid size and reuses them every rebuild.
+
+#include <cstdint>
+
+#include "engine/core/Math.h"
+#include "engine/jobs/NativeArray.h"
+#include "engine/jobs/NativeList.h"
+#include "game/voxel/data/Voxel.h"
+#include "game/voxel/meshing/GreedyMesherJob.h"
+#include "game/voxel/meshing/MeshJob.h"
+
+namespace game {
+
+struct GreedyBuffers {
+    engine::NativeList<engine::Vector3> vertices;
+    engine::NativeList<int> triangles;
+    engine::NativeList<engine::Color> colors;
+    engine::NativeList<engine::Vector3> normals;
+    engine::NativeArray<Voxel> mask;        ///< GetMaskLength(size) entries
+    engine::NativeArray<uint64_t> rowBits;  ///< GreedyMesherJob::RowBitsLength(size, startD, endD) words
+
+    /// (Re)allocates everything for a grid of `size` swept over startD..endD-1; lists start empty.
+    void Allocate(engine::Vector3Int size, int startD, int endD);
+    /// Points `job` at these buffers.
+    void Bind(GreedyMesherJob& job);
+    /// The lists as the mesh jobs read them.
+    GreedyListsView Lists() const { return {&vertices, &triangles, &colors, &normals}; }
+    void Dispose();
+};
+
+}  // namespace game

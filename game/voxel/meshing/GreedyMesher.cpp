@@ -1,0 +1,97 @@
+#include "game/voxel/meshing/GreedyMesher.h"
+
+#include "engine/core/Log.h"
+#include "engine/jobs/JobSystem.h"
+#include "game/voxel/data/VoxelData.h"
+
+namespace game {
+
+GreedyMesher::GreedyMesher(float objScale, const VoxelData& data) {
+    greedyJob.startD = 0;
+    greedyJob.endD = 3;
+    greedyJob.inputTargetSize = objScale;
+    Allocate(data.length);
+}
+
+GreedyMesher::~GreedyMesher() {
+    Finalize();
+}
+
+void GreedyMesher::Allocate(engine::Vector3Int length) {
+    greedyJob.inputSize = length;
+    buffers.Allocate(length, greedyJob.startD, greedyJob.endD);
+    buffers.Bind(greedyJob);
+    const size_t cells =
+        size_t(std::max(length.x, 0)) * size_t(std::max(length.y, 0)) * size_t(std::max(length.z, 0));
+    inputVoxels = engine::NativeArray<Voxel>(cells);
+    boundValues = engine::NativeArray<engine::Vector3>(2);
+    const GreedyListsView lists = buffers.Lists();
+    meshJob.vert = lists.vert;
+    meshJob.tris = lists.tris;
+    meshJob.colors = lists.colors;
+    meshJob.normals = lists.normals;
+    meshJob.boundsValues = boundValues.AsSpan();
+}
+
+void GreedyMesher::PrepareMesher(const VoxelData& data) {
+    if (dataDisposed) return;
+    // A build still in flight reads the cell copy: let it finish before overwriting it.
+    greedyHandle.Complete();
+    meshHandle.Complete();
+    if (data.length != greedyJob.inputSize || size_t(data.Size()) != inputVoxels.size()) {
+        // Bound to one size by contract; a caller that breaks it still gets a correct mesh.
+        Allocate(data.length);
+    }
+    inputVoxels.CopyFrom(data.voxels.AsSpan());
+    greedyJob.inputVoxels = inputVoxels.AsSpan();
+    greedyJob.inputPalette = data.palette.AsSpan();
+    greedyHandle = engine::Jobs().Schedule("GreedyMesherJob", [job = greedyJob]() mutable { job.Execute(); });
+}
+
+void GreedyMesher::StartBuildMesh() {
+    if (dataDisposed) return;
+    greedyHandle.Complete();
+    if (buffers.vertices.empty()) return;
+    meshData = engine::MeshDataArray(1);
+    meshJob.dataArray = &meshData[0];
+    meshHandle = engine::Jobs().Schedule("MeshJob", [job = meshJob] { job.Execute(); });
+}
+
+std::shared_ptr<engine::Mesh> GreedyMesher::FinishMesh() {
+    auto mesh = std::make_shared<engine::Mesh>();
+    meshData.ApplyAndDispose(*mesh, noUpdateFlags);
+    mesh->SetBounds({boundValues[0], boundValues[1]});
+    return mesh;
+}
+
+std::shared_ptr<engine::Mesh> GreedyMesher::GetMeshFromJob() {
+    if (dataDisposed || buffers.vertices.empty()) return std::make_shared<engine::Mesh>();
+    meshHandle.Complete();
+    if (!meshData.IsCreated()) {
+        engine::Debug::LogWarning("GreedyMesher: mesh requested before StartBuildMesh; building it now");
+        return CreateMeshInstantly();
+    }
+    return FinishMesh();
+}
+
+std::shared_ptr<engine::Mesh> GreedyMesher::CreateMeshInstantly() {
+    if (dataDisposed) return std::make_shared<engine::Mesh>();
+    greedyHandle.Complete();
+    meshHandle.Complete();
+    if (buffers.vertices.empty()) return std::make_shared<engine::Mesh>();
+    meshData = engine::MeshDataArray(1);
+    meshJob.dataArray = &meshData[0];
+    meshJob.Execute();
+    return FinishMesh();
+}
+
+void GreedyMesher::DisposeAll() {
+    greedyHandle.Complete();
+    meshHandle.Complete();
+    inputVoxels.Dispose();
+    buffers.Dispose();
+    boundValues.Dispose();
+    meshData.Dispose();
+}
+
+}  // namespace game

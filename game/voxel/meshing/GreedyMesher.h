@@ -1,0 +1,56 @@
+#pragma once
+// The single-job greedy mesher: one greedy job sweeps x, y and z, then one mesh job writes the
+// mesh data. See IVoxMesher.h for the calling order.
+//
+//   auto mesher = std::make_unique<game::GreedyMesher>(cellSize, grid);
+//   mesher->Prepare(grid);
+//   ...
+//   mesher->Dispose();
+
+#include <memory>
+
+#include "engine/jobs/JobHandle.h"
+#include "engine/jobs/NativeArray.h"
+#include "engine/mesh/MeshData.h"
+#include "game/voxel/meshing/GreedyBuffers.h"
+#include "game/voxel/meshing/GreedyMesherJob.h"
+#include "game/voxel/meshing/MeshJob.h"
+#include "game/voxel/meshing/MesherBase.h"
+
+namespace game {
+
+class GreedyMesher final : public MesherBase {
+public:
+    /// Sizes every buffer for `data`'s grid; `objScale` is the cell size in the object's units.
+    GreedyMesher(float objScale, const VoxelData& data);
+    ~GreedyMesher() override;
+
+    /// Ignored after disposal. Copies the cells and schedules the greedy job.
+    void PrepareMesher(const VoxelData& data) override;
+    /// Ignored after disposal. Waits for the greedy job; schedules the mesh job when it gave vertices.
+    void StartBuildMesh() override;
+    /// A fresh empty mesh when the greedy job gave no vertex; else the mesh with the job's bounds.
+    std::shared_ptr<engine::Mesh> GetMeshFromJob() override;
+    std::shared_ptr<engine::Mesh> CreateMeshInstantly() override;
+    bool IsGreedyJobFinished() const override { return greedyHandle.IsCompleted(); }
+    bool IsMeshJobFinished() const override { return meshHandle.IsCompleted(); }
+    /// Waits for both jobs, then releases every buffer.
+    void DisposeAll() override;
+
+    GreedyMesherJob greedyJob;  ///< startD 0, endD 3
+    MeshJob meshJob;
+    const engine::MeshUpdateFlags noUpdateFlags = kMesherUpdateFlags;
+
+private:
+    void Allocate(engine::Vector3Int length);
+    std::shared_ptr<engine::Mesh> FinishMesh();
+
+    engine::JobHandle greedyHandle;
+    engine::JobHandle meshHandle;
+    GreedyBuffers buffers;
+    engine::NativeArray<Voxel> inputVoxels;
+    engine::NativeArray<engine::Vector3> boundValues;
+    engine::MeshDataArray meshData;
+};
+
+}  // namespace game

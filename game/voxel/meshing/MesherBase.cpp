@@ -1,0 +1,36 @@
+#include "game/voxel/meshing/MesherBase.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "game/voxel/data/VoxelData.h"
+
+namespace game {
+
+void MesherBase::Prepare(const VoxelData& data) {
+    if (data.length.x == 0 && data.length.y == 0 && data.length.z == 0) {
+        isEmpty = true;
+        return;
+    }
+    isEmpty = false;
+    PrepareMesher(data);
+}
+
+void MesherBase::PrepareMesher(const VoxelData&) {}
+
+std::shared_ptr<engine::Mesh> MesherBase::CompleteMeshBuilding() {
+    if (isEmpty) return nullptr;
+    return GetMeshFromJob();
+}
+
+std::shared_ptr<engine::Mesh> MesherBase::GetMeshFromJob() {
+    engine::Debug::LogError("Get Mesh method not implemented!");
+    return nullptr;
+}
+
+int MesherBase::GetMaskLength(engine::Vector3Int length) {
+    const int side = std::max({length.x, length.y, length.z, 0});
+    return side * side;
+}
+
+}  // namespace game

@@ -1,0 +1,121 @@
+#include "game/voxel/meshing/TripleGreedyMesher.h"
+
+#include "engine/jobs/JobSystem.h"
+#include "game/voxel/data/VoxelData.h"
+
+namespace game {
+
+TripleGreedyMesher::TripleGreedyMesher(float objScale, const VoxelData& data) {
+    GreedyMesherJob* jobs[3] = {&greedyJobD0, &greedyJobD1, &greedyJobD2};
+    for (int d = 0; d < 3; ++d) {
+        jobs[d]->startD = d;
+        jobs[d]->endD = d + 1;
+        jobs[d]->inputTargetSize = objScale;
+    }
+    Allocate(data.length);
+}
+
+TripleGreedyMesher::~TripleGreedyMesher() {
+    Finalize();
+}
+
+void TripleGreedyMesher::Allocate(engine::Vector3Int length) {
+    GreedyMesherJob* jobs[3] = {&greedyJobD0, &greedyJobD1, &greedyJobD2};
+    for (int d = 0; d < 3; ++d) {
+        jobs[d]->inputSize = length;
+        buffers[d].Allocate(length, d, d + 1);
+        buffers[d].Bind(*jobs[d]);
+    }
+    const size_t cells =
+        size_t(std::max(length.x, 0)) * size_t(std::max(length.y, 0)) * size_t(std::max(length.z, 0));
+    voxels = engine::NativeArray<Voxel>(cells);
+    boundValues = engine::NativeArray<engine::Vector3>(2);
+    const GreedyListsView l1 = buffers[0].Lists(), l2 = buffers[1].Lists(), l3 = buffers[2].Lists();
+    meshJob.vert1 = l1.vert;
+    meshJob.tris1 = l1.tris;
+    meshJob.colors1 = l1.colors;
+    meshJob.normals1 = l1.normals;
+    meshJob.vert2 = l2.vert;
+    meshJob.tris2 = l2.tris;
+    meshJob.colors2 = l2.colors;
+    meshJob.normals2 = l2.normals;
+    meshJob.vert3 = l3.vert;
+    meshJob.tris3 = l3.tris;
+    meshJob.colors3 = l3.colors;
+    meshJob.normals3 = l3.normals;
+    meshJob.boundsValues = boundValues.AsSpan();
+}
+
+void TripleGreedyMesher::CompleteGreedyJobs() {
+    handleD0.Complete();
+    handleD1.Complete();
+    handleD2.Complete();
+}
+
+bool TripleGreedyMesher::IsGreedyJobFinished() const {
+    return handleD0.IsCompleted() && handleD1.IsCompleted() && handleD2.IsCompleted();
+}
+
+void TripleGreedyMesher::PrepareMesher(const VoxelData& data) {
+    if (dataDisposed) return;
+    // A build still in flight reads the cell copy: let it finish before overwriting it.
+    CompleteGreedyJobs();
+    meshHandle.Complete();
+    if (data.length != greedyJobD0.inputSize || size_t(data.Size()) != voxels.size()) Allocate(data.length);
+    voxels.CopyFrom(data.voxels.AsSpan());
+    GreedyMesherJob* jobs[3] = {&greedyJobD0, &greedyJobD1, &greedyJobD2};
+    for (GreedyMesherJob* job : jobs) {
+        job->inputVoxels = voxels.AsSpan();
+        job->inputPalette = data.palette.AsSpan();
+    }
+    handleD0 =
+        engine::Jobs().Schedule("GreedyMesherJob D0", [job = greedyJobD0]() mutable { job.Execute(); });
+    handleD1 =
+        engine::Jobs().Schedule("GreedyMesherJob D1", [job = greedyJobD1]() mutable { job.Execute(); });
+    handleD2 =
+        engine::Jobs().Schedule("GreedyMesherJob D2", [job = greedyJobD2]() mutable { job.Execute(); });
+}
+
+void TripleGreedyMesher::StartBuildMesh() {
+    if (dataDisposed) return;
+    CompleteGreedyJobs();
+    meshData = engine::MeshDataArray(1);
+    meshJob.dataArray = &meshData[0];
+    meshHandle = engine::Jobs().Schedule("TripleMeshJob", [job = meshJob] { job.Execute(); });
+}
+
+std::shared_ptr<engine::Mesh> TripleGreedyMesher::FinishMesh() {
+    auto mesh = std::make_shared<engine::Mesh>();
+    meshData.ApplyAndDispose(*mesh, noUpdateFlags);
+    mesh->SetBounds({boundValues[0], boundValues[1]});
+    return mesh;
+}
+
+std::shared_ptr<engine::Mesh> TripleGreedyMesher::GetMeshFromJob() {
+    if (dataDisposed) return std::make_shared<engine::Mesh>();
+    meshHandle.Complete();
+    if (!meshData.IsCreated()) return CreateMeshInstantly();
+    return FinishMesh();
+}
+
+std::shared_ptr<engine::Mesh> TripleGreedyMesher::CreateMeshInstantly() {
+    if (dataDisposed) return std::make_shared<engine::Mesh>();
+    CompleteGreedyJobs();
+    meshHandle.Complete();
+    meshData = engine::MeshDataArray(1);
+    meshJob.dataArray = &meshData[0];
+    meshJob.Execute();
+    return FinishMesh();
+}
+
+void TripleGreedyMesher::DisposeAll() {
+    CompleteGreedyJobs();
+    meshHandle.Complete();
+    voxels.Dispose();
+    for (auto& b : buffers)
+        b.Dispose();
+    boundValues.Dispose();
+    meshData.Dispose();
+}
+
+}  // namespace game
