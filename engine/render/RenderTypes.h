@@ -1,0 +1,194 @@
+#pragma once
+// Plain records the render service takes: mesh data views, cameras, the environment (sun, ambient,
+// fog, sky) and one frame's list of things to draw. Builders fill these; only backends consume them.
+//
+//   MeshDraw draw;  draw.mesh = cube;  draw.localToWorld = m;  draw.color = Color{1, 0, 0};
+//   RenderList list;  list.meshes.push_back(draw);
+//   device.Render(camera, list);
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Handle.h"
+
+namespace engine {
+
+/// Axis-aligned box by centre and half size (extents), as mesh bounds are given.
+struct Bounds {
+    Vector3 center{0, 0, 0};
+    Vector3 extents{0, 0, 0};
+    Vector3 Min() const { return center - extents; }
+    Vector3 Max() const { return center + extents; }
+    static Bounds FromMinMax(const Vector3& mn, const Vector3& mx) {
+        return {(mn + mx) * 0.5f, (mx - mn) * 0.5f};
+    }
+    /// The box that holds this box after transforming it by `m` (an affine matrix).
+    Bounds Transformed(const Matrix4x4& m) const;
+};
+
+/// Screen-space rectangle in normalised (0..1) or pixel units, origin at the bottom left.
+struct Rect {
+    float x = 0, y = 0, width = 1, height = 1;
+};
+
+/// A view of mesh data in the engine mesh format: three float streams and one triangle list.
+/// Nothing is copied until the backend uploads it; the spans must live for the call only.
+struct MeshDataView {
+    std::span<const float> positions;     ///< xyz per vertex
+    std::span<const float> normals;       ///< xyz per vertex, or empty (then every normal is +y)
+    std::span<const float> colors;        ///< rgba per vertex (0..1), or empty (then white)
+    std::span<const uint16_t> indices16;  ///< triangle list; give either 16- or 32-bit indices
+    std::span<const uint32_t> indices32;
+    Bounds bounds;  ///< explicit, in the mesh's own space
+    size_t VertexCount() const { return positions.size() / 3; }
+    size_t IndexCount() const { return indices16.empty() ? indices32.size() : indices16.size(); }
+};
+
+/// Checks a mesh view (stream sizes, whole triangles, every index in range). Empty is valid.
+/// Returns an empty string when valid, else the reason.
+std::string ValidateMeshData(const MeshDataView& data);
+
+/// An image as rows of RGBA8, top row first.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;   ///< width * height * 4 bytes
+    Color At(int x, int y) const;  ///< (0,0) is the top-left pixel; Black for outside
+};
+
+enum class CullMode : uint8_t {
+    Off,   ///< both sides drawn (voxel and imported meshes of either winding)
+    Back,  ///< back faces culled; front faces wind clockwise seen from the front (left-handed)
+};
+
+/// One mesh to draw with one material colour.
+struct MeshDraw {
+    MeshHandle mesh;
+    Matrix4x4 localToWorld{1.0f};
+    Color color = Color::White();  ///< multiplies the vertex colours; alpha < 1 draws blended
+    bool useVertexColors = true;   ///< false: the material colour alone
+    bool unlit = false;            ///< no light, no shadow: colour as given (fog still applies)
+    bool castShadows = true;
+    bool receiveShadows = true;
+    CullMode cull = CullMode::Off;
+    uint8_t layer = 0;  ///< 0..31, tested against the camera's culling mask
+};
+
+/// A polyline drawn as a camera-facing ribbon.
+struct LineStrip {
+    std::vector<Vector3> points;  ///< world space
+    Color startColor = Color::White();
+    Color endColor = Color::White();
+    float startWidth = 0.1f;
+    float endWidth = 0.1f;
+    bool loop = false;
+    uint8_t layer = 0;
+};
+
+/// One camera-facing particle quad.
+struct Billboard {
+    Vector3 position{0, 0, 0};
+    float size = 1;  ///< full width in world units
+    Color color = Color::White();
+    uint8_t layer = 0;
+};
+
+/// A one-pixel debug segment (colliders, navigation mesh, rays).
+struct DebugLine {
+    Vector3 from{0, 0, 0};
+    Vector3 to{0, 0, 0};
+    Color color = Color::White();
+};
+
+/// The sun: one directional light, optionally with a shadow map.
+struct DirectionalLight {
+    bool enabled = true;
+    Vector3 direction = Vector3{-0.35f, -0.85f, 0.4f};  ///< the way the light travels (normalised on use)
+    Color color = Color{1.0f, 0.97f, 0.9f};
+    float intensity = 1.0f;
+    bool shadows = true;
+    float shadowStrength = 0.75f;  ///< 0 no darkening .. 1 only ambient in shadow
+    float shadowDistance = 80.0f;  ///< metres from the camera that the shadow map covers
+};
+
+/// Linear distance fog towards `color`.
+struct Fog {
+    bool enabled = false;
+    Color color = Color{0.72f, 0.8f, 0.9f};
+    float startDistance = 60.0f;
+    float endDistance = 400.0f;
+};
+
+/// A vertical gradient behind everything, with a glow around the sun.
+struct Sky {
+    Color top = Color{0.32f, 0.52f, 0.86f};
+    Color horizon = Color{0.72f, 0.8f, 0.9f};
+    Color ground = Color{0.42f, 0.42f, 0.44f};
+    float sunGlow = 0.35f;  ///< 0 for none
+};
+
+/// Everything about the scene's lighting that is not a draw.
+struct Environment {
+    DirectionalLight sun;
+    Color ambientSky = Color{0.46f, 0.5f, 0.58f};     ///< ambient on faces that look up
+    Color ambientGround = Color{0.3f, 0.28f, 0.26f};  ///< ambient on faces that look down
+    Fog fog;
+    Sky sky;
+};
+
+enum class CameraClear : uint8_t { Skybox, SolidColor, DepthOnly, Nothing };
+
+/// A camera as the renderer sees it: pose, projection, viewport, clear and target.
+struct CameraView {
+    Vector3 position{0, 0, 0};
+    Quaternion rotation = kIdentity;  ///< looks along its +z, up along its +y
+    bool orthographic = false;
+    float fieldOfView = 60.0f;      ///< vertical, degrees
+    float orthographicSize = 5.0f;  ///< half the view height, world units
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    Rect viewport{0, 0, 1, 1};  ///< normalised to the target
+    CameraClear clearFlags = CameraClear::Skybox;
+    Color backgroundColor = Color{0.19f, 0.3f, 0.47f, 0.0f};
+    uint32_t cullingMask = 0xFFFFFFFFu;  ///< bit n set = layer n is drawn
+    RenderTextureHandle targetTexture;   ///< null: the screen
+};
+
+/// One frame's content for one camera. Reused between frames: Clear() keeps the capacity.
+struct RenderList {
+    std::vector<MeshDraw> meshes;
+    std::vector<LineStrip> lines;
+    std::vector<Billboard> billboards;
+    std::vector<DebugLine> debugLines;
+    bool debugLinesOnTop = false;  ///< true: debug lines ignore depth
+    Environment environment;
+    void Clear() {
+        meshes.clear();
+        lines.clear();
+        billboards.clear();
+        debugLines.clear();
+    }
+};
+
+/// What the last Render call did.
+struct RenderStats {
+    int meshesSubmitted = 0;
+    int meshesDrawn = 0;
+    int meshesCulled = 0;  ///< outside the view frustum or the culling mask
+    int shadowCasters = 0;
+    int64_t triangles = 0;
+    int drawCalls = 0;
+};
+
+/// A texture a camera can render into.
+struct RenderTextureDef {
+    int width = 256;
+    int height = 256;
+    int depthBits = 16;  ///< 0, 16 or 24
+    std::string name;
+};
+
+}  // namespace engine
