@@ -23,7 +23,9 @@ struct GridCase {
     std::string name;
     std::function<ShapeGrid()> make;
 };
-void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GridCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<GridCase> Grids() {
     namespace s = isolation_shapes;

@@ -1,0 +1,157 @@
+// Labelling and cutting against the plain sweep, in the same run, on 64^3 and 128^3 grids: solid, 30 %
+// random (just under the percolation density, where the plain sweep merges most) and a building whose
+// floor is cut. Prints cells per second for each, then the speed-up of the fast kernels over the plain
+// ones as the ratio of median times.
+//
+//   bench_voxel_isolation [--benchmark_repetitions=N] [--benchmark_filter=...]
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/voxel/isolation/CclLabeling.h"
+#include "game/voxel/isolation/FragmentCutting.h"
+#include "tests/game/voxel/isolation/GridShapes.h"
+
+namespace {
+
+using game::IsolationLabel;
+using game::IsolationOrigin;
+using isolation_shapes::ShapeGrid;
+
+struct BenchGrid {
+    std::string name;
+    ShapeGrid grid;
+    std::vector<IsolationLabel> labels;  // fast labelling with origin YNeg: the input of cutting
+};
+
+std::vector<std::unique_ptr<BenchGrid>> MakeGrids() {
+    std::vector<std::unique_ptr<BenchGrid>> grids;
+    for (int n : {64, 128}) {
+        const engine::Vector3Int l(n);
+        const std::string size = std::to_string(n);
+        grids.push_back(
+            std::make_unique<BenchGrid>(BenchGrid{"solid/" + size, isolation_shapes::Solid(l), {}}));
+        grids.push_back(std::make_unique<BenchGrid>(
+            BenchGrid{"random30/" + size, isolation_shapes::RandomFill(l, 0.30, 2024), {}}));
+        grids.push_back(std::make_unique<BenchGrid>(
+            BenchGrid{"building_cut/" + size, isolation_shapes::Building(l, 8, n / 2 - 3), {}}));
+    }
+    for (auto& g : grids) {
+        g->labels.resize(g->grid.cells.size());
+        game::LabelComponents(g->grid.cells, g->grid.length, IsolationOrigin::YNeg, g->labels);
+    }
+    return grids;
+}
+
+void SetCells(benchmark::State& state, const BenchGrid& g) {
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(g.grid.cells.size()));
+    state.counters["cells"] = static_cast<double>(g.grid.cells.size());
+}
+
+void LabelReference(benchmark::State& state, const BenchGrid* g) {
+    std::vector<IsolationLabel> labels(g->grid.cells.size());
+    for (auto _ : state) {
+        game::LabelComponentsReference(g->grid.cells, g->grid.length, IsolationOrigin::YNeg, labels);
+        benchmark::DoNotOptimize(labels.data());
+    }
+    SetCells(state, *g);
+}
+
+void LabelFast(benchmark::State& state, const BenchGrid* g) {
+    std::vector<IsolationLabel> labels(g->grid.cells.size());
+    game::ComponentLabeler labeler;
+    for (auto _ : state) {
+        labeler.Label(g->grid.cells, g->grid.length, IsolationOrigin::YNeg, labels);
+        benchmark::DoNotOptimize(labels.data());
+    }
+    SetCells(state, *g);
+}
+
+void CutReference(benchmark::State& state, const BenchGrid* g) {
+    game::IsolationCut cut;
+    for (auto _ : state) {
+        game::CutFragmentsReference(g->labels, g->grid.cells, g->grid.length, cut);
+        benchmark::DoNotOptimize(cut.cells.data());
+    }
+    SetCells(state, *g);
+    state.counters["fragments"] = static_cast<double>(cut.fragments.size());
+}
+
+void CutFast(benchmark::State& state, const BenchGrid* g) {
+    game::IsolationCut cut;
+    game::FragmentCutter cutter;
+    for (auto _ : state) {
+        cutter.Cut(g->labels, g->grid.cells, g->grid.length, cut);
+        benchmark::DoNotOptimize(cut.cells.data());
+    }
+    SetCells(state, *g);
+    state.counters["fragments"] = static_cast<double>(cut.fragments.size());
+}
+
+// Console output as usual, and the median (or only) real time of every run kept for the ratio table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (aggregate && run.aggregate_name != "median") continue;
+            const std::string name = run.run_name.str();
+            if (!aggregate && medians.count(name) != 0) {
+                continue;  // repetitions: wait for the median
+            }
+            medians[name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatios() const {
+        std::printf("\nspeed-up of the fast kernel over the plain one (ratio of median real times):\n");
+        for (const auto& [name, fastTime] : medians) {
+            const auto pos = name.find("/fast/");
+            if (pos == std::string::npos) continue;
+            std::string refName = name;
+            refName.replace(pos, 6, "/reference/");
+            const auto ref = medians.find(refName);
+            if (ref == medians.end() || fastTime <= 0) continue;
+            std::printf("  %-28s %8.1fx\n", (name.substr(0, pos) + "/" + name.substr(pos + 6)).c_str(),
+                        ref->second / fastTime);
+        }
+    }
+
+private:
+    std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto grids = MakeGrids();
+    for (const auto& g : grids) {
+        const BenchGrid* p = g.get();
+        benchmark::RegisterBenchmark(("label/reference/" + g->name).c_str(), LabelReference, p)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
+        benchmark::RegisterBenchmark(("label/fast/" + g->name).c_str(), LabelFast, p)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
+        benchmark::RegisterBenchmark(("cut/reference/" + g->name).c_str(), CutReference, p)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
+        benchmark::RegisterBenchmark(("cut/fast/" + g->name).c_str(), CutFast, p)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,67 @@
+#include "game/voxel/isolation/CCL_Isolator.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/jobs/JobSystem.h"
+
+namespace game {
+
+void CCL_Job::Execute() const {
+    const bool ok = labeler != nullptr ? labeler->Label(inputVoxels, length, originType, labeling)
+                                       : LabelComponents(inputVoxels, length, originType, labeling);
+    if (!ok) std::fill(labeling.begin(), labeling.end(), kEmptyLabel);
+}
+
+CCL_Isolator::CCL_Isolator(IsolationOrigin originType, const VoxelData& data) {
+    cclJob.originType = originType;
+    cclJob.labeler = labeler.get();
+    Allocate(data);
+}
+
+CCL_Isolator::~CCL_Isolator() {
+    Finalize();
+}
+
+void CCL_Isolator::Allocate(const VoxelData& data) {
+    const size_t cells = data.voxels.IsCreated() ? data.voxels.size() : 0;
+    voxelNative = engine::NativeArray<Voxel>(cells);
+    labelingNative = engine::NativeArray<IsolationLabel>(cells);
+    cclJob.length = data.voxels.IsCreated() ? data.length : engine::Vector3Int(0);
+    cclJob.inputVoxels = voxelNative.AsSpan();
+    cclJob.labeling = labelingNative.AsSpan();
+}
+
+void CCL_Isolator::Begin(const VoxelData& data) {
+    if (dataDisposed) return;
+    if (!data.voxels.IsCreated()) {
+        engine::Debug::LogWarning("CCL_Isolator: the grid has no cells; no labelling started");
+        return;
+    }
+    handle.Complete();
+    if (data.length != cclJob.length || data.voxels.size() != voxelNative.size()) Allocate(data);
+    voxelNative.CopyFrom(data.voxels.AsSpan());
+    handle = engine::Jobs().Schedule("CCL_Job", [job = cclJob] { job.Execute(); });
+}
+
+std::span<const IsolationLabel> CCL_Isolator::GetResults() {
+    handle.Complete();
+    if (dataDisposed) return {};
+    return labelingNative.AsSpan();
+}
+
+size_t CCL_Isolator::LooseComponentCount() {
+    handle.Complete();
+    return labeler->LooseComponentCount();
+}
+
+void CCL_Isolator::DisposeAll() {
+    handle.Complete();
+    handle.Reset();
+    voxelNative.Dispose();
+    labelingNative.Dispose();
+    cclJob.inputVoxels = {};
+    cclJob.labeling = {};
+}
+
+}  // namespace game

@@ -1,0 +1,96 @@
+#include "game/voxel/isolation/IsolationCore.h"
+
+#include <utility>
+#include <vector>
+
+namespace game {
+
+namespace {
+
+template <typename T>
+void Release(std::unique_ptr<T>& job) {
+    if (job) job->Dispose();
+    job.reset();
+}
+
+}  // namespace
+
+void IsolationCore::CreateJobs(const VoxelData& data) {
+    if (isolationMode == IsolationMode::None) return;
+    // Never swap jobs under a running pass: its buffers would go away beneath it.
+    if (!CanDestroyObject()) return;
+    if (isolator && isolator->Length() != data.length) Release(isolator);
+    if (!isolator) isolator = std::make_unique<CCL_Isolator>(isolationOrigin, data);
+    if (isolationMode != IsolationMode::Fragment) return;
+    if (isolationProcessor && isolationProcessor->Length() != data.length) Release(isolationProcessor);
+    if (!isolationProcessor) isolationProcessor = std::make_unique<IsolationProcessor>(data);
+}
+
+IsolationFrame IsolationCore::Update(VoxelData& data, const IsolationHooks& hooks) {
+    IsolationFrame frame;
+    if (isolatorRequested && !isolatorActive && !isolationProcessorActive && !lockIsolatorRun &&
+        isolationMode != IsolationMode::None) {
+        CreateJobs(data);
+        isolatorRequested = false;
+        isolatorActive = true;
+        isolator->cclJob.originType = isolationOrigin;
+        isolator->Begin(data);
+        frame.labellingStarted = true;
+    }
+    if (isolatorActive && isolator && isolator->IsFinished()) FinishIsolation(data, hooks, frame);
+    if (isolationProcessorActive && isolationProcessor && isolationProcessor->ProcessorCompleted()) {
+        FinishFragmentProcessing(data, hooks, frame);
+    }
+    return frame;
+}
+
+void IsolationCore::FinishIsolation(VoxelData& data, const IsolationHooks& hooks, IsolationFrame& frame) {
+    frame.labellingFinished = true;
+    isolatorActive = false;
+    if (!isolator) return;
+    const std::span<const IsolationLabel> labels = isolator->GetResults();
+    // Labels of a copy of another size (the grid was replaced mid-pass) say nothing about this grid.
+    if (labels.size() != data.voxels.size() || !data.voxels.IsCreated()) return;
+    const bool cut = isolationMode == IsolationMode::Fragment;
+    // The cutting reads the colours of loose cells from its own copy, so a processor that is missing
+    // (the mode changed mid-pass) copies the grid before the loose cells are emptied.
+    if (cut && (!isolationProcessor || isolationProcessor->Length() != data.length)) {
+        Release(isolationProcessor);
+        isolationProcessor = std::make_unique<IsolationProcessor>(data);
+    }
+    frame.cellsEmptied = VoxelOverride{data.voxels.AsSpan(), labels}.Execute();
+    if (hooks.onIsolationDataReturned) hooks.onIsolationDataReturned(labels);
+    if (cut) {
+        isolationProcessor->ProcessIsolationData(labels);
+        isolationProcessorActive = true;
+    }
+    if (!lockIsolatorRebuild) frame.meshRegenerationRequested = true;
+}
+
+void IsolationCore::FinishFragmentProcessing(const VoxelData& data, const IsolationHooks& hooks,
+                                             IsolationFrame& frame) {
+    isolationProcessorActive = false;
+    if (!isolationProcessor) return;
+    std::vector<engine::Vector3> positions;
+    std::vector<VoxelData> grids =
+        isolationProcessor->CreateFragments(data, positions, minVoxelCount, &frame.fragmentsDropped);
+    for (size_t f = 0; f < grids.size(); ++f) {
+        if (hooks.spawnFragment) {
+            hooks.spawnFragment(std::move(grids[f]), positions[f]);
+            ++frame.fragmentsSpawned;
+        }
+    }
+}
+
+void IsolationCore::ClearFlags() {
+    isolatorActive = false;
+    isolationProcessorActive = false;
+    isolatorRequested = false;
+}
+
+void IsolationCore::DisposeAll() {
+    Release(isolationProcessor);
+    Release(isolator);
+}
+
+}  // namespace game

@@ -1,0 +1,251 @@
+// The isolation pass with its jobs: the labelling works on a copy taken at Begin, a pass obeys the
+// destruction locks, the three modes, minVoxelCount, and loose parts handed over with their corner and
+// a copy of the palette.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "engine/jobs/JobSystem.h"
+#include "game/voxel/data/VoxelData.h"
+#include "game/voxel/isolation/CCL_Isolator.h"
+#include "game/voxel/isolation/IsolationCore.h"
+#include "tests/game/voxel/isolation/GridShapes.h"
+
+namespace {
+
+using engine::Vector3;
+using engine::Vector3Int;
+using game::IsolationCore;
+using game::IsolationLabel;
+using game::IsolationMode;
+using game::IsolationOrigin;
+using game::VoxelData;
+using isolation_shapes::ShapeGrid;
+
+const std::vector<engine::Color> kPalette = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+
+VoxelData ToGrid(const ShapeGrid& g) {
+    return VoxelData(g.cells, kPalette, g.length);
+}
+
+// A 3x3x3 cube whose middle layer is gone: the top layer is loose.
+ShapeGrid HollowedCube() {
+    ShapeGrid g = isolation_shapes::Solid({3, 3, 3});
+    g.Box({0, 1, 0}, {2, 1, 2}, false);
+    g.Set(1, 2, 1, 2);
+    return g;
+}
+
+struct Spawned {
+    std::vector<VoxelData> grids;
+    std::vector<Vector3> corners;
+    std::vector<size_t> labelCounts;
+    game::IsolationHooks Hooks() {
+        game::IsolationHooks hooks;
+        hooks.spawnFragment = [this](VoxelData grid, Vector3 lowest) {
+            grids.push_back(std::move(grid));
+            corners.push_back(lowest);
+        };
+        hooks.onIsolationDataReturned = [this](std::span<const IsolationLabel> l) {
+            labelCounts.push_back(l.size());
+        };
+        return hooks;
+    }
+};
+
+// Steps frames until the pass has nothing running (thread-pool runs).
+void RunUntilIdle(IsolationCore& iso, VoxelData& grid, const game::IsolationHooks& hooks) {
+    for (int frame = 0; frame < 10000; ++frame) {
+        iso.Update(grid, hooks);
+        if (iso.CanDestroyObject() && !iso.isolatorRequested) return;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    FAIL() << "the pass never finished";
+}
+
+TEST(CCL_Isolator, LabelsTheCopyTakenAtBegin) {
+    const ShapeGrid shape = HollowedCube();
+    VoxelData grid = ToGrid(shape);
+    game::CCL_Isolator isolator(IsolationOrigin::YNeg, grid);
+    isolator.Begin(grid);
+    // Carving the grid while the job may be running must not change what it labels.
+    for (auto& cell : grid.voxels)
+        cell = game::Voxel::emptyVoxel;
+    const auto labels = isolator.GetResults();
+    std::vector<IsolationLabel> expected(shape.cells.size());
+    ASSERT_TRUE(game::LabelComponents(shape.cells, shape.length, IsolationOrigin::YNeg, expected));
+    EXPECT_TRUE(std::equal(labels.begin(), labels.end(), expected.begin(), expected.end()));
+    EXPECT_EQ(isolator.LooseComponentCount(), 1u);
+    EXPECT_TRUE(isolator.IsFinished());
+}
+
+TEST(CCL_Isolator, NewGridSizeGetsNewBuffersAndDisposalStopsEverything) {
+    engine::InlineJobsScope inlineJobs;
+    VoxelData small = ToGrid(HollowedCube());
+    game::CCL_Isolator isolator(IsolationOrigin::None, small);
+    VoxelData big = ToGrid(isolation_shapes::Checkerboard({5, 4, 3}));
+    isolator.Begin(big);
+    EXPECT_EQ(isolator.GetResults().size(), 60u);
+    EXPECT_EQ(isolator.Length(), Vector3Int(5, 4, 3));
+    EXPECT_EQ(isolator.LooseComponentCount(), 29u);
+    isolator.Dispose();
+    isolator.Begin(big);
+    EXPECT_TRUE(isolator.GetResults().empty());
+    EXPECT_TRUE(isolator.IsFinished());
+}
+
+TEST(IsolationCore, FragmentModeEmptiesTheLoosePartAndHandsItOver) {
+    engine::InlineJobsScope inlineJobs;
+    VoxelData grid = ToGrid(HollowedCube());
+    IsolationCore iso;
+    iso.CreateJobs(grid);
+    iso.isolatorRequested = true;
+    Spawned spawned;
+    const game::IsolationFrame frame = iso.Update(grid, spawned.Hooks());
+    EXPECT_TRUE(frame.labellingStarted && frame.labellingFinished);
+    EXPECT_TRUE(frame.meshRegenerationRequested);
+    EXPECT_EQ(frame.cellsEmptied, 9u);
+    EXPECT_EQ(grid.GetActiveVoxelCount(), 9);
+    ASSERT_EQ(spawned.grids.size(), 1u);
+    EXPECT_EQ(spawned.corners[0], Vector3(0, 2, 0));
+    const VoxelData& part = spawned.grids[0];
+    EXPECT_EQ(part.length, Vector3Int(3, 1, 3));
+    EXPECT_EQ(part.GetActiveVoxelCount(), 9);
+    EXPECT_EQ(part.voxels[VoxelData::To1D(1, 0, 1, part.length)].color, 2);
+    ASSERT_EQ(part.palette.size(), kPalette.size());
+    EXPECT_EQ(part.palette[2], kPalette[2]);
+    EXPECT_NE(part.palette.data(), grid.palette.data());
+    EXPECT_EQ(spawned.labelCounts, std::vector<size_t>{27});
+    EXPECT_TRUE(iso.CanDestroyObject());
+
+    // A second pass finds nothing loose.
+    iso.isolatorRequested = true;
+    EXPECT_EQ(iso.Update(grid, spawned.Hooks()).cellsEmptied, 0u);
+    EXPECT_EQ(spawned.grids.size(), 1u);
+}
+
+TEST(IsolationCore, ModesRemoveAndNone) {
+    engine::InlineJobsScope inlineJobs;
+    {
+        VoxelData grid = ToGrid(HollowedCube());
+        IsolationCore iso;
+        iso.isolationMode = IsolationMode::Remove;
+        iso.CreateJobs(grid);
+        EXPECT_EQ(iso.isolationProcessor, nullptr);
+        iso.isolatorRequested = true;
+        Spawned spawned;
+        const auto frame = iso.Update(grid, spawned.Hooks());
+        EXPECT_EQ(frame.cellsEmptied, 9u);
+        EXPECT_TRUE(frame.meshRegenerationRequested);
+        EXPECT_TRUE(spawned.grids.empty());
+        EXPECT_EQ(grid.GetActiveVoxelCount(), 9);
+    }
+    {
+        VoxelData grid = ToGrid(HollowedCube());
+        IsolationCore iso;
+        iso.isolationMode = IsolationMode::None;
+        iso.CreateJobs(grid);
+        EXPECT_EQ(iso.isolator, nullptr);
+        iso.isolatorRequested = true;
+        Spawned spawned;
+        const auto frame = iso.Update(grid, spawned.Hooks());
+        EXPECT_FALSE(frame.labellingStarted);
+        EXPECT_EQ(grid.GetActiveVoxelCount(), 18);
+    }
+}
+
+TEST(IsolationCore, MinVoxelCountDropsTenKeepsEleven) {
+    engine::InlineJobsScope inlineJobs;
+    ShapeGrid g(Vector3Int(12, 3, 3));
+    g.Box({0, 0, 0}, {11, 0, 0});           // anchored floor strip
+    g.Box({0, 2, 0}, {9, 2, 0});            // 10 cells, loose
+    g.Box({0, 2, 2}, {10, 2, 2}, true, 1);  // 11 cells, loose
+    VoxelData grid = ToGrid(g);
+    IsolationCore iso;
+    iso.minVoxelCount = 10;
+    iso.CreateJobs(grid);
+    iso.isolatorRequested = true;
+    Spawned spawned;
+    const auto frame = iso.Update(grid, spawned.Hooks());
+    EXPECT_EQ(frame.fragmentsDropped, 1u);
+    EXPECT_EQ(frame.fragmentsSpawned, 1u);
+    ASSERT_EQ(spawned.grids.size(), 1u);
+    EXPECT_EQ(spawned.grids[0].GetActiveVoxelCount(), 11);
+    EXPECT_EQ(spawned.corners[0], Vector3(0, 2, 2));
+    EXPECT_EQ(grid.GetActiveVoxelCount(), 12);  // both loose parts left the parent
+}
+
+TEST(IsolationCore, DestructionLocksHoldThePassAndTheRebuild) {
+    engine::InlineJobsScope inlineJobs;
+    VoxelData grid = ToGrid(HollowedCube());
+    IsolationCore iso;
+    iso.CreateJobs(grid);
+    iso.isolatorRequested = true;
+    iso.lockIsolatorRun = true;
+    Spawned spawned;
+    EXPECT_FALSE(iso.Update(grid, spawned.Hooks()).labellingStarted);
+    EXPECT_TRUE(iso.isolatorRequested);
+    EXPECT_EQ(grid.GetActiveVoxelCount(), 18);
+
+    iso.lockIsolatorRun = false;
+    iso.lockIsolatorRebuild = true;
+    const auto frame = iso.Update(grid, spawned.Hooks());
+    EXPECT_TRUE(frame.labellingFinished);
+    EXPECT_EQ(frame.cellsEmptied, 9u);
+    EXPECT_FALSE(frame.meshRegenerationRequested);
+    EXPECT_EQ(spawned.grids.size(), 1u);
+}
+
+TEST(IsolationCore, RequestDuringAPassStartsAnotherAfterItAndDestroyWaits) {
+    // One worker, held busy, so the labelling job is certainly still queued after the first frame.
+    auto pool = engine::CreateThreadPoolJobSystem(1);
+    engine::ScopedJobSystem scope(*pool);
+    std::atomic<bool> release{false};
+    auto blocker = pool->Schedule("Blocker", [&] {
+        while (!release.load())
+            std::this_thread::yield();
+    });
+    VoxelData grid = ToGrid(HollowedCube());
+    IsolationCore iso;
+    iso.CreateJobs(grid);
+    iso.isolatorRequested = true;
+    Spawned spawned;
+    EXPECT_TRUE(iso.Update(grid, spawned.Hooks()).labellingStarted);
+    EXPECT_TRUE(iso.isolatorActive);
+    EXPECT_FALSE(iso.CanDestroyObject());
+    iso.isolatorRequested = true;  // carving again while the pass runs
+    EXPECT_FALSE(iso.Update(grid, spawned.Hooks()).labellingStarted);
+    release = true;
+    blocker.Complete();
+    RunUntilIdle(iso, grid, spawned.Hooks());
+    EXPECT_EQ(spawned.labelCounts.size(), 2u);  // the second pass ran after the first
+    EXPECT_EQ(spawned.grids.size(), 1u);
+    EXPECT_EQ(grid.GetActiveVoxelCount(), 9);
+    EXPECT_TRUE(iso.CanDestroyObject());
+}
+
+TEST(IsolationCore, NewDataOfAnotherSizeGetsNewJobs) {
+    engine::InlineJobsScope inlineJobs;
+    VoxelData grid = ToGrid(HollowedCube());
+    IsolationCore iso;
+    iso.CreateJobs(grid);
+    ShapeGrid wide(Vector3Int(4, 3, 1));
+    wide.Box({0, 0, 0}, {3, 0, 0});
+    wide.Box({1, 2, 0}, {2, 2, 0});
+    grid = ToGrid(wide);
+    iso.CreateJobs(grid);
+    EXPECT_EQ(iso.isolator->Length(), Vector3Int(4, 3, 1));
+    EXPECT_EQ(iso.isolationProcessor->Length(), Vector3Int(4, 3, 1));
+    iso.isolatorRequested = true;
+    Spawned spawned;
+    iso.Update(grid, spawned.Hooks());
+    ASSERT_EQ(spawned.grids.size(), 1u);
+    EXPECT_EQ(spawned.grids[0].length, Vector3Int(2, 1, 1));
+    EXPECT_EQ(spawned.corners[0], Vector3(1, 2, 0));
+}
+
+}  // namespace
