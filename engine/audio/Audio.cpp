@@ -1,0 +1,50 @@
+#include "engine/audio/Audio.h"
+
+#include <memory>
+
+namespace engine::Audio {
+namespace {
+
+std::unique_ptr<AudioDevice>& OutputSlot() {
+    static std::unique_ptr<AudioDevice> device;
+    return device;
+}
+
+}  // namespace
+
+Mixer& GetMixer() {
+    static Mixer mixer(44100);
+    return mixer;
+}
+
+bool StartOutput(AudioOutput output) {
+    StopOutput();
+    if (output == AudioOutput::Capture) {
+        OutputSlot() = std::make_unique<CaptureAudioDevice>(GetMixer());
+        return true;
+    }
+    SdlAudioDeviceDef def;
+    if (output == AudioOutput::Dummy) def.driver = "dummy";
+    OutputSlot() = CreateSdlAudioDevice(GetMixer(), def);
+    if (OutputSlot()) return true;
+    OutputSlot() = std::make_unique<CaptureAudioDevice>(GetMixer());
+    return false;
+}
+
+void StopOutput() {
+    OutputSlot().reset();
+}
+
+AudioDevice* Output() {
+    return OutputSlot().get();
+}
+
+CaptureAudioDevice* Capture() {
+    return dynamic_cast<CaptureAudioDevice*>(OutputSlot().get());
+}
+
+void Advance(double unscaledSeconds) {
+    if (AudioDevice* device = Output()) device->Advance(unscaledSeconds);
+}
+
+}  // namespace engine::Audio
