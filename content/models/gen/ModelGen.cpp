@@ -1,0 +1,40 @@
+// Writes the game's generated voxel models into the assets' raw-file folder at build time.
+//   modelgen --out <assets dir>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "content/models/BuildingGenerator.h"
+#include "engine/core/Log.h"
+#include "engine/vox/VoxWriter.h"
+
+namespace {
+
+constexpr int kBuildingCount = 8;
+
+bool WriteBuilding(const std::filesystem::path& dir, int index) {
+    const content::BuildingModel model =
+        content::GenerateBuilding(content::RandomBuildingSpec(uint64_t(index + 1)));
+    engine::VoxWriter writer;
+    writer.SetPalette(model.palette);
+    if (writer.AddModel(model.size, model.cells) < 0) return false;
+    return writer.WriteFile(dir / ("Building" + std::to_string(index + 1) + ".vox"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::filesystem::path out;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+    if (out.empty()) {
+        engine::Debug::LogError("usage: modelgen --out <assets dir>");
+        return 2;
+    }
+    const std::filesystem::path buildings = out / "raw" / "Buildings";
+    std::filesystem::create_directories(buildings);
+    for (int i = 0; i < kBuildingCount; ++i)
+        if (!WriteBuilding(buildings, i)) return 1;
+    return 0;
+}
