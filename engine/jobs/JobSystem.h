@@ -53,6 +53,15 @@ protected:
                                   std::span<const JobHandle> dependsOn) = 0;
 };
 
+/// Makes a move-only callable (one that owns a NativeArray, say) schedulable: std::function needs a
+/// copyable one. The callable and what it owns are destroyed when the job completes.
+///   Jobs().Schedule("Fragment", OwnedJob([cells = std::move(cells)]() mutable { Cut(cells); }));
+template <class F>
+std::function<void()> OwnedJob(F&& fn) {
+    auto holder = std::make_shared<std::decay_t<F>>(std::forward<F>(fn));
+    return [holder] { (*holder)(); };
+}
+
 /// Thread pool with `workers` threads; `workers` <= 0 means hardware cores - 1, at least 1.
 /// Destroying it completes every job scheduled on it, then joins the workers.
 std::unique_ptr<JobSystem> CreateThreadPoolJobSystem(int workers = 0);

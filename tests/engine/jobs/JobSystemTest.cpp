@@ -98,6 +98,23 @@ TEST_P(JobSystemBackends, CapturedDataIsReleasedWhenJobCompletes) {
     EXPECT_TRUE(watch.expired());  // the handle keeps the job record, never its captures
 }
 
+TEST_P(JobSystemBackends, MoveOnlyJobOwnsItsBuffer) {
+    engine::NativeArray<int> cells(64);
+    cells.Fill(2);
+    const int* buffer = cells.data();
+    int sum = 0;
+    const int* seen = nullptr;
+    jobs->Schedule("owner", engine::OwnedJob([cells = std::move(cells), &sum, &seen]() mutable {
+                       for (int v : cells)
+                           sum += v;
+                       seen = cells.data();
+                   }))
+        .Complete();
+    EXPECT_EQ(sum, 128);
+    EXPECT_EQ(seen, buffer);  // moved, never copied
+    EXPECT_FALSE(cells.IsCreated());
+}
+
 TEST(JobHandle, DefaultHandleCountsAsCompleted) {
     JobHandle none;
     EXPECT_FALSE(none.IsValid());
