@@ -76,8 +76,9 @@ void AddRevolution(MeshData& m, const std::vector<ProfilePoint>& profile, int se
         for (int s = 0; s < segments; ++s) {
             const uint32_t t0 = base + uint32_t(r * columns + s), t1 = t0 + 1;
             const uint32_t b0 = t0 + uint32_t(columns), b1 = b0 + 1;
-            m.AddTriangle(t0, t1, b1);
-            m.AddTriangle(t0, b1, b0);
+            // At a pole a ring shrinks to a point: its half of the quad would have no area.
+            if (profile[r].radius > 1e-6f) m.AddTriangle(t0, t1, b1);
+            if (profile[r + 1].radius > 1e-6f) m.AddTriangle(t0, b1, b0);
         }
     }
 }
