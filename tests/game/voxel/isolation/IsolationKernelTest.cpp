@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "game/voxel/isolation/CclLabeling.h"
 #include "game/voxel/isolation/FragmentCutting.h"
+#include "game/voxel/isolation/IsolationSummary.h"
 #include "tests/game/voxel/isolation/GridShapes.h"
 
 namespace {
@@ -244,6 +245,30 @@ TEST(IsolationMinVoxelCount, AtMostTheMinimumIsDroppedZeroKeepsAll) {
     EXPECT_TRUE(game::KeepsIsolationFragment(11, 10));
     EXPECT_TRUE(game::KeepsIsolationFragment(1, 0));
     EXPECT_TRUE(game::KeepsIsolationFragment(1, -5));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IsolationSummary, CountsAnchoredCellsAndDescribesEachLoosePart) {
+    isolation_shapes::ShapeGrid g = isolation_shapes::Solid({3, 3, 3});
+    g.Box({0, 1, 0}, {2, 1, 2}, false);
+    g.Clear(0, 2, 0);
+    const auto summary = game::SummarizeIsolation(g.cells, g.length, game::IsolationOrigin::YNeg);
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_EQ(summary->solidCells, 17u);
+    EXPECT_EQ(summary->anchoredCells, 9u);
+    ASSERT_EQ(summary->looseParts.size(), 1u);
+    EXPECT_EQ(summary->looseParts[0].lowest, engine::Vector3Int(0, 2, 0));
+    EXPECT_EQ(summary->looseParts[0].size, engine::Vector3Int(3, 1, 3));
+    EXPECT_EQ(summary->looseParts[0].cells, 8u);
+    const auto none = game::SummarizeIsolation(g.cells, g.length, game::IsolationOrigin::None);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ(none->anchoredCells, 9u);
+    EXPECT_EQ(none->looseParts.size(), 1u);
+    engine::LogCapture capture;
+    EXPECT_FALSE(game::SummarizeIsolation(g.cells, {3, 3, 2}, game::IsolationOrigin::YNeg).has_value());
 }
 
 }  // namespace
