@@ -1,0 +1,209 @@
+#include "game/core/data/DataMgr.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/store/SettingsStore.h"
+
+namespace game {
+namespace {
+
+engine::Ref<DataMgr> gInstance;
+
+DataMgr::MusicSwitch& MusicHook() {
+    static DataMgr::MusicSwitch hook;
+    return hook;
+}
+
+constexpr std::string_view kSelectedData = "SelectedData";
+constexpr std::string_view kSelectedDataUnreadable = "SelectedData_Unreadable";
+
+// Defaults of a first launch.
+constexpr int kDiamondNum = 0;
+constexpr int kRifleBulletNum = 350;
+constexpr int kHeavyBulletNum = 50;
+constexpr int kHighExplosiveNum = 30;
+constexpr int kEnergyBulletNum = 100;
+constexpr int kDarkMatterBulletNum = 50;
+constexpr int kTankBulletNum = 30;
+constexpr int kPlaneBulletNum = 50;
+
+}  // namespace
+
+DataMgr& DataMgr::Instance() {
+    if (DataMgr* live = gInstance.Get()) return *live;
+    engine::GameObject* holder = engine::GameObject::Create("DataMgr");
+    engine::DontDestroyOnLoad(holder);
+    DataMgr* created = holder->AddComponent<DataMgr>();
+    gInstance = created;
+    return *created;
+}
+
+DataMgr::DataMgr() {
+    engine::SettingsStore& store = engine::Settings();
+    diamondNum = store.GetInt("DiamondNum", kDiamondNum);
+    rifleBulletNum = store.GetInt("RifleBulletNum", kRifleBulletNum);
+    heavyBulletNum = store.GetInt("HeavyBulletNum", kHeavyBulletNum);
+    highExplosiveNum = store.GetInt("HighExplosiveNum", kHighExplosiveNum);
+    energyBulletNum = store.GetInt("EnergyBulletNum", kEnergyBulletNum);
+    darkMatterBulletNum = store.GetInt("DarkMatterBulletNum", kDarkMatterBulletNum);
+    tankBulletNum = store.GetInt("TankBulletNum", kTankBulletNum);
+    planeBulletNum = store.GetInt("PlaneBulletNum", kPlaneBulletNum);
+}
+
+bool DataMgr::GetFlag(int DataMgr::*field, std::string_view key, int defaultValue) {
+    DataMgr& self = Instance();
+    if (self.*field < 0) self.*field = engine::Settings().GetInt(key, defaultValue);
+    return self.*field == 1;
+}
+
+void DataMgr::SetFlag(int DataMgr::*field, std::string_view key, bool value) {
+    Instance().*field = value ? 1 : 0;
+    engine::Settings().SetInt(key, value ? 1 : 0);
+}
+
+int DataMgr::GetCount(int DataMgr::*field, std::string_view key, int defaultValue) {
+    DataMgr& self = Instance();
+    self.*field = engine::Settings().GetInt(key, defaultValue);
+    return self.*field;
+}
+
+void DataMgr::SetCount(int DataMgr::*field, std::string_view key, int value) {
+    Instance().*field = value;
+    engine::Settings().SetInt(key, value);
+}
+
+bool DataMgr::Sound() {
+    return GetFlag(&DataMgr::soundValue, "Sound", 1);
+}
+void DataMgr::SetSound(bool on) {
+    SetFlag(&DataMgr::soundValue, "Sound", on);
+}
+bool DataMgr::Music() {
+    return GetFlag(&DataMgr::musicValue, "Music", 1);
+}
+void DataMgr::SetMusic(bool on) {
+    SetFlag(&DataMgr::musicValue, "Music", on);
+    if (MusicHook()) MusicHook()(on);
+}
+bool DataMgr::CityGuided() {
+    return GetFlag(&DataMgr::cityGuided, "CityGuided", 1);
+}
+void DataMgr::SetCityGuided(bool v) {
+    SetFlag(&DataMgr::cityGuided, "CityGuided", v);
+}
+bool DataMgr::CityGuidedGroup1() {
+    return GetFlag(&DataMgr::cityGuidedGroup1, "CityGuidedGroup1", 0);
+}
+void DataMgr::SetCityGuidedGroup1(bool v) {
+    SetFlag(&DataMgr::cityGuidedGroup1, "CityGuidedGroup1", v);
+}
+bool DataMgr::CityGuidedGroup2() {
+    return GetFlag(&DataMgr::cityGuidedGroup2, "CityGuidedGroup2", 0);
+}
+void DataMgr::SetCityGuidedGroup2(bool v) {
+    SetFlag(&DataMgr::cityGuidedGroup2, "CityGuidedGroup2", v);
+}
+bool DataMgr::CityGuidedGroup3() {
+    return GetFlag(&DataMgr::cityGuidedGroup3, "CityGuidedGroup3", 0);
+}
+void DataMgr::SetCityGuidedGroup3(bool v) {
+    SetFlag(&DataMgr::cityGuidedGroup3, "CityGuidedGroup3", v);
+}
+bool DataMgr::BurstGuided() {
+    return GetFlag(&DataMgr::burstGuided, "BurstGuided", 1);
+}
+void DataMgr::SetBurstGuided(bool v) {
+    SetFlag(&DataMgr::burstGuided, "BurstGuided", v);
+}
+bool DataMgr::FlyCarGuided() {
+    return GetFlag(&DataMgr::flyCarGuided, "FlyCarGuided", 1);
+}
+void DataMgr::SetFlyCarGuided(bool v) {
+    SetFlag(&DataMgr::flyCarGuided, "FlyCarGuided", v);
+}
+
+int DataMgr::DiamondNum() {
+    return GetCount(&DataMgr::diamondNum, "DiamondNum", kDiamondNum);
+}
+void DataMgr::SetDiamondNum(int v) {
+    SetCount(&DataMgr::diamondNum, "DiamondNum", v);
+}
+int DataMgr::RifleBulletNum() {
+    return GetCount(&DataMgr::rifleBulletNum, "RifleBulletNum", kRifleBulletNum);
+}
+void DataMgr::SetRifleBulletNum(int v) {
+    SetCount(&DataMgr::rifleBulletNum, "RifleBulletNum", v);
+}
+int DataMgr::HeavyBulletNum() {
+    return GetCount(&DataMgr::heavyBulletNum, "HeavyBulletNum", kHeavyBulletNum);
+}
+void DataMgr::SetHeavyBulletNum(int v) {
+    SetCount(&DataMgr::heavyBulletNum, "HeavyBulletNum", v);
+}
+int DataMgr::HighExplosiveNum() {
+    return GetCount(&DataMgr::highExplosiveNum, "HighExplosiveNum", kHighExplosiveNum);
+}
+void DataMgr::SetHighExplosiveNum(int v) {
+    SetCount(&DataMgr::highExplosiveNum, "HighExplosiveNum", v);
+}
+int DataMgr::EnergyBulletNum() {
+    return GetCount(&DataMgr::energyBulletNum, "EnergyBulletNum", kEnergyBulletNum);
+}
+void DataMgr::SetEnergyBulletNum(int v) {
+    SetCount(&DataMgr::energyBulletNum, "EnergyBulletNum", v);
+}
+int DataMgr::DarkMatterBulletNum() {
+    return GetCount(&DataMgr::darkMatterBulletNum, "DarkMatterBulletNum", kDarkMatterBulletNum);
+}
+void DataMgr::SetDarkMatterBulletNum(int v) {
+    SetCount(&DataMgr::darkMatterBulletNum, "DarkMatterBulletNum", v);
+}
+int DataMgr::TankBulletNum() {
+    return GetCount(&DataMgr::tankBulletNum, "TankBulletNum", kTankBulletNum);
+}
+void DataMgr::SetTankBulletNum(int v) {
+    SetCount(&DataMgr::tankBulletNum, "TankBulletNum", v);
+}
+int DataMgr::PlaneBulletNum() {
+    return GetCount(&DataMgr::planeBulletNum, "PlaneBulletNum", kPlaneBulletNum);
+}
+void DataMgr::SetPlaneBulletNum(int v) {
+    SetCount(&DataMgr::planeBulletNum, "PlaneBulletNum", v);
+}
+
+SandboxSelectedData DataMgr::GetSelectedData() {
+    Instance();
+    const std::string text = engine::Settings().GetString(kSelectedData, SandboxSelectedData{}.ToJson());
+    std::string why;
+    std::optional<SandboxSelectedData> parsed = SandboxSelectedData::FromJson(text, &why);
+    if (!parsed) {
+        engine::Debug::LogWarning("DataMgr: stored \"SelectedData\" is unreadable (" + why +
+                                  "); the unlock list reads as empty and the stored text is kept");
+        return {};
+    }
+    if (!why.empty()) engine::Debug::LogWarning("DataMgr: stored \"SelectedData\": " + why);
+    return *parsed;
+}
+
+void DataMgr::SetSelectedData(const SandboxSelectedData& data) {
+    Instance();
+    engine::SettingsStore& store = engine::Settings();
+    if (store.HasKey(kSelectedData)) {
+        const std::string old = store.GetString(kSelectedData);
+        if (!SandboxSelectedData::FromJson(old)) {
+            store.SetString(kSelectedDataUnreadable, old);
+            engine::Debug::LogWarning("DataMgr: unreadable \"SelectedData\" kept under \"" +
+                                      std::string(kSelectedDataUnreadable) +
+                                      "\" before the new list is written");
+        }
+    }
+    store.SetString(kSelectedData, data.ToJson());
+}
+
+void DataMgr::SetMusicSwitch(MusicSwitch onMusicChanged) {
+    MusicHook() = std::move(onMusicChanged);
+}
+
+}  // namespace game

@@ -1,0 +1,100 @@
+#pragma once
+// The player's durable settings and progress, over the settings store: the sound and music
+// switches, the guide flags, the diamond balance, the seven ammunition counts and the unlock list.
+//
+//   if (DataMgr::Sound()) ...;
+//   DataMgr::SetDiamondNum(DataMgr::DiamondNum() + 10);   // written to the store at once
+//
+// Every write goes to the store immediately (the store commits it); DataMgr never asks for a
+// flush. Counts are re-read from the store on every get, so a write that went to the store
+// directly under the same key is seen at once. Flags are read once and then cached. The single
+// instance lives on a persistent scene object "DataMgr" made at the first use (a Runtime must exist).
+
+#include <functional>
+#include <string_view>
+
+#include "engine/scene/Component.h"
+#include "game/sandbox/catalogue/SandboxSelectedData.h"
+
+namespace game {
+
+class DataMgr final : public engine::Component {
+public:
+    /// The instance; the first call makes the persistent object "DataMgr" that holds it.
+    static DataMgr& Instance();
+
+    /// Seconds until a collected pick-up holder offers its reward again. Not stored.
+    static inline int HolderCD = 45;
+    /// Index of the mode last chosen on the mode screen; 1 at every launch. Not stored.
+    static inline int GameModeSelected = 1;
+
+    // ---- switches and guide flags (stored 1/0; any stored value but 1 reads false) ----
+    static bool Sound();
+    static void SetSound(bool on);
+    /// Background music. Setting it also starts (true) or stops (false) the background track
+    /// through the music switch installed by the sound service.
+    static bool Music();
+    static void SetMusic(bool on);
+    static bool CityGuided();
+    static void SetCityGuided(bool value);
+    static bool CityGuidedGroup1();
+    static void SetCityGuidedGroup1(bool value);
+    static bool CityGuidedGroup2();
+    static void SetCityGuidedGroup2(bool value);
+    static bool CityGuidedGroup3();
+    static void SetCityGuidedGroup3(bool value);
+    static bool BurstGuided();
+    static void SetBurstGuided(bool value);
+    static bool FlyCarGuided();
+    static void SetFlyCarGuided(bool value);
+
+    // ---- counts (no clamping: callers check balances before they spend) ----
+    static int DiamondNum();
+    static void SetDiamondNum(int value);
+    static int RifleBulletNum();
+    static void SetRifleBulletNum(int value);
+    static int HeavyBulletNum();
+    static void SetHeavyBulletNum(int value);
+    static int HighExplosiveNum();
+    static void SetHighExplosiveNum(int value);
+    static int EnergyBulletNum();
+    static void SetEnergyBulletNum(int value);
+    static int DarkMatterBulletNum();
+    static void SetDarkMatterBulletNum(int value);
+    static int TankBulletNum();
+    static void SetTankBulletNum(int value);
+    static int PlaneBulletNum();
+    static void SetPlaneBulletNum(int value);
+
+    /// A new record parsed from "SelectedData" (an empty list when the key is absent). Stored text
+    /// that cannot be read gives an empty list and a warning, and is left in the store.
+    static SandboxSelectedData GetSelectedData();
+    /// Writes the JSON of `data` to "SelectedData". Unreadable text found there is first kept under
+    /// "SelectedData_Unreadable" (with a warning), so that nothing stored is silently lost.
+    static void SetSelectedData(const SandboxSelectedData& data);
+
+    /// What setting Music does to the background track: called with true (start the track "Bgm1"
+    /// from its beginning) or false (stop it). The sound service installs it; the function must look
+    /// the service up on every call. Until one is installed, setting Music only stores the switch.
+    using MusicSwitch = std::function<void(bool on)>;
+    static void SetMusicSwitch(MusicSwitch onMusicChanged);
+
+    DataMgr();
+
+    // Cached switch values; -1 = not yet read.
+    int soundValue = -1, musicValue = -1;
+    int cityGuided = -1, cityGuidedGroup1 = -1, cityGuidedGroup2 = -1, cityGuidedGroup3 = -1;
+    int burstGuided = -1, flyCarGuided = -1;
+    // Last read or written counts.
+    int diamondNum = 0;
+    int rifleBulletNum = 0, heavyBulletNum = 0, highExplosiveNum = 0, energyBulletNum = 0;
+    int darkMatterBulletNum = 0, tankBulletNum = 0, planeBulletNum = 0;
+
+private:
+    static bool GetFlag(int DataMgr::*field, std::string_view key, int defaultValue);
+    static void SetFlag(int DataMgr::*field, std::string_view key, bool value);
+    static int GetCount(int DataMgr::*field, std::string_view key, int defaultValue);
+    static void SetCount(int DataMgr::*field, std::string_view key, int value);
+};
+
+}  // namespace game
