@@ -1,11 +1,11 @@
 #include "engine/audio/AudioClip.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 namespace {
@@ -76,13 +76,6 @@ bool ParseFormat(const uint8_t* p, uint32_t size, WavFormat& f) {
     return true;
 }
 
-std::filesystem::path AssetsRoot() {
-    // The resources service owns the assets root; until every caller goes through it, the same
-    // environment variable the tools and tests set decides, with "assets" beside the working folder.
-    const char* dir = std::getenv("RUBBLE_ASSETS");
-    return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path("assets");
-}
-
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const uint8_t> bytes, std::string name) {
@@ -149,15 +142,17 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourcePath) {
-    // Resource paths are relative and never climb out of the assets folder.
-    const std::filesystem::path rel = std::filesystem::path(resourcePath).lexically_normal();
-    if (rel.empty() || rel.is_absolute() || *rel.begin() == "..") {
-        Debug::LogWarning("AudioClip: bad resource path '" + std::string(resourcePath) + "'");
-        return nullptr;
+    // Through the resources service: it resolves ".wav", refuses paths that leave the assets
+    // folder, warns about missing files and caches the decoded clip for every later caller.
+    if (!Resources::IsRegistered<AudioClip>()) {
+        Resources::Register<AudioClip>("AudioClip", [](std::string_view path) -> std::shared_ptr<AudioClip> {
+            const auto bytes = Resources::LoadBytes(path);
+            if (!bytes) return nullptr;
+            const std::string_view file = path.substr(path.find_last_of('/') + 1);
+            return FromWav(*bytes, std::string(file));
+        });
     }
-    std::filesystem::path file = AssetsRoot() / rel;
-    file += ".wav";
-    return LoadFile(file);
+    return Resources::Load<AudioClip>(resourcePath);
 }
 
 }  // namespace engine

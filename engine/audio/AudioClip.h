@@ -26,7 +26,8 @@ public:
                                                   int channels, int frequency);
     /// Reads and decodes a WAV file; null (and a warning) when it is missing or broken.
     static std::shared_ptr<AudioClip> LoadFile(const std::filesystem::path& file);
-    /// Loads the clip at a resource path without extension ("Sounds/9_爆炸") from the assets folder.
+    /// The clip at a resource path without extension ("Sounds/9_爆炸") under the assets folder,
+    /// decoded once and shared (engine/resources caches it). Null with a warning when missing.
     static std::shared_ptr<AudioClip> Load(std::string_view resourcePath);
 
     /// The clip's name (its file name without extension, or the name it was made with).

@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;
@@ -140,21 +141,18 @@ TEST(AudioClipTest, LoadsByResourcePathAndRefusesPathsOutOfTheAssets) {
     const std::vector<uint8_t> w = Wav(1, 1, 22050, 16, Encode({0.5f, 0.5f}, 1, 16));
     std::ofstream(dir.Path() / "Sounds" / "9_爆炸.wav", std::ios::binary)
         .write(reinterpret_cast<const char*>(w.data()), static_cast<std::streamsize>(w.size()));
-    const char* before = std::getenv("RUBBLE_ASSETS");
-    const std::string saved = before ? before : "";
-    ::setenv("RUBBLE_ASSETS", dir.Path().c_str(), 1);
+    const std::filesystem::path before = Resources::Root();
+    Resources::SetRoot(dir.Path());
     const auto clip = AudioClip::Load("Sounds/9_爆炸");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->Name(), "9_爆炸");
-    LogCapture log;
-    EXPECT_FALSE(AudioClip::Load("Sounds/missing"));
-    EXPECT_FALSE(AudioClip::Load("../Sounds/9_爆炸"));
-    EXPECT_FALSE(AudioClip::Load("/etc/passwd"));
-    EXPECT_EQ(log.Count("AudioClip"), 3u);
-    if (before)
-        ::setenv("RUBBLE_ASSETS", saved.c_str(), 1);
-    else
-        ::unsetenv("RUBBLE_ASSETS");
+    for (const char* bad : {"Sounds/missing", "../Sounds/9_爆炸", "/etc/passwd"}) {
+        LogCapture log;
+        EXPECT_FALSE(AudioClip::Load(bad)) << bad;
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, bad)) << bad;
+    }
+    EXPECT_EQ(AudioClip::Load("Sounds/9_爆炸"), clip) << "decoded once, shared after";
+    Resources::SetRoot(before);
 }
 
 TEST(AudioClipTest, FromSamplesRejectsMalformedBuffers) {
