@@ -1,0 +1,93 @@
+#include "game/voxel/manager/VoxelManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/vox/VoxReader.h"
+
+namespace game {
+
+namespace {
+
+engine::Ref<VoxelManager>& Registered() {
+    static engine::Ref<VoxelManager> instance;
+    return instance;
+}
+
+VoxelManager::ModelParser& Parser() {
+    static VoxelManager::ModelParser parser;
+    return parser;
+}
+
+}  // namespace
+
+VoxelManager* VoxelManager::Instance() {
+    VoxelManager* vm = Registered().Get();
+    if (!vm) engine::Debug::LogError("There is no Voxel Manager in the scene!");
+    return vm;
+}
+
+void VoxelManager::Awake() {
+    archiveReaderReady = false;
+    if (Registered().Get() && Registered().Get() != this) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    Registered() = this;
+    // Persistence applies to root objects; a manager placed under a parent keeps its whole root.
+    engine::Transform* root = transform();
+    while (root->parent())
+        root = root->parent();
+    engine::DontDestroyOnLoad(root->gameObject());
+}
+
+void VoxelManager::OnDestroy() {
+    if (Registered().Get() == this) Registered().Reset();
+}
+
+void VoxelManager::LoadArchiveReader() {
+    if (archiveReaderReady) return;
+    archiveReaderReady = true;
+    // The raw-file reader is created on first use by the resource service; taking it here makes sure
+    // it exists before the first archive read.
+    (void)engine::Resources::RawFiles();
+}
+
+void VoxelManager::SetModelParser(ModelParser parser) {
+    Parser() = std::move(parser);
+}
+
+std::optional<VoxelData> VoxelManager::ParseFromArchive(const std::string& modelpath, int modelIndex) {
+    VoxelManager* vm = Instance();
+    if (!vm) return std::nullopt;
+    vm->LoadArchiveReader();
+    const std::string path = modelpath + ".vox";
+    engine::IArchiveReader& raw = engine::Resources::RawFiles();
+    std::optional<std::vector<uint8_t>> bytes = raw.Exists(path) ? raw.Read(path) : std::nullopt;
+    if (!bytes) {
+        engine::Debug::LogError("The file " + path + " does not exist!");
+        return std::nullopt;
+    }
+    engine::VoxReadResult read = engine::ReadVox(*bytes, path);
+    if (!read.file) return std::nullopt;
+    if (modelIndex < 0 || size_t(modelIndex) >= read.file->models.size()) {
+        engine::Debug::LogError(
+            "Invalid modelIndex, your index is too high and is not present in the vox file!");
+        return std::nullopt;
+    }
+    return VoxelData::FromModel(read.file->models[size_t(modelIndex)]);
+}
+
+std::optional<VoxelData> VoxelManager::LoadAndCacheVoxFile(const std::string& modelpath, int modelIndex) {
+    if (!voxelCache) voxelCache = std::make_unique<std::map<CacheKey, CachedVoxelData>>();
+    CacheKey key{modelpath, modelIndex};
+    if (auto hit = voxelCache->find(key); hit != voxelCache->end()) return VoxelData(hit->second.GetCopy());
+
+    std::optional<VoxelData> data =
+        Parser() ? Parser()(modelpath, modelIndex) : ParseFromArchive(modelpath, modelIndex);
+    if (!data || !data->IsCreated()) return std::nullopt;
+    voxelCache->emplace(std::move(key), data->ToCachedVoxelData().GetCopy());
+    return data;
+}
+
+}  // namespace game

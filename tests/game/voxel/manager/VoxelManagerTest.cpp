@@ -1,0 +1,137 @@
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/vox/VoxWriter.h"
+#include "game/voxel/manager/VoxelManager.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using game::VoxelData;
+using game::VoxelManager;
+
+struct VoxelManagerTest : ::testing::Test {
+    void SetUp() override {
+        engine::Resources::SetRoot(assets.Path());
+        std::filesystem::create_directories(assets.Path() / "raw" / "Buildings");
+        engine::VoxWriter w;
+        std::vector<engine::VoxCell> a = {{0, 0, 0, 1}, {1, 0, 0, 2}, {1, 1, 1, 2}};
+        std::vector<engine::VoxCell> b = {{0, 0, 0, 3}};
+        w.AddModel({2, 2, 2}, a);
+        w.AddModel({1, 1, 1}, b);
+        ASSERT_TRUE(w.WriteFile(assets.Path() / "raw" / "Buildings" / "house.vox"));
+        manager = engine::GameObject::Create("VoxelManager")->AddComponent<VoxelManager>();
+    }
+    void TearDown() override { VoxelManager::SetModelParser({}); }
+
+    testing_support::TempDir assets;
+    engine::Runtime runtime;
+    VoxelManager* manager = nullptr;
+};
+
+bool SameCells(const VoxelData& a, const VoxelData& b) {
+    if (a.length != b.length || a.voxels.size() != b.voxels.size() || a.palette.size() != b.palette.size())
+        return false;
+    for (size_t i = 0; i < a.voxels.size(); ++i)
+        if (!a.voxels[i].Equals(b.voxels[i])) return false;
+    for (size_t i = 0; i < a.palette.size(); ++i)
+        if (!(a.palette[i] == b.palette[i])) return false;
+    return true;
+}
+
+TEST_F(VoxelManagerTest, TwoLoadsGiveEqualGridsWithIndependentBuffers) {
+    auto first = manager->LoadAndCacheVoxFile("Buildings/house", 0);
+    auto second = manager->LoadAndCacheVoxFile("Buildings/house", 0);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetActiveVoxelCount(), 3);
+    EXPECT_TRUE(SameCells(*first, *second));
+    EXPECT_NE(first->voxels.data(), second->voxels.data());
+    EXPECT_NE(first->palette.data(), second->palette.data());
+
+    // Carving one leaves the other and the cache alone.
+    for (auto& v : first->voxels)
+        v = game::Voxel::emptyVoxel;
+    first->palette[0] = engine::Color(0, 0, 0, 0);
+    EXPECT_EQ(second->GetActiveVoxelCount(), 3);
+    auto third = manager->LoadAndCacheVoxFile("Buildings/house", 0);
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(SameCells(*second, *third));
+    EXPECT_EQ(manager->CachedModelCount(), 1u);
+}
+
+TEST_F(VoxelManagerTest, SamePathWithAnotherIndexIsAnotherEntry) {
+    auto a = manager->LoadAndCacheVoxFile("Buildings/house", 0);
+    auto b = manager->LoadAndCacheVoxFile("Buildings/house", 1);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(manager->CachedModelCount(), 2u);
+    EXPECT_EQ(b->length, (engine::Vector3Int{1, 1, 1}));
+    EXPECT_EQ(a->length, (engine::Vector3Int{2, 2, 2}));
+}
+
+TEST_F(VoxelManagerTest, AHitDoesNotParseAgain) {
+    int parses = 0;
+    VoxelManager::SetModelParser([&](const std::string& path, int index) {
+        ++parses;
+        return VoxelManager::ParseFromArchive(path, index);
+    });
+    manager->LoadAndCacheVoxFile("Buildings/house", 0);
+    manager->LoadAndCacheVoxFile("Buildings/house", 0);
+    manager->LoadAndCacheVoxFile("buildings/house", 0);  // the path is compared exactly
+    EXPECT_EQ(parses, 2);
+}
+
+TEST_F(VoxelManagerTest, FailedParsesCacheNothing) {
+    struct Case {
+        const char* path;
+        int index;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Buildings/none", 0, "The file Buildings/none.vox does not exist!"},
+        {"Buildings/house", 2,
+         "Invalid modelIndex, your index is too high and is not present in the vox file!"},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture capture;
+        EXPECT_FALSE(manager->LoadAndCacheVoxFile(c.path, c.index));
+        EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, c.error)) << c.path;
+    }
+    EXPECT_EQ(manager->CachedModelCount(), 0u);
+}
+
+TEST_F(VoxelManagerTest, LoadArchiveReaderRunsOnce) {
+    EXPECT_FALSE(manager->archiveReaderReady);
+    manager->LoadArchiveReader();
+    manager->LoadArchiveReader();
+    EXPECT_TRUE(manager->archiveReaderReady);
+}
+
+TEST_F(VoxelManagerTest, LaterManagerRemovesItselfAndTheFirstKeepsItsCache) {
+    engine::SceneManager::RegisterScene("VoxelManagerNext", [](engine::Scene&) {
+        engine::GameObject::Create("SecondManager")->AddComponent<VoxelManager>();
+    });
+    ASSERT_TRUE(manager->LoadAndCacheVoxFile("Buildings/house", 0));
+    engine::Ref<VoxelManager> first(manager);
+
+    engine::SceneManager::LoadScene("VoxelManagerNext");
+    runtime.StepFrames(2);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(VoxelManager::Instance(), first.Get());
+    EXPECT_EQ(first->CachedModelCount(), 1u);
+    EXPECT_EQ(engine::GameObject::Find("SecondManager"), nullptr);
+}
+
+TEST(VoxelManagerAbsent, InstanceLogsAndReturnsNothing) {
+    engine::Runtime runtime;
+    engine::LogCapture capture;
+    EXPECT_EQ(VoxelManager::Instance(), nullptr);
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "There is no Voxel Manager in the scene!"));
+}
+
+}  // namespace
