@@ -58,7 +58,7 @@ BuildingModel GenerateBuilding(const BuildingSpec& s) {
     BuildingModel b;
     const int bodyHeight = s.storeys * s.storeyHeight;
     const int height = bodyHeight + 1 + (s.parapet ? 2 : 0);
-    b.size = {s.width, height, s.depth};
+    b.size = {s.width, s.depth, height};
 
     const engine::VoxColor wall = kWalls[rng.Range(0, 6)];
     b.palette = engine::DefaultVoxPalette();
@@ -71,8 +71,9 @@ BuildingModel GenerateBuilding(const BuildingSpec& s) {
     b.palette[kDoor - 1] = {96, 62, 40, 255};
     b.palette[kGlass - 1] = {130, 180, 210, 255};
 
+    // Built with y as height and z as depth, stored with z up as the file format has it.
     auto put = [&](int x, int y, int z, uint8_t c) {
-        b.cells.push_back(engine::VoxCell{uint8_t(x), uint8_t(y), uint8_t(z), c});
+        b.cells.push_back(engine::VoxCell{uint8_t(x), uint8_t(z), uint8_t(y), c});
     };
     const int doorX = s.width / 2 - 1;
     for (int y = 0; y < bodyHeight; ++y) {

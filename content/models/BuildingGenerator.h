@@ -6,7 +6,8 @@
 //   BuildingModel b = GenerateBuilding(spec);
 //   engine::VoxWriter w; w.SetPalette(b.palette); w.AddModel(b.size, b.cells); w.WriteFile(path);
 //
-// Axes are the game's: y is up (the `.vox` file stores them as they are; nothing is swapped).
+// Axes are the file format's: z is up, y runs from the front (y = 0) to the back. Scenes stand a
+// building upright by rotating its object (-90 degrees about x), never by swapping the grid's axes.
 
 #include <cstdint>
 #include <string>
@@ -18,7 +19,7 @@ namespace content {
 
 struct BuildingSpec {
     int width = 24;        ///< cells along x
-    int depth = 20;        ///< cells along z
+    int depth = 20;        ///< cells along y (front to back)
     int storeys = 8;       ///< number of floors
     int storeyHeight = 6;  ///< cells per floor, slab included
     int windowWidth = 2;

@@ -17,9 +17,9 @@ TEST(BuildingGenerator, EverySeedGivesABuildingThatReadsBack) {
     for (uint64_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
         const content::BuildingModel b = GenerateBuilding(RandomBuildingSpec(seed));
-        EXPECT_GE(b.size.y, 40);
-        EXPECT_LE(b.size.y, 124);
-        EXPECT_LE(std::max(b.size.x, b.size.z), 256);
+        EXPECT_GE(b.size.z, 40) << "z is up in the file";
+        EXPECT_LE(b.size.z, 124);
+        EXPECT_LE(std::max(b.size.x, b.size.y), 256);
 
         engine::VoxWriter w;
         w.SetPalette(b.palette);
@@ -38,7 +38,7 @@ TEST(BuildingGenerator, EverySeedGivesABuildingThatReadsBack) {
             front += c.z == 0;
         EXPECT_LT(front, b.size.x * b.size.y * 9 / 10);
         // The door: the ground-floor cells in the middle of the front are open.
-        EXPECT_FALSE(cells.count({b.size.x / 2, 1, 0}));
+        EXPECT_FALSE(cells.count({b.size.x / 2, 0, 1}));
     }
 }
 
