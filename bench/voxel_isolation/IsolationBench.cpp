@@ -97,6 +97,7 @@ void CutFast(benchmark::State& state, const BenchGrid* g) {
 // Console output as usual, and the median (or only) real time of every run kept for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}  // no colour codes: the output is kept in logs
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
@@ -119,8 +120,9 @@ public:
             refName.replace(pos, 6, "/reference/");
             const auto ref = medians.find(refName);
             if (ref == medians.end() || fastTime <= 0) continue;
-            std::printf("  %-28s %8.1fx\n", (name.substr(0, pos) + "/" + name.substr(pos + 6)).c_str(),
-                        ref->second / fastTime);
+            std::string shown = name.substr(0, pos) + "/" + name.substr(pos + 6);
+            shown = shown.substr(0, shown.find("/min_time"));
+            std::printf("  %-24s %10.1fx\n", shown.c_str(), ref->second / fastTime);
         }
     }
 

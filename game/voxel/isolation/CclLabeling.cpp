@@ -20,6 +20,20 @@ struct Dims {
     size_t Cells() const { return x * y * z; }
 };
 
+// Branch-free tests of eight cells in a row.
+inline unsigned AnySolid8(const Voxel* p) {
+    unsigned any = 0;
+    for (int k = 0; k < 8; ++k)
+        any |= p[k].active;
+    return any;
+}
+inline bool AllSolid8(const Voxel* p) {
+    bool all = true;
+    for (int k = 0; k < 8; ++k)
+        all &= p[k].active != 0;
+    return all;
+}
+
 }  // namespace
 
 bool IsValidIsolationGrid(const engine::Vector3Int& length, size_t cellCount, std::string_view what) {
@@ -162,11 +176,16 @@ bool ComponentLabeler::Label(std::span<const Voxel> cells, const engine::Vector3
         rowFirstRun[row] = first;
         size_t x = 0;
         while (x < d.x) {
-            if (line[x].active == 0) {
+            // Whole blocks of eight empty (or eight solid) cells are passed over at once: large grids
+            // are mostly long stretches of one kind.
+            while (x + 8 <= d.x && AnySolid8(line + x) == 0)
+                x += 8;
+            while (x < d.x && line[x].active == 0)
                 ++x;
-                continue;
-            }
+            if (x == d.x) break;
             const size_t begin = x;
+            while (x + 8 <= d.x && AllSolid8(line + x))
+                x += 8;
             while (x < d.x && line[x].active != 0)
                 ++x;
             const size_t i = base + begin;

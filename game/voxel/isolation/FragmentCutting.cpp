@@ -33,6 +33,14 @@ void PlaceBoxes(IsolationCut& out) {
     out.cells.assign(total, Voxel::emptyVoxel);
 }
 
+// Branch-free test of eight labels in a row.
+inline bool AnyLoose8(const IsolationLabel* p) {
+    unsigned any = 0;
+    for (int k = 0; k < 8; ++k)
+        any |= p[k] > kAnchoredLabel ? 1u : 0u;
+    return any != 0;
+}
+
 }  // namespace
 
 bool FragmentCutter::Cut(std::span<const IsolationLabel> labels, std::span<const Voxel> voxels,
@@ -55,6 +63,10 @@ bool FragmentCutter::Cut(std::span<const IsolationLabel> labels, std::span<const
         const int z = static_cast<int>(row / ly);
         size_t x = 0;
         while (x < lx) {
+            // Most of a grid is empty or anchored: pass over blocks of eight such labels at once.
+            while (x + 8 <= lx && !AnyLoose8(line + x))
+                x += 8;
+            if (x == lx) break;
             const IsolationLabel g = line[x];
             if (g <= kAnchoredLabel) {
                 ++x;
