@@ -35,8 +35,8 @@ TEST(BuildingGenerator, EverySeedGivesABuildingThatReadsBack) {
         // The front wall has holes: fewer cells than a solid facade.
         int front = 0;
         for (const auto& c : b.cells)
-            front += c.z == 0;
-        EXPECT_LT(front, b.size.x * b.size.y * 9 / 10);
+            front += c.y == 0;
+        EXPECT_LT(front, b.size.x * b.size.z * 9 / 10);
         // The door: the ground-floor cells in the middle of the front are open.
         EXPECT_FALSE(cells.count({b.size.x / 2, 0, 1}));
     }
