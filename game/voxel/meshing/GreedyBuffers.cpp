@@ -15,6 +15,7 @@ void GreedyBuffers::Allocate(engine::Vector3Int size, int startD, int endD) {
     normals = engine::NativeList<engine::Vector3>(quads * 4);
     mask = engine::NativeArray<Voxel>(size_t(MesherBase::GetMaskLength(size)));
     rowBits = engine::NativeArray<uint64_t>(GreedyMesherJob::RowBitsLength(size, startD, endD));
+    rowColors = engine::NativeArray<uint16_t>(GreedyMesherJob::RowColorsLength(size));
 }
 
 void GreedyBuffers::Bind(GreedyMesherJob& job) {
@@ -24,6 +25,7 @@ void GreedyBuffers::Bind(GreedyMesherJob& job) {
     job.normals = &normals;
     job.mask = mask.AsSpan();
     job.rowBits = rowBits.AsSpan();
+    job.rowColors = rowColors.AsSpan();
 }
 
 void GreedyBuffers::Dispose() {
@@ -33,6 +35,7 @@ void GreedyBuffers::Dispose() {
     normals.Dispose();
     mask.Dispose();
     rowBits.Dispose();
+    rowColors.Dispose();
 }
 
 }  // namespace game

@@ -18,8 +18,9 @@ struct GreedyBuffers {
     engine::NativeList<int> triangles;
     engine::NativeList<engine::Color> colors;
     engine::NativeList<engine::Vector3> normals;
-    engine::NativeArray<Voxel> mask;        ///< GetMaskLength(size) entries
-    engine::NativeArray<uint64_t> rowBits;  ///< GreedyMesherJob::RowBitsLength(size, startD, endD) words
+    engine::NativeArray<Voxel> mask;          ///< GetMaskLength(size) entries
+    engine::NativeArray<uint64_t> rowBits;    ///< GreedyMesherJob::RowBitsLength(size, startD, endD) words
+    engine::NativeArray<uint16_t> rowColors;  ///< one per x row of the grid
 
     /// (Re)allocates everything for a grid of `size` swept over startD..endD-1; lists start empty.
     void Allocate(engine::Vector3Int size, int startD, int endD);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -79,20 +80,97 @@ void Transpose64(uint64_t a[64]) {
     }
 }
 
-// Bit rows over x, one per (y, z): xRows[(z * Sy + y) * Wx + w], bit x & 63 of word x >> 6.
-void BuildXRows(const Voxel* cells, const int S[3], uint64_t* xRows) {
-    const int wx = Words(S[0]);
+// Marks the colour table entry of an x row whose solid cells do not all share one colour.
+constexpr uint16_t kMixedColors = 0xFFFF;
+
+// High bit of every byte of `w` that is not zero.
+inline uint64_t NonZeroBytes(uint64_t w) {
+    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    return (((w & low7) + low7) | w) & ~low7;
+}
+
+// Solid flags of 8 cells (24 bytes, read as three words): the active bytes sit at byte offsets
+// 1, 4, 7 | 10, 13 | 16, 19, 22. Each multiply moves its word's flag bits, which lie far enough
+// apart that no partial products collide, to the top bits.
+inline uint64_t SolidBits8(uint64_t w0, uint64_t w1, uint64_t w2) {
+    const uint64_t a = NonZeroBytes(w0) & ((1ull << 15) | (1ull << 39) | (1ull << 63));
+    const uint64_t b = NonZeroBytes(w1) & ((1ull << 23) | (1ull << 47));
+    const uint64_t c = NonZeroBytes(w2) & ((1ull << 7) | (1ull << 31) | (1ull << 55));
+    const uint64_t ga = (a * (1ull + (1ull << 23) + (1ull << 46))) >> 61;
+    const uint64_t gb = (b * ((1ull << 16) + (1ull << 39))) >> 62;
+    const uint64_t gc = (c * ((1ull << 8) + (1ull << 31) + (1ull << 54))) >> 61;
+    return ga | (gb << 3) | (gc << 5);
+}
+
+// Bit rows over x, one per (y, z): xRows[(z * Sy + y) * Wx + w], bit x & 63 of word x >> 6. Also
+// notes per row the colour byte when every cell of the row has the same one (so every solid cell
+// does), which spares the face pass most of its scattered cell reads.
+void BuildXRows(const Voxel* cells, const int S[3], uint64_t* xRows, uint16_t* rowColors) {
+    // Colour bytes of 8 cells sit at offsets 0, 3, 6 | 9, 12, 15 | 18, 21.
+    constexpr uint64_t colorBytes0 = 0xFFull | (0xFFull << 24) | (0xFFull << 48);
+    constexpr uint64_t colorBytes1 = (0xFFull << 8) | (0xFFull << 32) | (0xFFull << 56);
+    constexpr uint64_t colorBytes2 = (0xFFull << 16) | (0xFFull << 40);
+    const int sx = S[0];
+    const int wx = Words(sx);
     const size_t rows = size_t(S[1]) * size_t(S[2]);
     for (size_t r = 0; r < rows; ++r) {
-        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(cells + r * size_t(S[0]));
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(cells + r * size_t(sx));
         uint64_t* out = xRows + r * size_t(wx);
+        const uint8_t first = sx > 0 ? bytes[0] : 0;
+        const uint64_t pattern = first * 0x0101010101010101ull;
+        uint64_t diff = 0;
         for (int w = 0; w < wx; ++w) {
-            const int n = std::min(64, S[0] - 64 * w);
-            const uint8_t* active = bytes + size_t(w) * 64 * sizeof(Voxel) + 1;
+            const int begin = w * 64;
+            const int end = std::min(sx, begin + 64);
             uint64_t m = 0;
-            for (int i = 0; i < n; ++i)
-                m |= uint64_t(active[i * 3] != 0) << i;
+            int x = begin;
+            if (end - begin == 64) {
+                // A full word: fixed trip count, unrolled, no per-group bound check.
+#pragma GCC unroll 8
+                for (int g8 = 0; g8 < 8; ++g8) {
+                    uint64_t g[3];
+                    std::memcpy(g, bytes + size_t(begin + g8 * 8) * 3, sizeof(g));
+                    diff |= ((g[0] ^ pattern) & colorBytes0) | ((g[1] ^ pattern) & colorBytes1) |
+                            ((g[2] ^ pattern) & colorBytes2);
+                    m |= SolidBits8(g[0], g[1], g[2]) << (g8 * 8);
+                }
+                x = end;
+            }
+            for (; x + 8 <= end; x += 8) {
+                uint64_t g[3];
+                std::memcpy(g, bytes + size_t(x) * 3, sizeof(g));
+                diff |= ((g[0] ^ pattern) & colorBytes0) | ((g[1] ^ pattern) & colorBytes1) |
+                        ((g[2] ^ pattern) & colorBytes2);
+                m |= SolidBits8(g[0], g[1], g[2]) << (x - begin);
+            }
+            for (; x < end; ++x) {
+                const uint8_t* cell = bytes + size_t(x) * 3;
+                m |= uint64_t(cell[1] != 0) << (x - begin);
+                diff |= uint64_t(cell[0] ^ first);
+            }
             out[w] = m;
+        }
+        rowColors[r] = diff == 0 ? first : kMixedColors;
+    }
+}
+
+// From the x-row colours, the one colour of each y layer, each z layer and the whole grid (or
+// kMixedColors), stored after the rows: [Sy * Sz rows][Sy y layers][Sz z layers][grid].
+void GatherLayerColors(const int S[3], uint16_t* rowColors) {
+    constexpr uint16_t unset = 0xFFFE;
+    auto merge = [](uint16_t& into, uint16_t c) {
+        into = into == unset ? c : (into == c ? into : kMixedColors);
+    };
+    uint16_t* layerY = rowColors + size_t(S[1]) * size_t(S[2]);
+    uint16_t* layerZ = layerY + S[1];
+    uint16_t& grid = layerZ[S[2]];
+    std::fill(layerY, layerZ + S[2] + 1, unset);
+    for (int z = 0; z < S[2]; ++z) {
+        for (int y = 0; y < S[1]; ++y) {
+            const uint16_t c = rowColors[size_t(z) * size_t(S[1]) + size_t(y)];
+            merge(layerY[y], c);
+            merge(layerZ[z], c);
+            merge(grid, c);
         }
     }
 }
@@ -128,54 +206,116 @@ struct Sweep {
     const GreedyMesherJob& job;
     const int* S;
     const uint64_t* layerRows[3];  // rows of each axis's layers (y rows for d=0, z rows for 1, x rows for 2)
-    uint64_t* rem;                 // faces of the current plane not yet covered by a quad
-    size_t strides[3];
+    uint64_t* remNear;             // near-side faces of the current plane not yet covered by a quad
+    uint64_t* remFar;              // far-side faces, likewise
+    size_t strides[3];             // cell index step per unit of x, y, z
+    size_t rowStrides[3];          // x-row index step per unit of x, y, z (x rows are indexed z * Sy + y)
+    const uint16_t* rowColors;     // per x row, then per y layer, per z layer, and the whole grid
     int missingColors = 0;
     int vertIndex = 0;
 
     void Plane(int d, int layer);
     void Merge(int d, int plane);
+    void MergeOneColourPerSide(int d, int plane, uint8_t nearColor, uint8_t farColor);
     void Emit(int d, int plane, int i, int j, int w, int h, Voxel voxel);
+
+    // The one colour of every cell of layer `layer` across axis d, or kMixedColors.
+    uint16_t LayerColor(int d, int layer) const {
+        const uint16_t* layers = rowColors + size_t(S[1]) * size_t(S[2]);
+        if (d == 1) return layers[layer];
+        if (d == 2) return layers[size_t(S[1]) + size_t(layer)];
+        return layers[size_t(S[1]) + size_t(S[2])];
+    }
+
+    // Writes the mask entries of the faces in `bits` (positions 64 * w + bit of row j), all on
+    // side `side`, of cells in layer `layer`.
+    void FillFaces(uint64_t bits, int w, int j, int d, int layer, uint8_t side) {
+        const int u = (d + 1) % 3;
+        const int v = (d + 2) % 3;
+        Voxel* row = job.mask.data() + size_t(j) * size_t(S[u]);
+        const size_t cellBase = size_t(layer) * strides[d] + size_t(j) * strides[v];
+        const size_t colorBase = size_t(layer) * rowStrides[d] + size_t(j) * rowStrides[v];
+        for (; bits != 0; bits &= bits - 1) {
+            const int pos = w * 64 + std::countr_zero(bits);
+            uint16_t color = rowColors[colorBase + size_t(pos) * rowStrides[u]];
+            if (color == kMixedColors) color = job.inputVoxels[cellBase + size_t(pos) * strides[u]].color;
+            row[pos].color = uint8_t(color);
+            row[pos].active = 0;
+            row[pos].normal = side;
+        }
+    }
 };
 
 void Sweep::Plane(int d, int layer) {
     const int u = (d + 1) % 3;
     const int v = (d + 2) % 3;
-    const int su = S[u];
     const int sv = S[v];
-    const int wu = Words(su);
-    const size_t layerWords = size_t(sv) * size_t(wu);
-    const uint64_t* A = layer >= 0 ? layerRows[d] + size_t(layer) * layerWords : nullptr;
-    const uint64_t* B = layer + 1 < S[d] ? layerRows[d] + size_t(layer + 1) * layerWords : nullptr;
-    const Voxel* cells = job.inputVoxels.data();
-    Voxel* mask = job.mask.data();
-    uint64_t anyFace = 0;
+    const int wu = Words(S[u]);
+    const size_t planeWords = size_t(sv) * size_t(wu);
+    const uint64_t* A = layer >= 0 ? layerRows[d] + size_t(layer) * planeWords : nullptr;
+    const uint64_t* B = layer + 1 < S[d] ? layerRows[d] + size_t(layer + 1) * planeWords : nullptr;
+    uint64_t anyNear = 0;
+    uint64_t anyFar = 0;
+    for (size_t at = 0; at < planeWords; ++at) {
+        const uint64_t a = A ? A[at] : 0;
+        const uint64_t b = B ? B[at] : 0;
+        remNear[at] = a & ~b;  // faces of the solid cell below the plane, facing +d
+        remFar[at] = b & ~a;   // faces of the solid cell above it, facing -d
+        anyNear |= a & ~b;
+        anyFar |= b & ~a;
+    }
+    if ((anyNear | anyFar) == 0) return;
+    const uint16_t nearColor = anyNear != 0 ? LayerColor(d, layer) : 0;
+    const uint16_t farColor = anyFar != 0 ? LayerColor(d, layer + 1) : 0;
+    if (nearColor != kMixedColors && farColor != kMixedColors) {
+        // Each side has one colour, so two faces match exactly when they are on the same side:
+        // the merge needs the bit rows only.
+        MergeOneColourPerSide(d, layer + 1, uint8_t(nearColor), uint8_t(farColor));
+        return;
+    }
     for (int j = 0; j < sv; ++j) {
-        const size_t rowCell = size_t(j) * strides[v];
         for (int w = 0; w < wu; ++w) {
             const size_t at = size_t(j) * size_t(wu) + size_t(w);
-            const uint64_t a = A ? A[at] : 0;
-            const uint64_t b = B ? B[at] : 0;
-            rem[at] = a ^ b;
-            anyFace |= a ^ b;
-            // Near-side faces take the colour of the solid cell below the plane, far-side ones above.
-            for (uint64_t near = a & ~b; near != 0; near &= near - 1) {
-                const int pos = w * 64 + std::countr_zero(near);
-                const Voxel& c = cells[size_t(layer) * strides[d] + size_t(pos) * strides[u] + rowCell];
-                mask[size_t(j) * size_t(su) + size_t(pos)] = {c.color, 0};
-                mask[size_t(j) * size_t(su) + size_t(pos)].normal = 2;
-            }
-            for (uint64_t far = b & ~a; far != 0; far &= far - 1) {
-                const int pos = w * 64 + std::countr_zero(far);
-                const Voxel& c = cells[size_t(layer + 1) * strides[d] + size_t(pos) * strides[u] + rowCell];
-                mask[size_t(j) * size_t(su) + size_t(pos)] = {c.color, 0};
-                mask[size_t(j) * size_t(su) + size_t(pos)].normal = 1;
+            if (remNear[at] != 0) FillFaces(remNear[at], w, j, d, layer, 2);
+            if (remFar[at] != 0) FillFaces(remFar[at], w, j, d, layer + 1, 1);
+            remNear[at] |= remFar[at];
+        }
+    }
+    Merge(d, layer + 1);
+}
+
+void Sweep::MergeOneColourPerSide(int d, int plane, uint8_t nearColor, uint8_t farColor) {
+    const int u = (d + 1) % 3;
+    const int v = (d + 2) % 3;
+    const int su = S[u];
+    const int sv = S[v];
+    const size_t wu = size_t(Words(su));
+    Voxel nearFace(nearColor, 0);
+    nearFace.normal = 2;
+    Voxel farFace(farColor, 0);
+    farFace.normal = 1;
+    for (int j = 0; j < sv; ++j) {
+        uint64_t* nearRow = remNear + size_t(j) * wu;
+        uint64_t* farRow = remFar + size_t(j) * wu;
+        for (size_t w = 0; w < wu; ++w) {
+            while ((nearRow[w] | farRow[w]) != 0) {
+                const int bit = std::countr_zero(nearRow[w] | farRow[w]);
+                const int i = int(w) * 64 + bit;
+                const bool isNear = ((nearRow[w] >> bit) & 1) != 0;
+                uint64_t* side = isNear ? nearRow : farRow;
+                const int width = RunLength(side, i, su);
+                int h = 1;
+                while (j + h < sv && AllSet(side + size_t(h) * wu, i, width))
+                    ++h;
+                for (int l = 0; l < h; ++l)
+                    ClearRange(side + size_t(l) * wu, i, width);
+                Emit(d, plane, i, j, width, h, isNear ? nearFace : farFace);
             }
         }
     }
-    if (anyFace != 0) Merge(d, layer + 1);
 }
 
+// Mask entries only ever hold active 0, so equal bytes are equal faces (same colour and side).
 inline bool SameFace(const Voxel& a, const Voxel& b) {
     return a.color == b.color && a.normal == b.normal;
 }
@@ -188,7 +328,7 @@ void Sweep::Merge(int d, int plane) {
     const int wu = Words(su);
     const Voxel* mask = job.mask.data();
     for (int j = 0; j < sv; ++j) {
-        uint64_t* row = rem + size_t(j) * size_t(wu);
+        uint64_t* row = remNear + size_t(j) * size_t(wu);
         for (int w = 0; w < wu; ++w) {
             while (row[w] != 0) {
                 const int i = w * 64 + std::countr_zero(row[w]);
@@ -198,14 +338,12 @@ void Sweep::Merge(int d, int plane) {
                 int width = 1;
                 while (width < run && SameFace(faces[width], key))
                     ++width;
+                // faces[0 .. width) all equal key, so a row above matches when its faces are
+                // uncovered and its mask bytes equal these.
                 int h = 1;
-                while (j + h < sv) {
-                    if (!AllSet(row + size_t(h) * size_t(wu), i, width)) break;
-                    const Voxel* next = faces + size_t(h) * size_t(su);
-                    int k = 0;
-                    while (k < width && SameFace(next[k], key))
-                        ++k;
-                    if (k < width) break;
+                while (j + h < sv && AllSet(row + size_t(h) * size_t(wu), i, width) &&
+                       std::memcmp(faces + size_t(h) * size_t(su), faces, size_t(width) * sizeof(Voxel)) ==
+                           0) {
                     ++h;
                 }
                 for (int l = 0; l < h; ++l)
@@ -266,7 +404,7 @@ void Sweep::Emit(int d, int plane, int i, int j, int w, int h, Voxel voxel) {
 }
 
 struct RowBitsLayout {
-    size_t x = 0, y = 0, z = 0, plane = 0, total = 0;
+    size_t x = 0, y = 0, z = 0, plane = 0, planeWords = 0, total = 0;
 };
 
 RowBitsLayout LayoutFor(Vector3Int size, int startD, int endD) {
@@ -285,11 +423,18 @@ RowBitsLayout LayoutFor(Vector3Int size, int startD, int endD) {
     l.y = xWords;
     l.z = l.y + (sweepX ? size_t(S[0]) * size_t(S[2]) * size_t(Words(S[1])) : 0);
     l.plane = l.z + (sweepY ? size_t(S[1]) * size_t(S[0]) * size_t(Words(S[2])) : 0);
-    l.total = l.plane + planeWords;
+    l.planeWords = planeWords;
+    l.total = l.plane + 2 * planeWords;
     return l;
 }
 
 }  // namespace
+
+size_t GreedyMesherJob::RowColorsLength(Vector3Int size) {
+    const size_t sy = size_t(std::max(size.y, 0));
+    const size_t sz = size_t(std::max(size.z, 0));
+    return sy * sz + sy + sz + 1;
+}
 
 size_t GreedyMesherJob::RowBitsLength(Vector3Int size, int startD, int endD) {
     return LayoutFor(size, startD, endD).total;
@@ -307,13 +452,14 @@ void GreedyMesherJob::Execute() {
     const int maxSide = std::max({S[0], S[1], S[2]});
     const RowBitsLayout layout = LayoutFor(inputSize, startD, endD);
     if (S[0] < 0 || S[1] < 0 || S[2] < 0 || inputVoxels.size() < cellCount || rowBits.size() < layout.total ||
-        mask.size() < size_t(maxSide) * size_t(maxSide)) {
+        rowColors.size() < RowColorsLength(inputSize) || mask.size() < size_t(maxSide) * size_t(maxSide)) {
         engine::Debug::LogError(
             fmt::format("GreedyMesherJob: buffers do not fit a {}x{}x{} grid; no mesh", S[0], S[1], S[2]));
         return;
     }
     uint64_t* bits = rowBits.data();
-    BuildXRows(inputVoxels.data(), S, bits + layout.x);
+    BuildXRows(inputVoxels.data(), S, bits + layout.x, rowColors.data());
+    GatherLayerColors(S, rowColors.data());
     const size_t sx = size_t(S[0]);
     const size_t sy = size_t(S[1]);
     const size_t sz = size_t(S[2]);
@@ -327,8 +473,14 @@ void GreedyMesherJob::Execute() {
             S[1], S[2], S[0], bits, [sy](int y, int z) { return size_t(z) * sy + size_t(y); },
             [sx](int y, int x) { return size_t(y) * sx + size_t(x); }, bits + layout.z);
     }
-    Sweep sweep{
-        *this, S, {bits + layout.y, bits + layout.z, bits + layout.x}, bits + layout.plane, {1, sx, sx * sy}};
+    Sweep sweep{*this,
+                S,
+                {bits + layout.y, bits + layout.z, bits + layout.x},
+                bits + layout.plane,
+                bits + layout.plane + layout.planeWords,
+                {1, sx, sx * sy},
+                {0, 1, sy},
+                rowColors.data()};
     for (int d = std::max(startD, 0); d < std::min(endD, 3); ++d) {
         for (int layer = -1; layer < S[d]; ++layer)
             sweep.Plane(d, layer);

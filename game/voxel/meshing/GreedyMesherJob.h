@@ -5,8 +5,8 @@
 //
 //   game::GreedyMesherJob job;                 // filled by GreedyMesher / TripleGreedyMesher
 //   job.inputVoxels = cells; job.inputPalette = palette; job.inputSize = size;
-//   job.vertices = &vertices; ...; job.mask = mask; job.rowBits = scratch; job.startD = 0; job.endD = 3;
-//   engine::Jobs().Schedule("GreedyMesherJob", [job]() mutable { job.Execute(); });
+//   job.vertices = &vertices; ...; job.mask = mask; job.rowBits = scratch; job.rowColors = ...; job.startD =
+//   0; job.endD = 3; engine::Jobs().Schedule("GreedyMesherJob", [job]() mutable { job.Execute(); });
 //
 // Output: for each axis d in startD..endD-1, each plane from the low side up, each row of the plane
 // and each face run in the row, one quad of 4 vertices (bottom left, bottom right, top left, top
@@ -34,14 +34,17 @@ struct GreedyMesherJob {
     engine::NativeList<int>* triangles = nullptr;
     engine::NativeList<engine::Vector3>* normals = nullptr;
     engine::NativeList<engine::Color>* colors = nullptr;
-    std::span<Voxel> mask;        ///< face mask of one plane, at least GetMaskLength(inputSize) entries
-    std::span<uint64_t> rowBits;  ///< solid-cell row bits, at least RowBitsLength(inputSize, startD, endD)
-    int startD = 0;               ///< first axis swept (0 = x, 1 = y, 2 = z)
-    int endD = 3;                 ///< one past the last axis swept
+    std::span<Voxel> mask;          ///< face mask of one plane, at least GetMaskLength(inputSize) entries
+    std::span<uint64_t> rowBits;    ///< solid-cell row bits, at least RowBitsLength(inputSize, startD, endD)
+    std::span<uint16_t> rowColors;  ///< single colours of rows and layers, RowColorsLength(inputSize)
+    int startD = 0;                 ///< first axis swept (0 = x, 1 = y, 2 = z)
+    int endD = 3;                   ///< one past the last axis swept
 
     /// Clears the four lists and fills them. Worker thread; touches only the buffers above.
     void Execute();
 
+    /// Entries rowColors needs for a grid of `size`.
+    static size_t RowColorsLength(engine::Vector3Int size);
     /// Scratch words rowBits needs for a grid of `size` when sweeping startD..endD-1.
     static size_t RowBitsLength(engine::Vector3Int size, int startD, int endD);
 };
