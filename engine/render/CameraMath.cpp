@@ -81,8 +81,8 @@ Frustum Frustum::FromMatrix(const Matrix4x4& m) {
 bool Frustum::Intersects(const Bounds& box) const {
     for (const Vector4& p : planes) {
         const Vector3 n(p);
-        const float r =
-            box.extents.x * std::abs(n.x) + box.extents.y * std::abs(n.y) + box.extents.z * std::abs(n.z);
+        const Vector3 e = box.Extents();
+        const float r = e.x * std::abs(n.x) + e.y * std::abs(n.y) + e.z * std::abs(n.z);
         if (glm::dot(n, box.center) + p.w < -r) return false;
     }
     return true;

@@ -37,7 +37,7 @@ void DebugDraw::WireBox(const Vector3& c, const Vector3& h, const Quaternion& ro
 }
 
 void DebugDraw::WireBounds(const Bounds& b, const Color& color) {
-    WireBox(b.center, b.extents, kIdentity, color);
+    WireBox(b.center, b.Extents(), kIdentity, color);
 }
 
 void DebugDraw::Circle(const Vector3& center, const Vector3& axisA, const Vector3& axisB, float radius,

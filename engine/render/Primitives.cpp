@@ -113,7 +113,7 @@ MeshData BuildBox(const Vector3& size, const Color& color) {
     AddQuad(m, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {h.x, -h.y, h.z}, Vec3::right, color);
     AddQuad(m, {-h.x, h.y, -h.z}, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, Vec3::up, color);
     AddQuad(m, {-h.x, -h.y, h.z}, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, Vec3::down, color);
-    m.bounds = {Vec3::zero, glm::abs(h)};
+    m.bounds = {Vec3::zero, glm::abs(size)};
     return m;
 }
 
@@ -128,7 +128,7 @@ MeshData BuildPlane(float width, float depth, int cells, const Color& color) {
             AddQuad(m, {x, 0, z}, {x, 0, z + dz}, {x + dx, 0, z + dz}, {x + dx, 0, z}, Vec3::up, color);
         }
     }
-    m.bounds = {Vec3::zero, {std::abs(width) * 0.5f, 0, std::abs(depth) * 0.5f}};
+    m.bounds = {Vec3::zero, {std::abs(width), 0, std::abs(depth)}};
     return m;
 }
 
@@ -143,7 +143,7 @@ MeshData BuildSphere(float radius, int segments, int rings, const Color& color) 
         profile.push_back({radius * s, radius * c, s, c});
     }
     AddRevolution(m, profile, segments, color);
-    m.bounds = {Vec3::zero, Vector3(std::abs(radius))};
+    m.bounds = {Vec3::zero, Vector3(2.0f * std::abs(radius))};
     return m;
 }
 
@@ -154,7 +154,7 @@ MeshData BuildCylinder(float radius, float height, int segments, const Color& co
     AddRevolution(m, {{radius, h, 1, 0}, {radius, -h, 1, 0}}, segments, color);
     AddDisc(m, radius, h, 1, segments, color);
     AddDisc(m, radius, -h, -1, segments, color);
-    m.bounds = {Vec3::zero, {std::abs(radius), std::abs(h), std::abs(radius)}};
+    m.bounds = {Vec3::zero, {2.0f * std::abs(radius), std::abs(height), 2.0f * std::abs(radius)}};
     return m;
 }
 
@@ -177,7 +177,7 @@ MeshData BuildCapsule(float radius, float height, int segments, int capRings, co
             {radius * std::sin(phi), -body + radius * std::cos(phi), std::sin(phi), std::cos(phi)});
     }
     AddRevolution(m, profile, segments, color);
-    m.bounds = {Vec3::zero, {radius, half, radius}};
+    m.bounds = {Vec3::zero, {2.0f * radius, 2.0f * half, 2.0f * radius}};
     return m;
 }
 

@@ -102,7 +102,7 @@ VisibleSet CullMeshes(const RenderList& list, const Frustum& frustum, const Vect
             ++set.culled;
             continue;
         }
-        const Bounds world = local.Transformed(d.localToWorld);
+        const Bounds world = TransformBounds(local, d.localToWorld);
         if (!frustum.Intersects(world)) {
             ++set.culled;
             continue;

@@ -73,7 +73,8 @@ void GlRenderDevice::ShadowPass(const RenderList& list, const Matrix4x4& lightVi
     for (const MeshDraw& d : list.meshes) {
         if (!d.castShadows || d.unlit || d.color.a < 0.999f) continue;
         const GlMesh* m = meshes.Get(d.mesh);
-        if (!m || m->indexCount == 0 || !frustum.Intersects(m->bounds.Transformed(d.localToWorld))) continue;
+        if (!m || m->indexCount == 0 || !frustum.Intersects(TransformBounds(m->bounds, d.localToWorld)))
+            continue;
         glUniformMatrix4fv(programs.shadow.model, 1, GL_FALSE, glm::value_ptr(d.localToWorld));
         glBindVertexArray(m->vao);
         glDrawElements(GL_TRIANGLES, m->indexCount, m->indexType, nullptr);

@@ -6,16 +6,17 @@
 
 namespace engine {
 
-Bounds Bounds::Transformed(const Matrix4x4& m) const {
+Bounds TransformBounds(const Bounds& box, const Matrix4x4& m) {
     // The transformed box's half size on each world axis is the sum of the absolute projections of the
     // local half axes: no need to transform all eight corners.
-    const Vector3 c = Vector3(m * Vector4(center, 1.0f));
+    const Vector3 c = Vector3(m * Vector4(box.center, 1.0f));
+    const Vector3 extents = box.Extents();
     Vector3 e{0, 0, 0};
     for (int axis = 0; axis < 3; ++axis) {
         const Vector3 col = Vector3(m[axis]) * extents[axis];
         e += Vector3(std::abs(col.x), std::abs(col.y), std::abs(col.z));
     }
-    return {c, e};
+    return {c, e * 2.0f};
 }
 
 std::string ValidateMeshData(const MeshDataView& data) {

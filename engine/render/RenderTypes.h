@@ -12,22 +12,13 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/mesh/Bounds.h"
 #include "engine/render/Handle.h"
 
 namespace engine {
 
-/// Axis-aligned box by centre and half size (extents), as mesh bounds are given.
-struct Bounds {
-    Vector3 center{0, 0, 0};
-    Vector3 extents{0, 0, 0};
-    Vector3 Min() const { return center - extents; }
-    Vector3 Max() const { return center + extents; }
-    static Bounds FromMinMax(const Vector3& mn, const Vector3& mx) {
-        return {(mn + mx) * 0.5f, (mx - mn) * 0.5f};
-    }
-    /// The box that holds this box after transforming it by `m` (an affine matrix).
-    Bounds Transformed(const Matrix4x4& m) const;
-};
+/// The box that holds `box` after transforming it by `m` (an affine matrix).
+Bounds TransformBounds(const Bounds& box, const Matrix4x4& m);
 
 /// Screen-space rectangle in normalised (0..1) or pixel units, origin at the bottom left.
 struct Rect {

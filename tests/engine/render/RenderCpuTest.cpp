@@ -108,8 +108,8 @@ TEST(Primitives, WindClockwiseFromOutsideWithOutwardNormalsAndTightBounds) {
         MeshData copy = m;
         copy.RecalculateBounds();
         for (int a = 0; a < 3; ++a) {
-            EXPECT_NEAR(m.bounds.extents[a], c.extents[a], 1e-4f) << c.name << " axis " << a;
-            EXPECT_NEAR(copy.bounds.extents[a], c.extents[a], 1e-4f) << c.name << " axis " << a;
+            EXPECT_NEAR(m.bounds.Extents()[a], c.extents[a], 1e-4f) << c.name << " axis " << a;
+            EXPECT_NEAR(copy.bounds.Extents()[a], c.extents[a], 1e-4f) << c.name << " axis " << a;
             EXPECT_NEAR(copy.bounds.center[a], 0, 1e-4f) << c.name;
         }
     }
@@ -146,18 +146,19 @@ TEST(Frustum, KeepsBoxesInsideAndDropsBoxesBehindOrBeyond) {
         {{60, 0, 10}, 1, false}, {{12, 0, 10}, 6, true},  {{0, 0, 0}, 0.5f, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(f.Intersects({c.centre, Vector3(c.half)}), c.visible) << c.centre.x << "," << c.centre.z;
+        EXPECT_EQ(f.Intersects({c.centre, Vector3(2 * c.half)}), c.visible)
+            << c.centre.x << "," << c.centre.z;
 }
 
 TEST(Bounds, TransformedBoxHoldsTheRotatedCorners) {
-    const Bounds b{{1, 0, 0}, {1, 2, 3}};
+    const Bounds b{{1, 0, 0}, {2, 4, 6}};  // half sizes 1, 2, 3
     const Matrix4x4 m = glm::translate(Matrix4x4(1), Vector3(5, 0, 0)) * glm::mat4_cast(Euler(0, 90, 0));
-    const Bounds t = b.Transformed(m);
+    const Bounds t = TransformBounds(b, m);
     EXPECT_NEAR(t.center.x, 5, 1e-4f);
     EXPECT_NEAR(t.center.z, -1, 1e-4f);
-    EXPECT_NEAR(t.extents.x, 3, 1e-4f);
-    EXPECT_NEAR(t.extents.y, 2, 1e-4f);
-    EXPECT_NEAR(t.extents.z, 1, 1e-4f);
+    EXPECT_NEAR(t.Extents().x, 3, 1e-4f);
+    EXPECT_NEAR(t.Extents().y, 2, 1e-4f);
+    EXPECT_NEAR(t.Extents().z, 1, 1e-4f);
 }
 
 TEST(ParticleSim, BurstsRateLifetimeGravityAndStartColour) {
@@ -261,7 +262,7 @@ TEST(NullRenderDevice, KeepsHandlesBoundsAndCullingCounts) {
     const MeshData box = BuildBox();
     const MeshHandle h = device->MeshCreate(box.View());
     EXPECT_TRUE(device->MeshIsValid(h));
-    EXPECT_EQ(device->MeshGetBounds(h).extents, Vector3(0.5f));
+    EXPECT_EQ(device->MeshGetBounds(h).size, Vector3(1.0f));
     LogCapture capture;
     const std::vector<float> broken = {0, 0};
     MeshDataView bad;

@@ -256,7 +256,7 @@ TEST_F(RenderFeatures, MeshUpdateReplacesDataAndSixteenBitIndicesDraw) {
     view.positions = positions;
     view.colors = colors;
     view.indices16 = indices;
-    view.bounds = {Vec3::zero, {1, 1, 0}};
+    view.bounds = {Vec3::zero, {2, 2, 0}};
     MeshHandle quad = device->MeshCreate(view);
     ASSERT_TRUE(device->MeshIsValid(quad));
     scene->list.meshes.clear();
