@@ -1,0 +1,176 @@
+#include "game/core/game/GameMgr.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/Tween.h"
+#include "game/core/bus/GameMsg.h"
+#include "game/core/data/DataMgr.h"
+#include "game/core/game/GamePartners.h"
+#include "game/ui/framework/GameUI.h"
+
+namespace game {
+namespace {
+
+// An integer counter from `from` to `to`, sending each step's value under `key`. Out-sine on
+// unscaled time, so it keeps going while a guide has stopped the game clock. A new animation
+// leaves a running one alone: both send until they end.
+void AnimateCounter(MsgKey<int> key, int from, int to, float duration) {
+    engine::TweenService::Current()
+        .FromTo<int>(
+            from, to, [key](int value) { GameMsg::Send(key, value); }, duration)
+        .SetEase(engine::Ease::OutSine)
+        .SetUpdate(true);
+}
+
+void ShowGameViews() {
+    GameUI::ShowView(View::PlayerView);
+    GameUI::ShowView(View::MessageView);
+    GameUI::ShowView(View::HUDView);
+}
+
+// Leaving a game scene: nothing of the old scene may stay subscribed.
+void ResetBus() {
+    GameMsg::Send(Msg::GAME_RESET);
+    GameMsg::Clear();
+}
+
+}  // namespace
+
+std::string GameModeName(GameMode mode) {
+    static constexpr std::array<const char*, 6> kNames = {"City",          "Burst",     "FlyCar",
+                                                          "KnifeAndSword", "GardenWar", "Monkey"};
+    const int i = static_cast<int>(mode);
+    return i >= 0 && i < static_cast<int>(kNames.size()) ? kNames[i] : std::to_string(i);
+}
+
+void GameMgr::Game_Init(GameMode gameMode) {
+    if (GameUI* ui = GameUI::Instance()) ui->Init();
+    DestroyScore = 0;
+    mode = gameMode;
+    state = GameState::Gaming;
+    EraseCount = 1;
+    ShowGameViews();
+    if (GamePartners::playerInit) GamePartners::playerInit();
+    GameMsg::Send(Msg::UPDATE_GAMEINFO);
+}
+
+void GameMgr::Game_Paused() {
+    state = GameState::Paused;
+    GameMsg::Send(Msg::GAME_PAUSED, true);
+}
+
+void GameMgr::Game_Paused(View view) {
+    state = GameState::Paused;
+    GameUI::ShowView(view);
+    GameMsg::Send(Msg::GAME_PAUSED, true);
+}
+
+void GameMgr::Game_Resume() {
+    state = GameState::Gaming;
+    GameMsg::Send(Msg::GAME_PAUSED, false);
+}
+
+void GameMgr::Game_Resume(View view) {
+    state = GameState::Gaming;
+    GameUI::HideView(view);
+    GameMsg::Send(Msg::GAME_PAUSED, false);
+}
+
+void GameMgr::Game_Over() {
+    state = GameState::overed;
+    GameMsg::Send(Msg::SANDBOX_FIGHTSTATE, false);
+    if (GamePartners::setSandboxFighting) GamePartners::setSandboxFighting(false);
+    GameUI::HideView(View::PlayerView);
+    GameUI::HideView(View::HUDView);
+}
+
+void GameMgr::Game_Revive() {
+    state = GameState::Gaming;
+    GameUI::HideView(View::DeadView);
+    if (GamePartners::playerRevive) GamePartners::playerRevive(ShowGameViews);
+}
+
+void GameMgr::Game_Restart() {
+    ResetBus();
+    const std::string scene = GameModeName(mode);
+    if (GamePartners::HasLoadScreen() && GamePartners::loadScreenLoad) {
+        GamePartners::loadScreenLoad(scene, 0);
+    } else {
+        engine::SceneManager::LoadScene(scene);
+    }
+}
+
+void GameMgr::Game_Home() {
+    ResetBus();
+    engine::SceneManager::LoadScene("Main");
+    GamePartners::Report({.id = 40003, .number = 1, .statu = std::nullopt});
+}
+
+void GameMgr::Game_Erase(bool rewarded) {
+    engine::Debug::Log("清除沙盒对象");
+    if (!rewarded) --EraseCount;
+    GameMsg::Send(Msg::GAME_MESSAGE, "已清除所有对象");
+    GameMsg::Send(Msg::SANDBOX_SETDEATH);
+    GameMsg::Send(Msg::SANDBOX_CLEARITEM);
+    GameMsg::Send(Msg::UPDATE_GAMEINFO);
+}
+
+float GameMgr::CounterDuration(int add) {
+    return std::clamp(0.02f * static_cast<float>(add), 0.02f, 0.5f);
+}
+
+void GameMgr::Game_DestroyScore(int add) {
+    const int before = DestroyScore;
+    DestroyScore += add;
+    if (GamePartners::taskProgress) GamePartners::taskProgress("拆迁者", add);
+    AnimateCounter(Msg::UPDATE_DESTROYINFO, before, DestroyScore, CounterDuration(add));
+}
+
+void GameMgr::Game_DiamondNum(int add) {
+    const int before = DataMgr::DiamondNum();
+    DataMgr::SetDiamondNum(before + add);
+    if (GamePartners::taskProgress) GamePartners::taskProgress("钻石搜刮者", add);
+    AnimateCounter(Msg::UPDATE_DIAMONDINFO, before, before + add, CounterDuration(add));
+}
+
+void GameMgr::Update_DiamondText() {
+    AnimateCounter(Msg::UPDATE_DIAMONDINFO, 0, DataMgr::DiamondNum(), kDiamondTextDuration);
+}
+
+int GameMgr::GetWeaponBulletNum(int kind) {
+    switch (kind) {
+        case 1:
+            return DataMgr::RifleBulletNum();
+        case 2:
+            return DataMgr::HeavyBulletNum();
+        case 3:
+            return DataMgr::HighExplosiveNum();
+        case 4:
+            return DataMgr::EnergyBulletNum();
+        case 5:
+            return DataMgr::DarkMatterBulletNum();
+        case 6:
+            return DataMgr::TankBulletNum();
+        case 7:
+            return DataMgr::PlaneBulletNum();
+        default:
+            return 0;
+    }
+}
+
+void GamePartners::Reset() {
+    playerInit = nullptr;
+    playerRevive = nullptr;
+    setSandboxFighting = nullptr;
+    taskProgress = nullptr;
+    loadScreenExists = nullptr;
+    loadScreenLoad = nullptr;
+    modeGuideReady = nullptr;
+    modeGuideInit = nullptr;
+    report = nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,122 @@
+// The diamond and destroy-score counters: stored balance first, durations, unscaled time,
+// overlapping animations, task progress; and the ammunition look-up.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "game/core/data/DataMgr.h"
+#include "tests/game/core/game/GameTestSupport.h"
+
+namespace {
+
+using game::DataMgr;
+using game::GameMgr;
+using game::GamePartners;
+using gametest::GameFixture;
+
+class CounterTest : public GameFixture {
+protected:
+    void SetUp() override {
+        recorder.Listen();
+        engine::Time::SetTimeScale(0.0f);  // counters run on real time: a stopped game clock changes nothing
+    }
+    // A frame of 1/8 s (exact in binary, so step sums land exactly on the durations).
+    void Frame() { runtime->Step(0.125f); }
+};
+
+TEST(CounterDuration, TwoHundredthsPerUnitBetweenTheBounds) {
+    const std::vector<std::pair<int, float>> cases = {{100, 0.5f}, {25, 0.5f},  {10, 0.2f},     {1, 0.02f},
+                                                      {0, 0.02f},  {-5, 0.02f}, {-1000, 0.02f}, {24, 0.48f}};
+    for (auto [add, seconds] : cases)
+        EXPECT_FLOAT_EQ(GameMgr::CounterDuration(add), seconds) << add;
+}
+
+TEST_F(CounterTest, DiamondsAreStoredBeforeTheAnimationAndItTakesHalfASecondForAHundred) {
+    GameMgr::Game_DiamondNum(100);
+    EXPECT_EQ(store->GetInt("DiamondNum", -1), 100);  // before any frame
+    EXPECT_TRUE(recorder.diamondInfo.empty());
+    for (int i = 0; i < 3; ++i)
+        Frame();  // 0.375 s
+    ASSERT_EQ(recorder.diamondInfo.size(), 3u);
+    EXPECT_EQ(recorder.diamondInfo.back(),
+              static_cast<int>(std::lround(100 * std::sin(0.75 * std::numbers::pi / 2))));
+    Frame();  // 0.5 s: the end
+    EXPECT_EQ(recorder.diamondInfo.back(), 100);
+    Frame();
+    EXPECT_EQ(recorder.diamondInfo.size(), 4u);  // one value per step, nothing after the end
+}
+
+TEST_F(CounterTest, SpendingFiveTakesOneFiftiethOfASecond) {
+    store->SetInt("DiamondNum", 20);
+    GameMgr::Game_DiamondNum(-5);
+    EXPECT_EQ(DataMgr::DiamondNum(), 15);
+    runtime->Step(0.005f);
+    ASSERT_EQ(recorder.diamondInfo.size(), 1u);
+    EXPECT_GT(recorder.diamondInfo.back(), 15);  // not there yet at 0.005 s
+    runtime->Step(0.016f);                       // 0.021 s
+    EXPECT_EQ(recorder.diamondInfo.back(), 15);
+}
+
+TEST_F(CounterTest, DestroyScoreCountsUpFromTheOldScore) {
+    GameMgr::DestroyScore = 50;
+    GameMgr::Game_DestroyScore(10);  // 0.2 s
+    EXPECT_EQ(GameMgr::DestroyScore, 60);
+    Frame();
+    Frame();
+    ASSERT_EQ(recorder.destroyInfo.size(), 2u);
+    EXPECT_GT(recorder.destroyInfo[0], 50);
+    EXPECT_EQ(recorder.destroyInfo[1], 60);
+    EXPECT_TRUE(recorder.diamondInfo.empty());
+}
+
+TEST_F(CounterTest, OverlappingAnimationsEachSendUntilTheyEnd) {
+    GameMgr::Game_DestroyScore(100);  // 0 -> 100 over 0.5 s
+    Frame();
+    GameMgr::Game_DestroyScore(1);  // 100 -> 101 over 0.02 s, ends first
+    Frame();
+    Frame();
+    Frame();
+    // Frame 2 carries both: the long one's value and the short one's end.
+    EXPECT_NE(std::find(recorder.destroyInfo.begin(), recorder.destroyInfo.end(), 101),
+              recorder.destroyInfo.end());
+    EXPECT_EQ(recorder.destroyInfo.back(), 100);  // the one that ends last leaves its end value
+    EXPECT_EQ(recorder.destroyInfo.size(), 5u);
+    EXPECT_EQ(GameMgr::DestroyScore, 101);
+}
+
+TEST_F(CounterTest, DiamondTextCountsFromZeroToTheBalanceInAQuarterSecond) {
+    store->SetInt("DiamondNum", 40);
+    GameMgr::Update_DiamondText();
+    Frame();
+    ASSERT_EQ(recorder.diamondInfo.size(), 1u);
+    EXPECT_LT(recorder.diamondInfo[0], 40);
+    Frame();
+    EXPECT_EQ(recorder.diamondInfo.back(), 40);
+    EXPECT_EQ(DataMgr::DiamondNum(), 40);
+}
+
+TEST_F(CounterTest, TaskProgressIsReportedBeforeTheAnimationNegativeAmountsIncluded) {
+    std::vector<std::pair<std::string, int>> progress;
+    GamePartners::taskProgress = [&](std::string_view task, int add) {
+        progress.emplace_back(std::string(task), add);
+        EXPECT_TRUE(recorder.diamondInfo.empty() && recorder.destroyInfo.empty());
+    };
+    GameMgr::Game_DestroyScore(7);
+    GameMgr::Game_DiamondNum(-3);
+    EXPECT_EQ(progress, (std::vector<std::pair<std::string, int>>{{"拆迁者", 7}, {"钻石搜刮者", -3}}));
+}
+
+TEST_F(CounterTest, AmmunitionByKind) {
+    DataMgr::SetTankBulletNum(4);
+    const std::vector<int> expected = {0, 350, 50, 30, 100, 50, 4, 50, 0, 0};
+    for (int kind = 0; kind < static_cast<int>(expected.size()); ++kind)
+        EXPECT_EQ(GameMgr::GetWeaponBulletNum(kind), expected[kind]) << kind;
+    enum class Kind { None = 0, Rifle = 1 };
+    EXPECT_EQ(GameMgr::GetWeaponBulletNum(Kind::Rifle), 350);
+    EXPECT_EQ(GameMgr::GetWeaponBulletNum(-1), 0);
+}
+
+}  // namespace
