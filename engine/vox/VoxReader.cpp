@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -247,6 +248,17 @@ bool Decoder::ReadDict(Cursor& c, Dict& out, const char* chunk, size_t at) {
     return true;
 }
 
+/// Scene positions saturate at +-2^30 so that no chain of translations (nor a cell offset added
+/// later) can overflow.
+constexpr int64_t kPositionLimit = int64_t(1) << 30;
+
+Vector3Int AddPositions(Vector3Int a, Vector3Int b) {
+    Vector3Int out;
+    for (int axis = 0; axis < 3; ++axis)
+        out[axis] = int(std::clamp(int64_t(a[axis]) + int64_t(b[axis]), -kPositionLimit, kPositionLimit));
+    return out;
+}
+
 /// "x y z" as written in a transform frame; anything unreadable counts as 0 (it only moves the model).
 Vector3Int ParseTranslation(std::string_view s) {
     Vector3Int t{0, 0, 0};
@@ -258,7 +270,7 @@ Vector3Int ParseTranslation(std::string_view s) {
         int v = 0;
         auto r = std::from_chars(p, end, v);
         if (r.ec != std::errc()) return t;
-        t[axis] = v;
+        t[axis] = int(std::clamp(int64_t(v), -kPositionLimit, kPositionLimit));
         p = r.ptr;
     }
     return t;
@@ -414,7 +426,8 @@ std::vector<Vector3Int> Decoder::ScenePositions() const {
             chain.push_back(p);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             size_t p = parent[*it];
-            position[*it] = nodes[*it].translation + (p == SIZE_MAX ? Vector3Int{0, 0, 0} : position[p]);
+            position[*it] =
+                AddPositions(nodes[*it].translation, p == SIZE_MAX ? Vector3Int{0, 0, 0} : position[p]);
             done[*it] = 1;
         }
         chain.clear();

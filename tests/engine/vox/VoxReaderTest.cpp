@@ -103,6 +103,20 @@ TEST(VoxReader, ModelListFollowsTransformNodesInFileOrder) {
     EXPECT_EQ(r.file->models[2].position, (Vector3Int{100, 0, 0}));
 }
 
+TEST(VoxReader, HugeTranslationsSaturateInsteadOfOverflowing) {
+    std::vector<uint8_t> body;
+    W::Size(body, {1, 1, 1});
+    W::Xyzi(body, Cells({{0, 0, 0, 1}}));
+    std::vector<int32_t> one = {2}, model = {0};
+    W::Transform(body, 0, 1, -1, {2000000000, -2000000000, 5});
+    W::Group(body, 1, one);
+    W::Transform(body, 2, 3, 0, {2000000000, -2000000000, 5});
+    W::Shape(body, 3, model);
+    auto r = DecodeVox(W::File(body), "far.vox");
+    ASSERT_TRUE(r.file) << r.error;
+    EXPECT_EQ(r.file->models[0].position, (Vector3Int{1 << 30, -(1 << 30), 10}));
+}
+
 TEST(VoxReader, FileWithoutSceneGraphListsModelsInFileOrder) {
     VoxWriter w;
     w.AddModel({1, 1, 1}, Cells({{0, 0, 0, 1}}));
