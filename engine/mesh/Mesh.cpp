@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
-#include "engine/mesh/MeshData.h"
+#include "engine/mesh/WritableMeshData.h"
 
 namespace engine {
 
@@ -121,7 +121,7 @@ bool Mesh::IndicesValid() const {
     return true;
 }
 
-void Mesh::ApplyMeshData(MeshData&& data, MeshUpdateFlags flags) {
+void Mesh::ApplyMeshData(WritableMeshData&& data, MeshUpdateFlags flags) {
     positions = std::move(data.positions);
     normals = std::move(data.normals);
     colors = std::move(data.colors);
@@ -129,7 +129,7 @@ void Mesh::ApplyMeshData(MeshData&& data, MeshUpdateFlags flags) {
     indices16 = std::move(data.indices16);
     indices32 = std::move(data.indices32);
     subMeshes = std::move(data.subMeshes);
-    data = MeshData();
+    data = WritableMeshData();
     if (!HasFlag(flags, MeshUpdateFlags::DontValidateIndices) && !IndicesValid()) {
         Debug::LogError(fmt::format(
             "Mesh {}: mesh data has an index or submesh outside its buffers; indices dropped", name));

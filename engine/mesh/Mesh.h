@@ -10,8 +10,8 @@
 //   mesh->RecalculateBounds();
 //   holder->SetMesh(mesh);
 //
-// Main thread only; worker jobs fill a MeshData (MeshData.h) instead. Every change that users of
-// the mesh should pick up (renderer upload, collider rebuild) bumps Version().
+// Main thread only; worker jobs fill a WritableMeshData (WritableMeshData.h) instead. Every change that users
+// of the mesh should pick up (renderer upload, collider rebuild) bumps Version().
 
 #include <memory>
 #include <span>
@@ -24,7 +24,7 @@
 
 namespace engine {
 
-class MeshData;
+class WritableMeshData;
 
 class Mesh {
 public:
@@ -75,7 +75,7 @@ public:
     /// Moves `data` into this mesh (data is left empty). Unless skipped by `flags`: indices are
     /// checked against the vertex count (a bad one logs an error and drops the indices), bounds are
     /// recalculated, and Version() is bumped.
-    void ApplyMeshData(MeshData&& data, MeshUpdateFlags flags);
+    void ApplyMeshData(WritableMeshData&& data, MeshUpdateFlags flags);
 
 private:
     bool IndicesValid() const;

@@ -52,7 +52,7 @@ void GreedyMesher::StartBuildMesh() {
     if (dataDisposed) return;
     greedyHandle.Complete();
     if (buffers.vertices.empty()) return;
-    meshData = engine::MeshDataArray(1);
+    meshData = engine::WritableMeshDataArray(1);
     meshJob.dataArray = &meshData[0];
     meshHandle = engine::Jobs().Schedule("MeshJob", [job = meshJob] { job.Execute(); });
 }
@@ -79,7 +79,7 @@ std::shared_ptr<engine::Mesh> GreedyMesher::CreateMeshInstantly() {
     greedyHandle.Complete();
     meshHandle.Complete();
     if (buffers.vertices.empty()) return std::make_shared<engine::Mesh>();
-    meshData = engine::MeshDataArray(1);
+    meshData = engine::WritableMeshDataArray(1);
     meshJob.dataArray = &meshData[0];
     meshJob.Execute();
     return FinishMesh();

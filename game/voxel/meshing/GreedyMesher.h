@@ -11,7 +11,7 @@
 
 #include "engine/jobs/JobHandle.h"
 #include "engine/jobs/NativeArray.h"
-#include "engine/mesh/MeshData.h"
+#include "engine/mesh/WritableMeshData.h"
 #include "game/voxel/meshing/GreedyBuffers.h"
 #include "game/voxel/meshing/GreedyMesherJob.h"
 #include "game/voxel/meshing/MeshJob.h"
@@ -50,7 +50,7 @@ private:
     GreedyBuffers buffers;
     engine::NativeArray<Voxel> inputVoxels;
     engine::NativeArray<engine::Vector3> boundValues;
-    engine::MeshDataArray meshData;
+    engine::WritableMeshDataArray meshData;
 };
 
 }  // namespace game

@@ -22,7 +22,7 @@ void CopyIndices(std::span<const GreedyListsView> parts, std::span<Index> out) {
     }
 }
 
-void WriteMesh(std::span<const GreedyListsView> parts, engine::MeshData& md,
+void WriteMesh(std::span<const GreedyListsView> parts, engine::WritableMeshData& md,
                std::span<Vector3> boundsValues) {
     int vertexCount = 0;
     int indexCount = 0;

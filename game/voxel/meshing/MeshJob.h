@@ -13,7 +13,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/jobs/NativeList.h"
-#include "engine/mesh/MeshData.h"
+#include "engine/mesh/WritableMeshData.h"
 
 namespace game {
 
@@ -36,8 +36,8 @@ struct MeshJob {
     const engine::NativeList<int>* tris = nullptr;
     const engine::NativeList<engine::Color>* colors = nullptr;
     const engine::NativeList<engine::Vector3>* normals = nullptr;
-    engine::MeshData* dataArray = nullptr;    ///< the one mesh data to fill
-    std::span<engine::Vector3> boundsValues;  ///< two entries: centre, size
+    engine::WritableMeshData* dataArray = nullptr;  ///< the one mesh data to fill
+    std::span<engine::Vector3> boundsValues;        ///< two entries: centre, size
 
     /// Fills dataArray and boundsValues. Worker thread (or the caller's, for an instant build).
     void Execute() const;
@@ -48,7 +48,7 @@ struct TripleMeshJob {
     const engine::NativeList<int>*tris1 = nullptr, *tris2 = nullptr, *tris3 = nullptr;
     const engine::NativeList<engine::Color>*colors1 = nullptr, *colors2 = nullptr, *colors3 = nullptr;
     const engine::NativeList<engine::Vector3>*normals1 = nullptr, *normals2 = nullptr, *normals3 = nullptr;
-    engine::MeshData* dataArray = nullptr;
+    engine::WritableMeshData* dataArray = nullptr;
     std::span<engine::Vector3> boundsValues;
 
     /// Fills dataArray with list 1, then 2, then 3 (indices offset by the vertices before them).

@@ -79,7 +79,7 @@ void TripleGreedyMesher::PrepareMesher(const VoxelData& data) {
 void TripleGreedyMesher::StartBuildMesh() {
     if (dataDisposed) return;
     CompleteGreedyJobs();
-    meshData = engine::MeshDataArray(1);
+    meshData = engine::WritableMeshDataArray(1);
     meshJob.dataArray = &meshData[0];
     meshHandle = engine::Jobs().Schedule("TripleMeshJob", [job = meshJob] { job.Execute(); });
 }
@@ -102,7 +102,7 @@ std::shared_ptr<engine::Mesh> TripleGreedyMesher::CreateMeshInstantly() {
     if (dataDisposed) return std::make_shared<engine::Mesh>();
     CompleteGreedyJobs();
     meshHandle.Complete();
-    meshData = engine::MeshDataArray(1);
+    meshData = engine::WritableMeshDataArray(1);
     meshJob.dataArray = &meshData[0];
     meshJob.Execute();
     return FinishMesh();

@@ -8,7 +8,7 @@
 
 #include "engine/jobs/JobHandle.h"
 #include "engine/jobs/NativeArray.h"
-#include "engine/mesh/MeshData.h"
+#include "engine/mesh/WritableMeshData.h"
 #include "game/voxel/meshing/GreedyBuffers.h"
 #include "game/voxel/meshing/GreedyMesherJob.h"
 #include "game/voxel/meshing/MeshJob.h"
@@ -49,7 +49,7 @@ private:
     std::array<GreedyBuffers, 3> buffers;  // lists 1, 2, 3 and masks 1, 2, 3
     engine::NativeArray<Voxel> voxels;
     engine::NativeArray<engine::Vector3> boundValues;
-    engine::MeshDataArray meshData;
+    engine::WritableMeshDataArray meshData;
 };
 
 }  // namespace game

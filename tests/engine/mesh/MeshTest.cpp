@@ -4,13 +4,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/mesh/Mesh.h"
-#include "engine/mesh/MeshData.h"
+#include "engine/mesh/WritableMeshData.h"
 
 namespace engine {
 namespace {
 
 // Fills one mesh data with a single quad of four vertices and two triangles.
-void FillQuad(MeshData& md, IndexFormat format, uint32_t lastIndex = 2) {
+void FillQuad(WritableMeshData& md, IndexFormat format, uint32_t lastIndex = 2) {
     md.SetVertexBufferParams(
         4,
         {{VertexAttribute::Position, 3, 0}, {VertexAttribute::Normal, 3, 1}, {VertexAttribute::Color, 4, 2}});
@@ -43,9 +43,9 @@ void FillQuad(MeshData& md, IndexFormat format, uint32_t lastIndex = 2) {
     md.SetSubMesh(0, {0, 6, MeshTopology::Triangles}, kMeshUpdateSkipAll);
 }
 
-TEST(MeshDataTest, AppliesStreamsIndicesAndSubmeshInBothIndexWidths) {
+TEST(WritableMeshDataTest, AppliesStreamsIndicesAndSubmeshInBothIndexWidths) {
     for (IndexFormat format : {IndexFormat::UInt16, IndexFormat::UInt32}) {
-        MeshDataArray array(1);
+        WritableMeshDataArray array(1);
         FillQuad(array[0], format);
         Mesh mesh;
         array.ApplyAndDispose(mesh, MeshUpdateFlags::Default);
@@ -64,8 +64,8 @@ TEST(MeshDataTest, AppliesStreamsIndicesAndSubmeshInBothIndexWidths) {
     }
 }
 
-TEST(MeshDataTest, SkipFlagsKeepExplicitBoundsAndVersion) {
-    MeshDataArray array(1);
+TEST(WritableMeshDataTest, SkipFlagsKeepExplicitBoundsAndVersion) {
+    WritableMeshDataArray array(1);
     FillQuad(array[0], IndexFormat::UInt16);
     Mesh mesh;
     mesh.SetBounds({{5, 5, 5}, {1, 1, 1}});
@@ -76,9 +76,9 @@ TEST(MeshDataTest, SkipFlagsKeepExplicitBoundsAndVersion) {
     EXPECT_EQ(mesh.VertexCount(), 4);
 }
 
-TEST(MeshDataTest, ValidationDropsIndicesOutsideTheVertices) {
+TEST(WritableMeshDataTest, ValidationDropsIndicesOutsideTheVertices) {
     LogCapture capture;
-    MeshDataArray array(1);
+    WritableMeshDataArray array(1);
     FillQuad(array[0], IndexFormat::UInt32, /*lastIndex=*/4);
     Mesh mesh;
     array.ApplyAndDispose(mesh, MeshUpdateFlags::Default);
@@ -87,8 +87,8 @@ TEST(MeshDataTest, ValidationDropsIndicesOutsideTheVertices) {
     EXPECT_EQ(mesh.VertexCount(), 4);
 }
 
-TEST(MeshDataTest, WrongStreamTypeOrLayoutGivesNoData) {
-    MeshData md;
+TEST(WritableMeshDataTest, WrongStreamTypeOrLayoutGivesNoData) {
+    WritableMeshData md;
     md.SetVertexBufferParams(3, {{VertexAttribute::Position, 3, 0}, {VertexAttribute::Color, 4, 2}});
     EXPECT_EQ(md.GetVertexData<Vector3>(0).size(), 3u);
     EXPECT_TRUE(md.GetVertexData<Color>(0).empty());
@@ -99,9 +99,9 @@ TEST(MeshDataTest, WrongStreamTypeOrLayoutGivesNoData) {
     EXPECT_EQ(md.VertexCount(), 0);
 }
 
-TEST(MeshDataTest, ArrayOfWrongLengthAppliesNothing) {
+TEST(WritableMeshDataTest, ArrayOfWrongLengthAppliesNothing) {
     LogCapture capture;
-    MeshDataArray array(2);
+    WritableMeshDataArray array(2);
     Mesh mesh;
     array.ApplyAndDispose(mesh, MeshUpdateFlags::Default);
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "nothing applied"));

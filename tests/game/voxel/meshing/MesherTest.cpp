@@ -249,7 +249,7 @@ TEST(MeshJobTest, SixteenBitIndicesBelow65000VerticesOnly) {
         vert[size_t(vertexCount) - 1] = {2, -4, 6};
         for (int t : {0, vertexCount - 1, 1})
             tris.Add(t);
-        engine::MeshDataArray array(1);
+        engine::WritableMeshDataArray array(1);
         Vector3 bounds[2];
         MeshJob job{&vert, &tris, &colors, &normals, &array[0], bounds};
         job.Execute();

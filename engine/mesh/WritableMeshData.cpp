@@ -1,6 +1,6 @@
 // Writable mesh data: typed per-attribute storage, so applying it to a mesh is a move, not a copy.
 
-#include "engine/mesh/MeshData.h"
+#include "engine/mesh/WritableMeshData.h"
 
 #include <fmt/format.h>
 
@@ -28,15 +28,16 @@ bool LayoutValid(std::span<const VertexAttributeDescriptor> layout) {
 
 }  // namespace
 
-void MeshData::SetVertexBufferParams(int count, std::span<const VertexAttributeDescriptor> newLayout) {
+void WritableMeshData::SetVertexBufferParams(int count,
+                                             std::span<const VertexAttributeDescriptor> newLayout) {
     positions.clear();
     normals.clear();
     colors.clear();
     layout.clear();
     vertexCount = 0;
     if (count < 0 || !LayoutValid(newLayout)) {
-        Debug::LogError(fmt::format("MeshData: invalid vertex layout ({} vertices, {} streams)", count,
-                                    newLayout.size()));
+        Debug::LogError(fmt::format("WritableMeshData: invalid vertex layout ({} vertices, {} streams)",
+                                    count, newLayout.size()));
         return;
     }
     vertexCount = count;
@@ -56,7 +57,7 @@ void MeshData::SetVertexBufferParams(int count, std::span<const VertexAttributeD
     }
 }
 
-int MeshData::StreamOf(VertexAttribute attribute) const {
+int WritableMeshData::StreamOf(VertexAttribute attribute) const {
     for (const auto& a : layout) {
         if (a.attribute == attribute) return a.stream;
     }
@@ -64,19 +65,19 @@ int MeshData::StreamOf(VertexAttribute attribute) const {
 }
 
 template <>
-std::span<Vector3> MeshData::GetVertexData<Vector3>(int stream) {
+std::span<Vector3> WritableMeshData::GetVertexData<Vector3>(int stream) {
     if (stream >= 0 && stream == StreamOf(VertexAttribute::Position)) return positions;
     if (stream >= 0 && stream == StreamOf(VertexAttribute::Normal)) return normals;
     return {};
 }
 
 template <>
-std::span<Color> MeshData::GetVertexData<Color>(int stream) {
+std::span<Color> WritableMeshData::GetVertexData<Color>(int stream) {
     if (stream >= 0 && stream == StreamOf(VertexAttribute::Color)) return colors;
     return {};
 }
 
-void MeshData::SetIndexBufferParams(int indexCount, IndexFormat format) {
+void WritableMeshData::SetIndexBufferParams(int indexCount, IndexFormat format) {
     indexFormat = format;
     size_t n = indexCount < 0 ? 0 : size_t(indexCount);
     indices16.clear();
@@ -89,33 +90,33 @@ void MeshData::SetIndexBufferParams(int indexCount, IndexFormat format) {
 }
 
 template <>
-std::span<uint16_t> MeshData::GetIndexData<uint16_t>() {
+std::span<uint16_t> WritableMeshData::GetIndexData<uint16_t>() {
     if (indexFormat != IndexFormat::UInt16) return {};
     return indices16;
 }
 
 template <>
-std::span<uint32_t> MeshData::GetIndexData<uint32_t>() {
+std::span<uint32_t> WritableMeshData::GetIndexData<uint32_t>() {
     if (indexFormat != IndexFormat::UInt32) return {};
     return indices32;
 }
 
-int MeshData::IndexCount() const {
+int WritableMeshData::IndexCount() const {
     return int(indexFormat == IndexFormat::UInt16 ? indices16.size() : indices32.size());
 }
 
-void MeshData::SetSubMesh(int index, const SubMeshDescriptor& desc, MeshUpdateFlags /*flags*/) {
+void WritableMeshData::SetSubMesh(int index, const SubMeshDescriptor& desc, MeshUpdateFlags /*flags*/) {
     if (index < 0) {
-        Debug::LogError(fmt::format("MeshData: submesh index {} is negative", index));
+        Debug::LogError(fmt::format("WritableMeshData: submesh index {} is negative", index));
         return;
     }
     if (size_t(index) >= subMeshes.size()) subMeshes.resize(size_t(index) + 1);
     subMeshes[size_t(index)] = desc;
 }
 
-void MeshDataArray::ApplyAndDispose(std::span<Mesh* const> meshes, MeshUpdateFlags flags) {
+void WritableMeshDataArray::ApplyAndDispose(std::span<Mesh* const> meshes, MeshUpdateFlags flags) {
     if (meshes.size() != items.size()) {
-        Debug::LogError(fmt::format("MeshDataArray: {} mesh data for {} meshes; nothing applied",
+        Debug::LogError(fmt::format("WritableMeshDataArray: {} mesh data for {} meshes; nothing applied",
                                     items.size(), meshes.size()));
         Dispose();
         return;
@@ -126,7 +127,7 @@ void MeshDataArray::ApplyAndDispose(std::span<Mesh* const> meshes, MeshUpdateFla
     Dispose();
 }
 
-void MeshDataArray::ApplyAndDispose(Mesh& mesh, MeshUpdateFlags flags) {
+void WritableMeshDataArray::ApplyAndDispose(Mesh& mesh, MeshUpdateFlags flags) {
     Mesh* one[] = {&mesh};
     ApplyAndDispose(std::span<Mesh* const>(one), flags);
 }

@@ -2,8 +2,8 @@
 // Writable mesh data: vertex streams, an index buffer and submeshes that a worker job fills, and
 // that the main thread then moves into a Mesh without copying.
 //
-//   engine::MeshDataArray array(1);                       // main thread
-//   engine::MeshData& md = array[0];
+//   engine::WritableMeshDataArray array(1);                       // main thread
+//   engine::WritableMeshData& md = array[0];
 //   // ... on a worker job:
 //   md.SetVertexBufferParams(n, {{VertexAttribute::Position, 3, 0}, {VertexAttribute::Normal, 3, 1},
 //                                {VertexAttribute::Color, 4, 2}});
@@ -15,7 +15,7 @@
 //   auto mesh = std::make_shared<engine::Mesh>();
 //   array.ApplyAndDispose(*mesh, kMeshUpdateSkipAll);     // the array is empty afterwards
 //
-// One MeshData is written by one job at a time; nothing here locks.
+// One WritableMeshData is written by one job at a time; nothing here locks.
 
 #include <initializer_list>
 #include <span>
@@ -28,7 +28,7 @@ namespace engine {
 
 class Mesh;
 
-class MeshData {
+class WritableMeshData {
 public:
     /// Sets the vertex count and the streams (at most one stream per attribute; Position and Normal
     /// take 3 floats, Color 4). The stream contents are value-initialised. A bad layout logs an
@@ -76,19 +76,19 @@ private:
 };
 
 /// A set of writable mesh data, one per mesh to build. Move-only.
-class MeshDataArray {
+class WritableMeshDataArray {
 public:
-    MeshDataArray() = default;
+    WritableMeshDataArray() = default;
     /// `count` empty mesh data.
-    explicit MeshDataArray(int count) : items(count < 0 ? 0 : size_t(count)) {}
-    MeshDataArray(MeshDataArray&&) noexcept = default;
-    MeshDataArray& operator=(MeshDataArray&&) noexcept = default;
-    MeshDataArray(const MeshDataArray&) = delete;
-    MeshDataArray& operator=(const MeshDataArray&) = delete;
+    explicit WritableMeshDataArray(int count) : items(count < 0 ? 0 : size_t(count)) {}
+    WritableMeshDataArray(WritableMeshDataArray&&) noexcept = default;
+    WritableMeshDataArray& operator=(WritableMeshDataArray&&) noexcept = default;
+    WritableMeshDataArray(const WritableMeshDataArray&) = delete;
+    WritableMeshDataArray& operator=(const WritableMeshDataArray&) = delete;
 
     int Length() const { return int(items.size()); }
-    MeshData& operator[](int i) { return items.at(size_t(i)); }
-    const MeshData& operator[](int i) const { return items.at(size_t(i)); }
+    WritableMeshData& operator[](int i) { return items.at(size_t(i)); }
+    const WritableMeshData& operator[](int i) const { return items.at(size_t(i)); }
 
     /// Moves entry i into meshes[i] for every i (the counts must match, else an error is logged and
     /// nothing is applied), then releases the array. Main thread.
@@ -100,16 +100,16 @@ public:
     bool IsCreated() const { return !items.empty(); }
 
 private:
-    std::vector<MeshData> items;
+    std::vector<WritableMeshData> items;
 };
 
 template <>
-std::span<Vector3> MeshData::GetVertexData<Vector3>(int stream);
+std::span<Vector3> WritableMeshData::GetVertexData<Vector3>(int stream);
 template <>
-std::span<Color> MeshData::GetVertexData<Color>(int stream);
+std::span<Color> WritableMeshData::GetVertexData<Color>(int stream);
 template <>
-std::span<uint16_t> MeshData::GetIndexData<uint16_t>();
+std::span<uint16_t> WritableMeshData::GetIndexData<uint16_t>();
 template <>
-std::span<uint32_t> MeshData::GetIndexData<uint32_t>();
+std::span<uint32_t> WritableMeshData::GetIndexData<uint32_t>();
 
 }  // namespace engine
