@@ -14,6 +14,9 @@
 namespace game {
 namespace {
 
+// Identity of the counter tweens, so that leaving the scene can stop them.
+const int kCounterTarget = 0;
+
 // An integer counter from `from` to `to`, sending each step's value under `key`. Out-sine on
 // unscaled time, so it keeps going while a guide has stopped the game clock. A new animation
 // leaves a running one alone: both send until they end.
@@ -22,7 +25,8 @@ void AnimateCounter(MsgKey<int> key, int from, int to, float duration) {
         .FromTo<int>(
             from, to, [key](int value) { GameMsg::Send(key, value); }, duration)
         .SetEase(engine::Ease::OutSine)
-        .SetUpdate(true);
+        .SetUpdate(true)
+        .SetTarget(&kCounterTarget);
 }
 
 void ShowGameViews() {
@@ -31,8 +35,11 @@ void ShowGameViews() {
     GameUI::ShowView(View::HUDView);
 }
 
-// Leaving a game scene: nothing of the old scene may stay subscribed.
+// Leaving a game scene: nothing of the old scene may stay subscribed. The counters stop too: the
+// main menu reads UPDATE_DIAMONDINFO as an amount to add, so a counter still running into it would
+// show a wrong balance there.
 void ResetBus() {
+    engine::TweenService::Current().KillTweensOf(&kCounterTarget);
     GameMsg::Send(Msg::GAME_RESET);
     GameMsg::Clear();
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/data/DataMgr.h"
 #include "tests/game/core/game/GameTestSupport.h"
 
 namespace {
@@ -179,6 +180,18 @@ TEST_F(SceneFlowTest, HomeLoadsMainDirectlyAndReports) {
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Main");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], (game::GameReport{.id = 40003, .number = 1, .statu = std::nullopt}));
+}
+
+TEST_F(SceneFlowTest, LeavingTheSceneStopsTheCounters) {
+    GameMgr::Game_DiamondNum(100);
+    GameMgr::Game_DestroyScore(100);
+    runtime->StepFrames(1);
+    GameMgr::Game_Home();
+    recorder.Listen();  // the main menu's views, listening from its first frame
+    runtime->StepSeconds(1.0f);
+    EXPECT_TRUE(recorder.diamondInfo.empty());
+    EXPECT_TRUE(recorder.destroyInfo.empty());
+    EXPECT_EQ(game::DataMgr::DiamondNum(), 100);  // the balance itself was stored at once
 }
 
 TEST(GameModeName, IsTheScenesName) {

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneManager.h"
 #include "game/core/bus/GameMsg.h"
 #include "game/ui/framework/GameUI.h"
 
@@ -161,6 +162,24 @@ TEST_F(GameUITest, BaseShowAndHideOnlyRunTheCallback) {
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(plain->gameObject()->activeSelf());
     EXPECT_EQ(plain->type, View::MainView);
+}
+
+TEST_F(GameUITest, ViewsLeftSubscribedByASceneChangeAreNeverCalledAfterwards) {
+    // Leaving the main menu through the loading screen sends no GAME_RESET: the views and the
+    // registry are destroyed with their scene while still on the bus.
+    AddView("Main", View::MainView);
+    AddView("Store", View::StoreView);
+    ui->Init();
+    engine::SceneManager::RegisterScene("GameUITestNext", [](engine::Scene&) {});
+    engine::SceneManager::LoadScene("GameUITestNext");
+    runtime.StepFrames(1);
+    ASSERT_EQ(GameUI::Instance(), nullptr);
+    gEvents.clear();
+    GameMsg::Send(Msg::UPDATE_GAMEINFO);
+    GameMsg::Send(Msg::GAME_RESET);
+    EXPECT_TRUE(gEvents.empty());
+    auto& dict = GameMsg::Instance().MsgDict;
+    EXPECT_TRUE(dynamic_cast<game::MsgData<>*>(dict.at("Game_Reset").get())->MsgEvents.empty());
 }
 
 TEST(ViewName, NamesAndOutOfRangeValues) {
