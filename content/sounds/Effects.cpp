@@ -13,6 +13,7 @@ constexpr float kPeak = 0.89f;     // -1 dBFS: loud, with headroom for the mixer
 constexpr double kMaxRms = -12.0;  // dBFS: dense sounds (alarms, revs) must not drown the short ones
 
 Samples Finish(Samples s, double fadeOut = 0.005) {
+    RemoveDc(s);
     FadeEdges(s, 0.001, fadeOut);
     Normalize(s, kPeak);
     LimitRms(s, kMaxRms);
@@ -20,6 +21,7 @@ Samples Finish(Samples s, double fadeOut = 0.005) {
 }
 
 Samples FinishLoop(Samples s, double overlap) {
+    RemoveDc(s);  // before the loop is closed, so that the filter's start-up is cross-faded away
     MakeLoop(s, overlap);
     Normalize(s, kPeak);
     LimitRms(s, kMaxRms);

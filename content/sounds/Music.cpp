@@ -164,6 +164,13 @@ Samples Perform(const Score& sc, uint32_t seed) {
     AddHarmony(seq, sc);
     AddDrums(seq, sc, seed);
     Samples s = seq.Take();
+    // A constant offset is all that can be taken out of a loop without breaking its seam.
+    double mean = 0;
+    for (float v : s)
+        mean += v;
+    mean /= static_cast<double>(s.size());
+    for (float& v : s)
+        v -= static_cast<float>(mean);
     Normalize(s, 0.85f);
     return s;
 }
@@ -195,12 +202,12 @@ const Score kLoading = {
     "A4:1 C5:1 F5:1 E5:1  D5:1 G5:1 F5:1 D5:1  E5:1.5 D5:0.5 B4:1 G4:1  A4:4",
     "R...O...",
     "x.......x.......",
-    "........x.......",
-    "x...x...x...x...",
+    "....x.......x...",
+    "x.x.x.x.x.x.x.x.",
     Osc::Shape::Triangle,
     0.40,
     0.14,
-    0.6,
+    0.75,
 };
 
 // In game: driving, E minor, busier drums.

@@ -115,14 +115,22 @@ void Normalize(Samples& s, float peak) {
         v *= k;
 }
 
+void RemoveDc(Samples& s) {
+    Biquad hp = Biquad::HighPass(25, 0.707);
+    for (float& v : s)
+        v = hp.Process(v);
+}
+
 void LimitRms(Samples& s, double maxDbfs) {
     if (s.empty()) return;
     double sum = 0;
-    for (float v : s) sum += static_cast<double>(v) * v;
+    for (float v : s)
+        sum += static_cast<double>(v) * v;
     const double rms = std::sqrt(sum / static_cast<double>(s.size())), limit = std::pow(10.0, maxDbfs / 20.0);
     if (rms <= limit) return;
     const float k = static_cast<float>(limit / rms);
-    for (float& v : s) v *= k;
+    for (float& v : s)
+        v *= k;
 }
 
 void FadeEdges(Samples& s, double inSeconds, double outSeconds) {

@@ -76,6 +76,9 @@ double NoteEnv(double t, double length, double attack, double release);
 
 /// Scales the samples so that the largest magnitude is `peak`.
 void Normalize(Samples& s, float peak);
+/// Takes out any offset and rumble below 25 Hz (a DC offset wastes headroom and thumps when a
+/// clip starts and stops).
+void RemoveDc(Samples& s);
 /// Scales the samples down (never up) so that their RMS is at most `maxDbfs` (e.g. -12).
 void LimitRms(Samples& s, double maxDbfs);
 /// Short linear fades at both ends so that one-shots start and end at zero (no clicks).
