@@ -155,51 +155,66 @@ Quaternion TweenLerp(const Quaternion& a, const Quaternion& b, float t) {
 
 // ---------------------------------------------------------------- handle
 
-#define TWEEN_SET(body)    \
-    if (auto n = Lock()) { \
-        if (!n->killed) {  \
-            body;          \
-        }                  \
-    }                      \
-    return *this
+namespace {
+
+// Applies `edit` to the tween's state when the handle still refers to a live tween.
+template <class F>
+void Edit(const std::shared_ptr<Node>& n, F&& edit) {
+    if (n && !n->killed) edit(*n);
+}
+
+}  // namespace
 
 Tween& Tween::SetEase(Ease ease) {
-    TWEEN_SET(n->ease = ease);
+    Edit(Lock(), [&](Node& n) { n.ease = ease; });
+    return *this;
 }
 Tween& Tween::SetDelay(float seconds) {
-    TWEEN_SET(if (!n->started) n->delay = std::max(0.0f, seconds));
+    Edit(Lock(), [&](Node& n) {
+        if (!n.started) n.delay = std::max(0.0f, seconds);
+    });
+    return *this;
 }
 Tween& Tween::SetLoops(int loops, LoopType type) {
-    TWEEN_SET(if (!n->started) {
-        n->loops = loops < 0 ? -1 : std::max(1, loops);
-        n->loopType = type;
+    Edit(Lock(), [&](Node& n) {
+        if (n.started) return;
+        n.loops = loops < 0 ? -1 : std::max(1, loops);
+        n.loopType = type;
     });
+    return *this;
 }
 Tween& Tween::SetUpdate(bool unscaledTime) {
-    TWEEN_SET(n->unscaled = unscaledTime);
+    Edit(Lock(), [&](Node& n) { n.unscaled = unscaledTime; });
+    return *this;
 }
 Tween& Tween::SetTarget(const void* target) {
-    TWEEN_SET(n->target = target);
+    Edit(Lock(), [&](Node& n) { n.target = target; });
+    return *this;
 }
 Tween& Tween::SetLink(std::function<bool()> alive) {
-    TWEEN_SET(n->link = std::move(alive));
+    Edit(Lock(), [&](Node& n) { n.link = std::move(alive); });
+    return *this;
 }
 Tween& Tween::SetAutoKill(bool autoKill) {
-    TWEEN_SET(n->autoKill = autoKill);
+    Edit(Lock(), [&](Node& n) { n.autoKill = autoKill; });
+    return *this;
 }
 Tween& Tween::OnUpdate(std::function<void()> cb) {
-    TWEEN_SET(n->onUpdate = std::move(cb));
+    Edit(Lock(), [&](Node& n) { n.onUpdate = std::move(cb); });
+    return *this;
 }
 Tween& Tween::OnStart(std::function<void()> cb) {
-    TWEEN_SET(n->onStart = std::move(cb));
+    Edit(Lock(), [&](Node& n) { n.onStart = std::move(cb); });
+    return *this;
 }
 Tween& Tween::OnComplete(std::function<void()> cb) {
-    TWEEN_SET(n->onComplete = std::move(cb));
+    Edit(Lock(), [&](Node& n) { n.onComplete = std::move(cb); });
+    return *this;
 }
 Tween& Tween::OnKill(std::function<void()> cb) {
-    TWEEN_SET(n->onKill = std::move(cb));
+    Edit(Lock(), [&](Node& n) { n.onKill = std::move(cb); });
+    return *this;
 }
-#undef TWEEN_SET
 
 void Tween::Kill(bool complete) {
     auto n = Lock();

@@ -305,6 +305,47 @@ TEST(Sequence, RestartLoopsReplayMembersAndCallbacks) {
     EXPECT_FLOAT_EQ(a, 1.0f);
 }
 
+TEST(Sequence, YoyoPlaysBackwardsAndFiresEachCallbackOncePerCrossing) {
+    TweenService s;
+    float a = 0;
+    int calls = 0;
+    engine::Sequence seq = s.CreateSequence();
+    seq.Append(Linear(s, a, 1, 1)).InsertCallback(0.5f, [&] { ++calls; });
+    seq.SetLoops(2, LoopType::Yoyo);
+    s.Update(0.75f, 0.75f);
+    EXPECT_FLOAT_EQ(a, 0.75f);
+    EXPECT_EQ(calls, 1);
+    s.Update(0.5f, 0.5f);  // 0.25 s into the backward loop
+    EXPECT_FLOAT_EQ(a, 0.75f);
+    s.Update(0.5f, 0.5f);  // back past 0.5
+    EXPECT_FLOAT_EQ(a, 0.25f);
+    EXPECT_EQ(calls, 2);
+    s.Update(1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(a, 0.0f);
+    EXPECT_FALSE(seq.IsActive());
+}
+
+TEST(Sequence, NestedSequencesAndDelayedMembers) {
+    TweenService s;
+    float a = 0, b = 0;
+    engine::Sequence inner = s.CreateSequence();
+    inner.Append(Linear(s, a, 1, 1));
+    engine::Sequence outer = s.CreateSequence();
+    outer.Append(Linear(s, b, 1, 1).SetDelay(0.5f)).Append(inner);
+    EXPECT_FLOAT_EQ(outer.Duration(), 2.5f);
+    s.Update(1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(b, 0.5f);
+    EXPECT_FLOAT_EQ(a, 0.0f);
+    s.Update(1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(b, 1.0f);
+    EXPECT_FLOAT_EQ(a, 0.5f);
+    inner.Kill(true);  // a member is driven by its sequence only
+    EXPECT_TRUE(inner.IsActive());
+    s.Update(1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(a, 1.0f);
+    EXPECT_EQ(s.ActiveCount(), 0);
+}
+
 TEST(Sequence, RefusesATweenThatAlreadyRuns) {
     TweenService s;
     float a = 0;
