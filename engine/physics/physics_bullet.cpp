@@ -178,7 +178,7 @@ BodyHandle BulletWorld::BodyCreate(const BodyDef& def) {
     rec.userData = def.userData;
     BodyHandle h = bodies.Add(std::move(rec));
     BodyRec& b = *bodies.Get(h);
-    b.info = ObjInfo{ObjKind::Body, b.type, false, true, b.layer, h, {}, {}};
+    b.info = ObjInfo{ObjKind::Body, b.type, false, true, b.layer, h, {}, {}, 0};
     b.motion = std::make_unique<KinematicMotionState>();
     btRigidBody::btRigidBodyConstructionInfo ci(0, nullptr, &placeholder);
     ci.m_friction = def.friction;
@@ -251,6 +251,9 @@ void BulletWorld::RebuildBody(BodyHandle h, BodyRec& b) {
         shape = b.compound.get();
     }
     b.info.noCollide = solids.empty();
+    b.info.queryBits = 0;
+    for (ColliderHandle ch : solids)
+        b.info.queryBits |= 1u << colliders.Get(ch)->layer;
     b.info.motion = b.type;
     b.info.layer = b.layer;
     b.rb->setCollisionShape(shape);

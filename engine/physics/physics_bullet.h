@@ -65,6 +65,7 @@ struct ObjInfo {
     BodyHandle body;
     ColliderHandle collider;  ///< triggers
     CharacterHandle character;
+    uint32_t queryBits = 0;  ///< layers of the object's colliders, for query masks
 };
 
 struct ShapeRec {
@@ -256,6 +257,9 @@ public:
     bool Collides(int a, int b) const { return (layerMatrix[a & 31] >> (b & 31)) & 1u; }
     /// The collider (or character) an object part belongs to; `partId`/`index` as Bullet reports them.
     Participant Resolve(const btCollisionObject* obj, int partId, int index) const;
+    /// Whether the collider behind a query hit is on a layer in `mask` (children of one body may
+    /// be on different layers).
+    bool InMask(const btCollisionObject* obj, int partId, int index, uint32_t mask) const;
     /// Pose in world of a collider's shape.
     btTransform ColliderWorldTransform(const ColliderRec& c) const;
     btCollisionWorld& CollisionWorld() const { return *dynamics; }

@@ -202,7 +202,7 @@ CharacterHandle BulletWorld::CharacterCreate(const CharacterDef& def) {
     if (Locked("CharacterCreate")) return {};
     CharacterHandle h = characters.Add(CharacterRec{});
     CharacterRec& c = *characters.Get(h);
-    c.info = ObjInfo{ObjKind::Character, BodyType::Kinematic, false, false, def.layer & 31, {}, {}, h};
+    c.info = ObjInfo{ObjKind::Character, BodyType::Kinematic, false, false, def.layer & 31, {}, {}, h, 0};
     c.object = std::make_unique<btCollisionObject>();
     c.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
     c.object->forceActivationState(DISABLE_DEACTIVATION);
@@ -225,6 +225,7 @@ void BulletWorld::CharacterSetShape(CharacterHandle h, const CharacterDef& def) 
     c->def.skinWidth = std::clamp(def.skinWidth, 0.001f, c->def.radius * 0.5f);
     c->def.stepOffset = std::max(0.0f, def.stepOffset);
     c->info.layer = c->def.layer;
+    c->info.queryBits = 1u << c->def.layer;
     c->capsule =
         std::make_unique<btCapsuleShape>(c->def.radius, std::max(0.0f, def.height - 2 * c->def.radius));
     c->object->setCollisionShape(c->capsule.get());

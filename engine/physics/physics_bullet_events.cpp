@@ -28,7 +28,7 @@ ColliderHandle BulletWorld::ColliderCreate(const ColliderDef& def) {
     rec.userData = def.userData;
     ColliderHandle h = colliders.Add(std::move(rec));
     ColliderRec& c = *colliders.Get(h);
-    c.info = ObjInfo{ObjKind::Trigger, b->type, true, false, c.layer, def.body, h, {}};
+    c.info = ObjInfo{ObjKind::Trigger, b->type, true, false, c.layer, def.body, h, {}, 1u << c.layer};
     b->colliders.push_back(h);
     if (c.trigger)
         RefreshSensor(c);
@@ -217,6 +217,13 @@ Participant BulletWorld::Resolve(const btCollisionObject* obj, int partId, int i
     }
     const ColliderRec* c = colliders.Get(ch);
     return c ? Participant{ch, {}, c->userData, info->body} : Participant{};
+}
+
+bool BulletWorld::InMask(const btCollisionObject* obj, int partId, int index, uint32_t mask) const {
+    Participant p = Resolve(obj, partId, index);
+    if (const ColliderRec* c = colliders.Get(p.collider)) return (mask >> c->layer) & 1u;
+    if (const CharacterRec* c = characters.Get(p.character)) return (mask >> c->def.layer) & 1u;
+    return false;
 }
 
 Vector3 BulletWorld::PreStepPointVelocity(const Participant& p, const btVector3& point) const {

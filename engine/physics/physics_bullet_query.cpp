@@ -15,28 +15,33 @@ namespace {
 bool Accepts(const btCollisionObject* obj, uint32_t layerMask, QueryTriggers triggers) {
     auto* info = static_cast<const ObjInfo*>(obj->getUserPointer());
     if (!info || info->noCollide) return false;
-    if (!((layerMask >> info->layer) & 1u)) return false;
+    if (!(layerMask & info->queryBits)) return false;
     return !(info->trigger && triggers == QueryTriggers::Ignore);
 }
 
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const btVector3& from, const btVector3& to, uint32_t mask, QueryTriggers t)
-        : ClosestRayResultCallback(from, to), layerMask(mask), triggers(t) {}
+    ClosestRay(const BulletWorld& w, const btVector3& from, const btVector3& to, uint32_t mask,
+               QueryTriggers t)
+        : ClosestRayResultCallback(from, to), world(w), layerMask(mask), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, triggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        partId = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
-        index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
+        int tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        if (!world.InMask(r.m_collisionObject, part, tri, layerMask)) return m_closestHitFraction;
+        partId = part;
+        index = tri;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
     }
+    const BulletWorld& world;
     uint32_t layerMask;
     QueryTriggers triggers;
     int partId = -1, index = -1;
 };
 
 struct AllRay : btCollisionWorld::RayResultCallback {
-    AllRay(uint32_t mask, QueryTriggers t) : layerMask(mask), triggers(t) {}
+    AllRay(const BulletWorld& w, uint32_t mask, QueryTriggers t) : world(w), layerMask(mask), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, triggers);
     }
@@ -48,6 +53,7 @@ struct AllRay : btCollisionWorld::RayResultCallback {
                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         h.partId = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
         h.index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        if (!world.InMask(h.object, h.partId, h.index, layerMask)) return m_closestHitFraction;
         hits.push_back(h);
         m_collisionObject = r.m_collisionObject;
         return m_closestHitFraction;  // keep looking along the whole ray
@@ -58,30 +64,37 @@ struct AllRay : btCollisionWorld::RayResultCallback {
         btVector3 normal;
         int partId, index;
     };
+    const BulletWorld& world;
     uint32_t layerMask;
     QueryTriggers triggers;
     std::vector<Hit> hits;
 };
 
 struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
-    ClosestSweep(const btVector3& from, const btVector3& to, uint32_t mask, QueryTriggers t)
-        : ClosestConvexResultCallback(from, to), layerMask(mask), triggers(t) {}
+    ClosestSweep(const BulletWorld& w, const btVector3& from, const btVector3& to, uint32_t mask,
+                 QueryTriggers t)
+        : ClosestConvexResultCallback(from, to), world(w), layerMask(mask), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, triggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         if (r.m_hitFraction <= 0) return m_closestHitFraction;  // started inside: not a hit
-        partId = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
-        index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
+        int tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        if (!world.InMask(r.m_hitCollisionObject, part, tri, layerMask)) return m_closestHitFraction;
+        partId = part;
+        index = tri;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
     }
+    const BulletWorld& world;
     uint32_t layerMask;
     QueryTriggers triggers;
     int partId = -1, index = -1;
 };
 
 struct Overlap : btCollisionWorld::ContactResultCallback {
-    Overlap(uint32_t mask, QueryTriggers t, bool any) : layerMask(mask), triggers(t), stopAtFirst(any) {}
+    Overlap(const BulletWorld& w, uint32_t mask, QueryTriggers t, bool any)
+        : world(w), layerMask(mask), triggers(t), stopAtFirst(any) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (stopAtFirst && !found.empty()) return false;
         return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, triggers);
@@ -100,6 +113,7 @@ struct Overlap : btCollisionWorld::ContactResultCallback {
         const btCollisionObject* object;
         int partId, index;
     };
+    const BulletWorld& world;
     uint32_t layerMask;
     QueryTriggers triggers;
     bool stopAtFirst;
@@ -130,7 +144,7 @@ std::optional<QueryHit> BulletWorld::QueryRay(const Vector3& origin, const Vecto
     if (dir == Vector3{0, 0, 0} || !(maxDistance > 0)) return std::nullopt;
     maxDistance = std::min(maxDistance, 1e6f);  // "infinity" from callers
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    ClosestRay cb(from, to, layerMask, triggers);
+    ClosestRay cb(*this, from, to, layerMask, triggers);
     dynamics->rayTest(from, to, cb);
     if (!cb.hasHit()) return std::nullopt;
     return MakeHit(*this, cb.m_collisionObject, cb.partId, cb.index, cb.m_hitPointWorld, cb.m_hitNormalWorld,
@@ -145,7 +159,7 @@ std::vector<QueryHit> BulletWorld::QueryRayAll(const Vector3& origin, const Vect
     if (dir == Vector3{0, 0, 0} || !(maxDistance > 0)) return out;
     maxDistance = std::min(maxDistance, 1e6f);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    AllRay cb(layerMask, triggers);
+    AllRay cb(*this, layerMask, triggers);
     dynamics->rayTest(from, to, cb);
     std::stable_sort(cb.hits.begin(), cb.hits.end(),
                      [](auto& a, auto& b) { return a.fraction < b.fraction; });
@@ -163,7 +177,7 @@ std::optional<QueryHit> BulletWorld::QuerySphereCast(const Vector3& origin, floa
     maxDistance = std::min(maxDistance, 1e6f);
     btSphereShape sphere(radius);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    ClosestSweep cb(from, to, layerMask, triggers);
+    ClosestSweep cb(*this, from, to, layerMask, triggers);
     btTransform t0(btQuaternion::getIdentity(), from), t1(btQuaternion::getIdentity(), to);
     dynamics->convexSweepTest(&sphere, t0, t1, cb);
     if (!cb.hasHit()) return std::nullopt;
@@ -179,7 +193,7 @@ std::vector<OverlapHit> BulletWorld::QueryOverlapSphere(const Vector3& center, f
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    Overlap cb(layerMask, triggers, false);
+    Overlap cb(*this, layerMask, triggers, false);
     cb.query = &probe;
     dynamics->contactTest(&probe, cb);
     std::set<uint64_t> seen;
@@ -199,7 +213,7 @@ std::optional<OverlapHit> BulletWorld::QueryOverlapSphereAny(const Vector3& cent
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    Overlap cb(layerMask, triggers, true);
+    Overlap cb(*this, layerMask, triggers, true);
     cb.query = &probe;
     dynamics->contactTest(&probe, cb);
     for (const auto& f : cb.found) {
