@@ -202,6 +202,17 @@ void TransposeSlices(int slices, int rowsT, int sx, const uint64_t* xRows, SrcRo
     }
 }
 
+// Quads collect here and go to the output lists in bulk: one append per list per batch instead of
+// one bounds-checked append per value.
+struct QuadBatch {
+    static constexpr int kQuads = 128;
+    int quads = 0;
+    Vector3 verts[kQuads * 4];
+    Vector3 normals[kQuads * 4];
+    Color colors[kQuads * 4];
+    int tris[kQuads * 6];
+};
+
 struct Sweep {
     const GreedyMesherJob& job;
     const int* S;
@@ -213,8 +224,11 @@ struct Sweep {
     const uint16_t* rowColors;     // per x row, then per y layer, per z layer, and the whole grid
     int missingColors = 0;
     int vertIndex = 0;
+    QuadBatch batch;
 
     void Plane(int d, int layer);
+    /// Appends the batched quads to the output lists.
+    void Flush();
     void Merge(int d, int plane);
     void MergeOneColourPerSide(int d, int plane, uint8_t nearColor, uint8_t farColor);
     void Emit(int d, int plane, int i, int j, int w, int h, Voxel voxel);
@@ -320,6 +334,15 @@ inline bool SameFace(const Voxel& a, const Voxel& b) {
     return a.color == b.color && a.normal == b.normal;
 }
 
+// True when the `n` mask entries at `a` equal those at `b`.
+inline bool SameFaces(const Voxel* a, const Voxel* b, int n) {
+    if (n > 8) return std::memcmp(a, b, size_t(n) * sizeof(Voxel)) == 0;
+    for (int k = 0; k < n; ++k) {
+        if (!SameFace(a[k], b[k])) return false;
+    }
+    return true;
+}
+
 void Sweep::Merge(int d, int plane) {
     const int u = (d + 1) % 3;
     const int v = (d + 2) % 3;
@@ -375,18 +398,18 @@ void Sweep::Emit(int d, int plane, int i, int j, int w, int h, Voxel voxel) {
     const float s = job.inputTargetSize;
     const int vi = vertIndex;
     const int f = voxel.normal == 2 ? -1 : voxel.normal;
-    auto& tris = *job.triangles;
-    tris.Add(vi);
-    tris.Add(vi - f + 2);
-    tris.Add(vi + f + 2);
-    tris.Add(vi + 3);
-    tris.Add(vi + f + 1);
-    tris.Add(vi - f + 1);
-    auto& verts = *job.vertices;
-    verts.Add(bottomLeft * s);
-    verts.Add(bottomRight * s);
-    verts.Add(topLeft * s);
-    verts.Add(topRight * s);
+    int* tris = batch.tris + batch.quads * 6;
+    tris[0] = vi;
+    tris[1] = vi - f + 2;
+    tris[2] = vi + f + 2;
+    tris[3] = vi + 3;
+    tris[4] = vi + f + 1;
+    tris[5] = vi - f + 1;
+    Vector3* verts = batch.verts + batch.quads * 4;
+    verts[0] = bottomLeft * s;
+    verts[1] = bottomRight * s;
+    verts[2] = topLeft * s;
+    verts[3] = topRight * s;
     vertIndex = vi + 4;
     Color c = kMissingPaletteColor;
     if (voxel.color < job.inputPalette.size()) {
@@ -394,13 +417,21 @@ void Sweep::Emit(int d, int plane, int i, int j, int w, int h, Voxel voxel) {
     } else {
         ++missingColors;
     }
-    auto& cols = *job.colors;
-    for (int k = 0; k < 4; ++k)
-        cols.Add(c);
     const Vector3 normal = axisMask * float(-f);
-    auto& nrms = *job.normals;
-    for (int k = 0; k < 4; ++k)
-        nrms.Add(normal);
+    for (int k = 0; k < 4; ++k) {
+        batch.colors[batch.quads * 4 + k] = c;
+        batch.normals[batch.quads * 4 + k] = normal;
+    }
+    if (++batch.quads == QuadBatch::kQuads) Flush();
+}
+
+void Sweep::Flush() {
+    const size_t n = size_t(batch.quads);
+    job.vertices->AddRange(std::span<const Vector3>(batch.verts, n * 4));
+    job.triangles->AddRange(std::span<const int>(batch.tris, n * 6));
+    job.normals->AddRange(std::span<const Vector3>(batch.normals, n * 4));
+    job.colors->AddRange(std::span<const Color>(batch.colors, n * 4));
+    batch.quads = 0;
 }
 
 struct RowBitsLayout {
@@ -480,11 +511,15 @@ void GreedyMesherJob::Execute() {
                 bits + layout.plane + layout.planeWords,
                 {1, sx, sx * sy},
                 {0, 1, sy},
-                rowColors.data()};
+                rowColors.data(),
+                0,
+                0,
+                {}};
     for (int d = std::max(startD, 0); d < std::min(endD, 3); ++d) {
         for (int layer = -1; layer < S[d]; ++layer)
             sweep.Plane(d, layer);
     }
+    sweep.Flush();
     vertIndex = sweep.vertIndex;
     if (sweep.missingColors > 0) {
         engine::Debug::LogWarning(
