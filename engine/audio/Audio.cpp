@@ -5,7 +5,15 @@
 namespace engine::Audio {
 namespace {
 
+Mixer& TheMixer() {
+    static Mixer mixer(44100);
+    return mixer;
+}
+
 std::unique_ptr<AudioDevice>& OutputSlot() {
+    // The mixer is made first so that it is destroyed last: a device still open at exit keeps
+    // pulling from it until the device itself is closed.
+    TheMixer();
     static std::unique_ptr<AudioDevice> device;
     return device;
 }
@@ -13,8 +21,7 @@ std::unique_ptr<AudioDevice>& OutputSlot() {
 }  // namespace
 
 Mixer& GetMixer() {
-    static Mixer mixer(44100);
-    return mixer;
+    return TheMixer();
 }
 
 bool StartOutput(AudioOutput output) {

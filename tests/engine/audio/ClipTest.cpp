@@ -129,7 +129,8 @@ TEST(AudioClipTest, BrokenFilesGiveNoClipAndAWarning) {
 
 TEST(AudioClipTest, TruncatedDataKeepsTheWholeFramesItHas) {
     std::vector<uint8_t> w = Wav(1, 2, 22050, 16, Encode({0.5f, -0.5f, 0.25f, -0.25f}, 1, 16));
-    w.resize(w.size() - 3);  // the second frame is cut
+    for (int i = 0; i < 3; ++i)
+        w.pop_back();  // the second frame is cut
     const auto clip = AudioClip::FromWav(w, "cut");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->Frames(), 1u);
