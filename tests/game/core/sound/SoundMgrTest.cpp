@@ -11,6 +11,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/store/SettingsStore.h"
@@ -241,4 +242,21 @@ TEST_F(SoundMgrTest, TheMusicButtonKeepsAStoredChoice) {
     runtime.StepFrames(1);
     EXPECT_EQ(Settings().GetInt("music", -1), 0);
     EXPECT_FLOAT_EQ(AudioListener::volume(), 0.0f);
+}
+
+TEST_F(SoundMgrTest, TheManagerAndItsTrackOutliveASceneChangeAndPointSourcesStartAfresh) {
+    SceneManager::RegisterScene("SoundNext", [](Scene&) {});
+    Tone("Long", 1.0f);
+    sound->PlayBgm(Sounds::Bgm3);
+    sound->PlayOneShot("Long", {0, 0, 2}, 1, 20);
+    Ref<GameObject> before = PointSourceHolder()->transform()->GetChild(0)->gameObject();
+    SceneManager::LoadScene("SoundNext");
+    runtime.StepFrames(1);
+    EXPECT_EQ(&SoundMgr::Instance(), sound);
+    EXPECT_TRUE(sound->audioBgm->isPlaying());
+    EXPECT_FALSE(before) << "the point source went with its scene";
+    EXPECT_EQ(Audio::GetMixer().Stats().activeVoices, 1) << "and its voice with it";
+    sound->PlayOneShot("Long", {0, 0, 2}, 1, 20);
+    ASSERT_NE(PointSourceHolder(), nullptr);
+    EXPECT_EQ(PointSourceHolder()->transform()->childCount(), 1);
 }
