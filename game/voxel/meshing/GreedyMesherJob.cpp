@@ -83,23 +83,23 @@ void Transpose64(uint64_t a[64]) {
 // Marks the colour table entry of an x row whose solid cells do not all share one colour.
 constexpr uint16_t kMixedColors = 0xFFFF;
 
-// High bit of every byte of `w` that is not zero.
-inline uint64_t NonZeroBytes(uint64_t w) {
+// Solid flags of 8 cells (24 bytes, read as three words g0, g1, g2). The active bytes sit at byte
+// offsets 1, 4, 7 | 10, 13 | 16, 19, 22, that is bytes 1, 4, 7 of g0, 2, 5 of g1 and 0, 3, 6 of g2:
+// eight different byte slots, so one word holds all eight (byte k = cell kCellOfByte[k]). A byte test
+// leaves bit 0 of each byte set for a non-zero byte, and one multiply moves the bit of byte k to
+// bit 56 + kCellOfByte[k]: every partial product either leaves the word or lands below bit 56 on a
+// bit of its own, so nothing carries into the result.
+inline uint64_t SolidBits8(uint64_t g0, uint64_t g1, uint64_t g2) {
     constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-    return (((w & low7) + low7) | w) & ~low7;
-}
-
-// Solid flags of 8 cells (24 bytes, read as three words): the active bytes sit at byte offsets
-// 1, 4, 7 | 10, 13 | 16, 19, 22. Each multiply moves its word's flag bits, which lie far enough
-// apart that no partial products collide, to the top bits.
-inline uint64_t SolidBits8(uint64_t w0, uint64_t w1, uint64_t w2) {
-    const uint64_t a = NonZeroBytes(w0) & ((1ull << 15) | (1ull << 39) | (1ull << 63));
-    const uint64_t b = NonZeroBytes(w1) & ((1ull << 23) | (1ull << 47));
-    const uint64_t c = NonZeroBytes(w2) & ((1ull << 7) | (1ull << 31) | (1ull << 55));
-    const uint64_t ga = (a * (1ull + (1ull << 23) + (1ull << 46))) >> 61;
-    const uint64_t gb = (b * ((1ull << 16) + (1ull << 39))) >> 62;
-    const uint64_t gc = (c * ((1ull << 8) + (1ull << 31) + (1ull << 54))) >> 61;
-    return ga | (gb << 3) | (gc << 5);
+    constexpr uint64_t bytes0 = (0xFFull << 8) | (0xFFull << 32) | (0xFFull << 56);
+    constexpr uint64_t bytes1 = (0xFFull << 16) | (0xFFull << 40);
+    constexpr uint64_t bytes2 = 0xFFull | (0xFFull << 24) | (0xFFull << 48);
+    // byte k holds cell 5, 0, 3, 6, 1, 4, 7, 2; the shift for byte k is 56 + cell - 8k.
+    constexpr uint64_t gather = (1ull << 61) | (1ull << 48) | (1ull << 43) | (1ull << 38) | (1ull << 25) |
+                                (1ull << 20) | (1ull << 15) | (1ull << 2);
+    const uint64_t c = (g0 & bytes0) | (g1 & bytes1) | (g2 & bytes2);
+    const uint64_t nonZero = ((((c & low7) + low7) | c) & ~low7) >> 7;
+    return (nonZero * gather) >> 56;
 }
 
 // Bit rows over x, one per (y, z): xRows[(z * Sy + y) * Wx + w], bit x & 63 of word x >> 6. Also
@@ -118,7 +118,8 @@ void BuildXRows(const Voxel* cells, const int S[3], uint64_t* xRows, uint16_t* r
         uint64_t* out = xRows + r * size_t(wx);
         const uint8_t first = sx > 0 ? bytes[0] : 0;
         const uint64_t pattern = first * 0x0101010101010101ull;
-        uint64_t diff = 0;
+        // Differences from the first colour byte, per word slot; only colour bytes count, at the end.
+        uint64_t diff0 = 0, diff1 = 0, diff2 = 0, diffTail = 0;
         for (int w = 0; w < wx; ++w) {
             const int begin = w * 64;
             const int end = std::min(sx, begin + 64);
@@ -130,8 +131,9 @@ void BuildXRows(const Voxel* cells, const int S[3], uint64_t* xRows, uint16_t* r
                 for (int g8 = 0; g8 < 8; ++g8) {
                     uint64_t g[3];
                     std::memcpy(g, bytes + size_t(begin + g8 * 8) * 3, sizeof(g));
-                    diff |= ((g[0] ^ pattern) & colorBytes0) | ((g[1] ^ pattern) & colorBytes1) |
-                            ((g[2] ^ pattern) & colorBytes2);
+                    diff0 |= g[0] ^ pattern;
+                    diff1 |= g[1] ^ pattern;
+                    diff2 |= g[2] ^ pattern;
                     m |= SolidBits8(g[0], g[1], g[2]) << (g8 * 8);
                 }
                 x = end;
@@ -139,18 +141,21 @@ void BuildXRows(const Voxel* cells, const int S[3], uint64_t* xRows, uint16_t* r
             for (; x + 8 <= end; x += 8) {
                 uint64_t g[3];
                 std::memcpy(g, bytes + size_t(x) * 3, sizeof(g));
-                diff |= ((g[0] ^ pattern) & colorBytes0) | ((g[1] ^ pattern) & colorBytes1) |
-                        ((g[2] ^ pattern) & colorBytes2);
+                diff0 |= g[0] ^ pattern;
+                diff1 |= g[1] ^ pattern;
+                diff2 |= g[2] ^ pattern;
                 m |= SolidBits8(g[0], g[1], g[2]) << (x - begin);
             }
             for (; x < end; ++x) {
                 const uint8_t* cell = bytes + size_t(x) * 3;
                 m |= uint64_t(cell[1] != 0) << (x - begin);
-                diff |= uint64_t(cell[0] ^ first);
+                diffTail |= uint64_t(cell[0] ^ first);
             }
             out[w] = m;
         }
-        rowColors[r] = diff == 0 ? first : kMixedColors;
+        const bool oneColor =
+            ((diff0 & colorBytes0) | (diff1 & colorBytes1) | (diff2 & colorBytes2) | diffTail) == 0;
+        rowColors[r] = oneColor ? first : kMixedColors;
     }
 }
 
