@@ -148,6 +148,14 @@ struct PairState {
     uint32_t step = 0;  ///< last step in which the pair touched
 };
 
+/// A touching pair as one step's manifolds show it (internal to CollectContacts).
+struct Touch {
+    Participant a, b;
+    bool trigger = false;
+    float minDistance = 1e30f;
+    uint32_t pointCount = 0;
+};
+
 class BulletWorld;
 
 class OverlapFilter : public btOverlapFilterCallback {
@@ -310,6 +318,10 @@ private:
     std::vector<ContactEvent> events;
     std::vector<ContactPointData> points;
     std::vector<ContactEvent> removalEvents;
+    // Scratch of CollectContacts, kept so that steady steps allocate nothing.
+    std::vector<Touch> touchList;
+    std::unordered_map<std::pair<uint64_t, uint64_t>, uint32_t, PairKeyHash> touchIndex;
+    std::vector<std::pair<uint32_t, ContactPointData>> touchPoints;
     std::vector<BodyMoved> moved;
     std::vector<BodyHandle> nonStatic;  ///< rebuilt lazily when bodies change
     bool nonStaticDirty = true;

@@ -160,7 +160,7 @@ void BulletWorld::Step(float dt) {
     // maxSubSteps 0: exactly one step of dt (the caller owns the fixed-step clock).
     dynamics->stepSimulation(dt, 0);
     for (BodyHandle h : nonStatic)
-        if (const BodyRec* b = bodies.Get(h)) SyncSensors(*b);
+        if (const BodyRec* b = bodies.Get(h); b && (b->rb->isActive() || b->activeBefore)) SyncSensors(*b);
     CollectMoved();
     CollectContacts();
     locked = false;
@@ -256,26 +256,35 @@ void BulletWorld::EndPairsOf(uint64_t key) {
 }
 
 namespace {
-struct Touch {
-    Participant a, b;
-    bool trigger = false;
-    float minDistance = 1e30f;
-    std::vector<ContactPointData> pts;
-};
+/// Nothing about the object can change by itself: static, or a body asleep.
+bool Resting(const btCollisionObject* o) {
+    return o->isStaticObject() || !o->isActive();
+}
 }  // namespace
 
 void BulletWorld::CollectContacts() {
     events.clear();
     points.clear();
-    std::unordered_map<std::pair<uint64_t, uint64_t>, Touch, PairKeyHash> touches;
-    std::vector<std::pair<uint64_t, uint64_t>> order;  // first-seen order keeps events deterministic
+    touchList.clear();
+    touchIndex.clear();
+    touchPoints.clear();
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         auto* i0 = static_cast<const ObjInfo*>(m->getBody0()->getUserPointer());
         auto* i1 = static_cast<const ObjInfo*>(m->getBody1()->getUserPointer());
-        if (!i0 || !i1) continue;
+        if (!i0 || !i1 || m->getNumContacts() == 0) continue;
         bool trigger = i0->trigger || i1->trigger;
+        if (Resting(m->getBody0()) && Resting(m->getBody1())) {
+            // A pair of sleeping (or static) objects keeps touching without events, as it did
+            // when it fell asleep; waking up brings its stay calls back.
+            const btManifoldPoint& pt = m->getContactPoint(0);
+            Participant p0 = Resolve(m->getBody0(), pt.m_partId0, pt.m_index0);
+            Participant p1 = Resolve(m->getBody1(), pt.m_partId1, pt.m_index1);
+            auto key = std::minmax(p0.Key(), p1.Key());
+            if (auto it = pairs.find({key.first, key.second}); it != pairs.end()) it->second.step = stepIndex;
+            continue;
+        }
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             Participant p0 = Resolve(m->getBody0(), pt.m_partId0, pt.m_index0);
@@ -286,23 +295,26 @@ void BulletWorld::CollectContacts() {
                 std::swap(p0, p1);
                 normal = -normal;
             }
-            auto key = std::make_pair(p0.Key(), p1.Key());
-            auto [it, fresh] = touches.try_emplace(key);
-            if (fresh) {
-                order.push_back(key);
-                it->second.a = p0;
-                it->second.b = p1;
-                it->second.trigger = trigger;
-            }
-            Touch& t = it->second;
+            auto [it, fresh] = touchIndex.try_emplace({p0.Key(), p1.Key()}, uint32_t(touchList.size()));
+            if (fresh) touchList.push_back({p0, p1, trigger, 1e30f, 0});
+            Touch& t = touchList[it->second];
             t.minDistance = std::min(t.minDistance, float(pt.getDistance()));
-            if (!trigger)
-                t.pts.push_back({FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
-                                 FromBt(normal), float(pt.getDistance())});
+            if (!trigger) {
+                ++t.pointCount;
+                touchPoints.push_back({it->second,
+                                       {FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
+                                        FromBt(normal), float(pt.getDistance())}});
+            }
         }
     }
-    for (const auto& key : order) {
-        Touch& t = touches[key];
+    // Points of one pair may come from several manifolds: group them by pair, in first-seen order.
+    std::stable_sort(touchPoints.begin(), touchPoints.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    size_t nextPoint = 0;
+    for (const Touch& t : touchList) {
+        size_t first = nextPoint;
+        nextPoint += t.pointCount;
+        auto key = std::make_pair(t.a.Key(), t.b.Key());
         auto it = pairs.find(key);
         // Hysteresis: a pair starts touching within the contact offset and stops a little further out,
         // so a resting contact does not flicker between enter and exit.
@@ -320,12 +332,13 @@ void BulletWorld::CollectContacts() {
         e.colliderA = t.a.collider;
         e.colliderB = t.b.collider;
         e.firstPoint = uint32_t(points.size());
-        e.pointCount = uint32_t(t.pts.size());
-        if (!t.pts.empty()) {
-            btVector3 p = ToBt(t.pts[0].point);
+        e.pointCount = t.pointCount;
+        for (size_t k = first; k < nextPoint; ++k)
+            points.push_back(touchPoints[k].second);
+        if (t.pointCount > 0) {
+            btVector3 p = ToBt(touchPoints[first].second.point);
             e.relativeVelocity = PreStepPointVelocity(t.b, p) - PreStepPointVelocity(t.a, p);
         }
-        points.insert(points.end(), t.pts.begin(), t.pts.end());
         events.push_back(e);
     }
     // Pairs not seen this step ended; report them in key order so that runs repeat exactly.
