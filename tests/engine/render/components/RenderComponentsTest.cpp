@@ -2,6 +2,8 @@
 // the RenderSystem, drawn offscreen through EGL (and through the null device where no pixels matter).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/core/Log.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/components/Camera.h"
@@ -65,6 +67,8 @@ TEST_F(RenderComponents, AScreenshotShowsThePrimitiveWhereItStands) {
     ASSERT_TRUE(SaveScreenshot(*system, *device, path));
     const Image img = ReadPng(path);
     ASSERT_EQ(img.width, 160);
+    if (const char* keep = std::getenv("RUBBLE_RENDER_PNG_DIR"))
+        WritePng(std::string(keep) + "/components.png", img);
     const Color c = PixelAt(img, {0, 0.5f, -0.5f});
     EXPECT_GT(c.r, 0.3f);
     EXPECT_LT(c.g, 0.05f);
