@@ -3,7 +3,10 @@
 // floor is cut. Prints cells per second for each, then the speed-up of the fast kernels over the plain
 // ones as the ratio of median times.
 //
-//   bench_voxel_isolation [--benchmark_repetitions=N] [--benchmark_filter=...]
+//   build/<dir>/bench/voxel_isolation/bench_voxel_isolation [--benchmark_repetitions=N]
+//
+// The plain kernels take minutes on the 30 % random 128^3 grid (the plain cutting alone about seven);
+// --benchmark_filter=-random30/128 leaves that grid out for a quick run.
 
 #include <benchmark/benchmark.h>
 
