@@ -9,10 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/jobs/JobSystem.h"
 #include "game/voxel/data/VoxelData.h"
 #include "game/voxel/isolation/CCL_Isolator.h"
 #include "game/voxel/isolation/IsolationCore.h"
+#include "game/voxel/isolation/IsolationProcessor.h"
 #include "tests/game/voxel/isolation/GridShapes.h"
 
 namespace {
@@ -246,6 +248,44 @@ TEST(IsolationCore, NewDataOfAnotherSizeGetsNewJobs) {
     ASSERT_EQ(spawned.grids.size(), 1u);
     EXPECT_EQ(spawned.grids[0].length, Vector3Int(2, 1, 1));
     EXPECT_EQ(spawned.corners[0], Vector3(1, 2, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IsolationProcessor, LabelsOfAnotherGridGiveNoFragments) {
+    engine::InlineJobsScope inlineJobs;
+    engine::LogCapture capture;
+    VoxelData grid = ToGrid(HollowedCube());
+    game::IsolationProcessor processor(grid);
+    std::vector<IsolationLabel> labels(8, 2);
+    processor.ProcessIsolationData(labels);
+    std::vector<Vector3> positions{Vector3(9)};
+    EXPECT_TRUE(processor.CreateFragments(grid, positions).empty());
+    EXPECT_TRUE(positions.empty());
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "FragmentCutter"));
+    processor.Dispose();
+    processor.ProcessIsolationData(labels);
+    EXPECT_TRUE(processor.CreateFragments(grid, positions).empty());
+}
+
+TEST(IsolationCore, AGridReplacedDuringThePassIsLeftAlone) {
+    engine::InlineJobsScope inlineJobs;
+    VoxelData grid = ToGrid(HollowedCube());
+    IsolationCore iso;
+    iso.CreateJobs(grid);
+    iso.isolator->Begin(grid);
+    iso.isolatorActive = true;
+    VoxelData other = ToGrid(isolation_shapes::Checkerboard({4, 4, 4}));
+    Spawned spawned;
+    const auto frame = iso.Update(other, spawned.Hooks());
+    EXPECT_TRUE(frame.labellingFinished);
+    EXPECT_EQ(frame.cellsEmptied, 0u);
+    EXPECT_FALSE(frame.meshRegenerationRequested);
+    EXPECT_EQ(other.GetActiveVoxelCount(), 32);
+    EXPECT_TRUE(spawned.grids.empty());
+    EXPECT_TRUE(iso.CanDestroyObject());
 }
 
 }  // namespace
