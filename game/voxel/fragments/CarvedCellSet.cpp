@@ -12,29 +12,37 @@ uint32_t HashCell(int cell, int shift) {
 }
 }  // namespace
 
-void CarvedCellSet::Assign(std::span<const int> cells) {
+void CarvedCellSet::Assign(std::span<const int> cells, bool lookup) {
     const int n = static_cast<int>(cells.size());
     values.assign(cells.begin(), cells.end());
     next.assign(n, -1);
     alive.assign(n, 1);
     live = n;
 
-    // Fenwick tree with every entry live, built in linear time.
-    fenwick.assign(n + 1, 0);
-    for (int i = 1; i <= n; ++i) {
-        fenwick[i] += 1;
+    // Fenwick tree with every entry live, built in linear time, padded to a power of two with dead
+    // entries so that the descent in NthLive needs no bounds test.
+    const int padded = n > 0 ? static_cast<int>(std::bit_ceil(uint32_t(n))) : 0;
+    fenwick.assign(size_t(padded) + 1, 0);
+    for (int i = 1; i <= padded; ++i) {
+        if (i <= n) fenwick[i] += 1;
         const int parent = i + (i & -i);
-        if (parent <= n) fenwick[parent] += fenwick[i];
+        if (parent <= padded) fenwick[parent] += fenwick[i];
     }
-    topBit = n > 0 ? static_cast<int>(std::bit_floor(uint32_t(n))) : 0;
+    topBit = padded;
 
+    hasLookup = lookup;
+    if (!lookup) {
+        keys.clear();
+        heads.clear();
+        return;
+    }
     // Open addressing at a load of at most one half.
     const uint32_t capacity = std::max(2u, std::bit_ceil(uint32_t(std::max(1, n)) * 2u));
     mask = capacity - 1;
     shift = 32 - std::countr_zero(capacity);
     keys.assign(capacity, -1);
     heads.assign(capacity, -1);
-    std::vector<int> tails(capacity, -1);
+    tails.assign(capacity, -1);
     for (int e = 0; e < n; ++e) {
         const int cell = values[e];
         uint32_t slot = HashCell(cell, shift);
@@ -70,6 +78,7 @@ void CarvedCellSet::Kill(int entry) {
     --live;
     for (int i = entry + 1; i < static_cast<int>(fenwick.size()); i += i & -i)
         fenwick[i] -= 1;
+    if (!hasLookup) return;
     // Keep every head live so that Contains stays a plain look-up: skip entries removed by position.
     const int slot = FindSlot(values[entry]);
     int head = heads[slot];
@@ -86,15 +95,16 @@ bool CarvedCellSet::Remove(int cell) {
 }
 
 int CarvedCellSet::NthLive(int position) const {
-    // Smallest entry whose prefix count of live entries is position + 1.
+    // Smallest entry whose prefix count of live entries is position + 1; the steps are branch-free
+    // because which way the descent goes is as good as random.
     int index = 0;
     int remaining = position + 1;
     for (int step = topBit; step > 0; step >>= 1) {
         const int probe = index + step;
-        if (probe < static_cast<int>(fenwick.size()) && fenwick[probe] < remaining) {
-            index = probe;
-            remaining -= fenwick[probe];
-        }
+        const int count = probe < static_cast<int>(fenwick.size()) ? fenwick[probe] : remaining;
+        const bool right = count < remaining;
+        index = right ? probe : index;
+        remaining -= right ? count : 0;
     }
     return index;  // 0-based entry
 }

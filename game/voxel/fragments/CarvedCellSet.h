@@ -19,8 +19,9 @@ namespace game {
 
 class CarvedCellSet {
 public:
-    /// Replaces the contents with `cells` (non-negative indices), in order; keeps the buffers.
-    void Assign(std::span<const int> cells);
+    /// Replaces the contents with `cells` (non-negative indices), in order; keeps the buffers. Without
+    /// `lookup` only the positional operations (Count, At, RemoveAt) may be used.
+    void Assign(std::span<const int> cells, bool lookup = true);
     /// Live entries.
     int Count() const { return live; }
     bool Empty() const { return live == 0; }
@@ -44,10 +45,12 @@ private:
     std::vector<uint8_t> alive;
     std::vector<int> keys;   // hash: cell index, -1 for a free slot
     std::vector<int> heads;  // hash: first live entry of the cell, -1 once none is left
+    std::vector<int> tails;  // hash: last entry of the cell (while assigning)
     uint32_t mask = 0;
     int shift = 32;
     int topBit = 0;
     int live = 0;
+    bool hasLookup = false;
 };
 
 }  // namespace game

@@ -141,6 +141,25 @@ void CutChunk(Vector3Int c, int r, Vector3Int grid, std::span<const Voxel> voxel
             }
 }
 
+// The same chunk, written at once: the box starts empty and only the offsets within sqrt(r) of the
+// corner that lie inside the grid are looked up, in the same order.
+void CutChunkFast(Vector3Int c, int r, Vector3Int grid, std::span<const Voxel> voxels,
+                  engine::NativeList<Voxel>& out, CarvedCellSet& carved) {
+    const size_t side = size_t(r) + 1;
+    const size_t base = out.size();
+    out.Resize(base + side * side * side);
+    const int iEnd = std::min(r, grid.z - 1 - c.z);
+    const int jEnd = std::min(r, grid.y - 1 - c.y);
+    const int kEnd = std::min(r, grid.x - 1 - c.x);
+    for (int i = 0; i <= iEnd && i * i <= r; ++i)
+        for (int j = 0; j <= jEnd && i * i + j * j <= r; ++j)
+            for (int k = 0; k <= kEnd && i * i + j * j + k * k <= r; ++k) {
+                const int index = IndexOf(c + Vector3Int(k, j, i), grid.x, grid.y);
+                if (carved.Remove(index))
+                    out[base + size_t(k) + side * (size_t(j) + side * size_t(i))] = voxels[index];
+            }
+}
+
 }  // namespace
 
 void SphereFragmenterJob::Execute() const {
@@ -161,8 +180,7 @@ void SphereFragmenterJob::Execute() const {
         const int radius = rng.NextRange(rMin, rMax);
         outputLengths->Add(c);
         outputLengths->Add(c + Vector3Int(radius + 1));
-        CutChunk(c, radius, indexLength, voxels, *outputFragments,
-                 [&r](int index) { return r.Remove(index); });
+        CutChunkFast(c, radius, indexLength, voxels, *outputFragments, r);
     }
 }
 
@@ -194,9 +212,20 @@ void VoxelFragmenterJob::Execute() const {
     FilterCarvedCells(voxels, *removedVoxels);
     if (removedVoxels->empty() || indexLength.x <= 0 || indexLength.y <= 0) return;
     const int count = VoxelPickCount(cover, removedVoxels->Length());
+    if (removedVoxels->Length() <= kSmallPickList) {
+        // A short list: erasing from a flat array (one small memmove) beats any tree.
+        std::vector<int> r(removedVoxels->begin(), removedVoxels->end());
+        XorShift32 rng(seed);
+        for (int n = 0; n < count; ++n) {
+            const int at = rng.NextIndex(static_cast<int>(r.size()));
+            outputVoxels->Add(PositionOf(r[at], indexLength.x, indexLength.y));
+            r.erase(r.begin() + at);
+        }
+        return;
+    }
     CarvedCellSet local;
     CarvedCellSet& r = carved != nullptr ? *carved : local;
-    r.Assign(removedVoxels->AsSpan());
+    r.Assign(removedVoxels->AsSpan(), /*lookup=*/false);  // drawn by position only
     XorShift32 rng(seed);
     for (int n = 0; n < count; ++n)
         outputVoxels->Add(PositionOf(r.RemoveAt(rng.NextIndex(r.Count())), indexLength.x, indexLength.y));

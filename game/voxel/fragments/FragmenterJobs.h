@@ -31,6 +31,10 @@ namespace game {
 /// runaway radius would otherwise ask for gigabytes.
 inline constexpr int kMaxSphereFragmentRadius = 64;
 
+/// Per-cell picks from at most this many carved cells erase from a flat list; longer lists use the
+/// position tree of CarvedCellSet (a flat erase costs O(n) per pick).
+inline constexpr int kSmallPickList = 4096;
+
 /// The radius range a sphere job really draws from: min in [0, kMax], max in [min, kMax + 1] (a range
 /// of width 0 draws min every time; negative or reversed ranges would make boxes of no size).
 void SanitizeSphereRange(int& sphereMin, int& sphereMax);

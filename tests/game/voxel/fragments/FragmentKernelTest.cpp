@@ -259,6 +259,7 @@ TEST(FragmenterJobs, FastEqualsPlainOnATableOfCarvesAndSeeds) {
         {"whole small grid", {9, 7, 8}, 0.5, WholeGrid},
         {"scrambled with duplicates", {16, 16, 16}, 0.8, Scrambled},
         {"thin grid", {40, 3, 2}, 1.0, WholeGrid},
+        {"more carved cells than a flat pick list takes", {20, 18, 17}, 0.9, WholeGrid},
     };
     const std::vector<game::SphereFragmenterData> sphereSettings = {
         {5, 10, 0.5f}, {1, 3, 1.0f}, {2, 2, 0.8f}, {0, 1, 1.0f}, {0, 0, 1.0f}, {9, 4, 2.0f}};
