@@ -97,7 +97,7 @@ VisibleSet CullMeshes(const RenderList& list, const Frustum& frustum, const Vect
     for (uint32_t i = 0; i < list.meshes.size(); ++i) {
         const MeshDraw& d = list.meshes[i];
         Bounds local;
-        if (!boundsOf(d.mesh, local)) continue;  // stale handle: not drawn, not counted as culled
+        if (d.shadowsOnly || !boundsOf(d.mesh, local)) continue;  // not drawn here; stale handles not counted
         if (!InMask(mask, d.layer)) {
             ++set.culled;
             continue;

@@ -64,6 +64,7 @@ struct MeshDraw {
     bool unlit = false;            ///< no light, no shadow: colour as given (fog still applies)
     bool castShadows = true;
     bool receiveShadows = true;
+    bool shadowsOnly = false;  ///< casts a shadow but is not drawn itself
     CullMode cull = CullMode::Off;
     uint8_t layer = 0;  ///< 0..31, tested against the camera's culling mask
 };

@@ -82,6 +82,7 @@ void RenderSystem::Build(const Camera& camera, RenderList& out) {
         d.cull = m.cull;
         d.castShadows = r->shadowCastingMode != ShadowCastingMode::Off;
         d.receiveShadows = r->receiveShadows;
+        d.shadowsOnly = r->shadowCastingMode == ShadowCastingMode::ShadowsOnly;
         d.layer = uint8_t(r->gameObject()->layer());
         out.meshes.push_back(d);
     }

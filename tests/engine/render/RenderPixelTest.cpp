@@ -2,6 +2,7 @@
 // A machine without EGL fails here on purpose: the game's screenshots and this test need it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -214,6 +215,19 @@ TEST_F(RenderFeatures, CullingMaskAndFrustumSkipMeshes) {
     EXPECT_GT(where.g, 0.2f) << "the red cube's layer is masked out: ground or sky shows instead";
     EXPECT_EQ(device->LastStats().meshesCulled, 2);
     EXPECT_EQ(device->LastStats().meshesDrawn, 2);
+}
+
+TEST_F(RenderFeatures, AShadowsOnlyMeshCastsButIsNotSeen) {
+    const Vector2Int onPillar = scene->PixelOf({-5, 2, -0.5f});
+    const Color seen = At(Frame("pillar.png"), onPillar);
+    scene->list.meshes[1].shadowsOnly = true;
+    const Image img = Frame("shadows-only.png");
+    const Color where = At(img, onPillar);
+    EXPECT_GT(std::abs(where.r - seen.r) + std::abs(where.g - seen.g) + std::abs(where.b - seen.b), 0.15f)
+        << "what is behind the pillar shows where it stood";
+    const Color shadowed = At(img, scene->PixelOf({-2.5f, 0, 0}));
+    const Color lit = At(img, scene->PixelOf({-2.5f, 0, -3}));
+    EXPECT_GT(Luma(lit), Luma(shadowed) + 0.15f) << "its shadow is still there";
 }
 
 TEST_F(RenderFeatures, LinesParticlesAndDebugLinesShowTheirColours) {
