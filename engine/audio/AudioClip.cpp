@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -34,7 +35,7 @@ float DecodeSample(const uint8_t* p, const WavFormat& f) {
     if (f.format == kFormatFloat) {
         float v;
         std::memcpy(&v, p, 4);
-        return v;
+        return std::isfinite(v) ? v : 0.0f;  // one bad sample must not poison the whole mix
     }
     switch (f.bits) {
         case 8:

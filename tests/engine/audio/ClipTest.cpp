@@ -163,3 +163,22 @@ TEST(AudioClipTest, FromSamplesRejectsMalformedBuffers) {
     EXPECT_FALSE(AudioClip::FromSamples("rate", {0.1f}, 1, 0));
     EXPECT_TRUE(AudioClip::FromSamples("ok", {0.1f, 0.2f}, 2, 44100));
 }
+
+TEST(AudioClipTest, DamagedFilesNeverReadOutOfBounds) {
+    // Flipped bytes and cuts anywhere in a valid file: a clip or a warning, never a crash (the
+    // sanitizer build catches any read past the buffer).
+    const std::vector<uint8_t> good = Wav(1, 2, 22050, 16, Encode(std::vector<float>(64, 0.25f), 1, 16));
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    LogCapture quiet;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> bad = good;
+        for (int k = 0; k < 1 + round % 4; ++k)
+            bad[next() % bad.size()] = static_cast<uint8_t>(next() >> 24);
+        if (round % 3 == 0) bad.resize(next() % bad.size());
+        if (const auto clip = AudioClip::FromWav(bad, "damaged")) {
+            EXPECT_GT(clip->Frames(), 0u);
+            EXPECT_EQ(clip->Samples().size(), clip->Frames() * static_cast<size_t>(clip->Channels()));
+        }
+    }
+}
