@@ -29,6 +29,7 @@ physics::CharacterDef CharacterController::ScaledDef() const {
 void CharacterController::Attach() {
     if (attached) Detach();
     PhysicsSystem& s = PhysicsSystem::Get();
+    pushedLayer = gameObject()->layer();
     character = s.World().CharacterCreate(ScaledDef());
     seenPosition = transform()->position();
     attached = true;
@@ -48,6 +49,7 @@ void CharacterController::Detach() {
 
 void CharacterController::Sync() {
     if (!character) return;
+    if (gameObject()->layer() != pushedLayer) PushShape();
     Vector3 p = transform()->position();
     if (p == seenPosition) return;
     // Moved by code (a teleport): the capsule jumps there without sweeping.
@@ -76,6 +78,7 @@ bool CharacterController::isGrounded() const {
 }
 
 void CharacterController::PushShape() {
+    pushedLayer = gameObject()->layer();
     if (character) PhysicsSystem::Get().World().CharacterSetShape(character, ScaledDef());
 }
 void CharacterController::SetRadius(float r) {

@@ -55,6 +55,7 @@ private:
     uint32_t flags = 0;
     Vector3 lastVelocity{0, 0, 0};
     Vector3 seenPosition{0, 0, 0};
+    int pushedLayer = 0;
 };
 
 }  // namespace engine

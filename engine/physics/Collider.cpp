@@ -68,6 +68,7 @@ void Collider::Attach() {
     if (rb && (!rb->isActiveAndEnabled() || !rb->Handle())) rb = nullptr;
     seenScale = t->lossyScale();
     seenVersion = t->Version();
+    seenLayer = gameObject()->layer();
     attached = true;
     physics::ShapeHandle shape = CreateShape(w, seenScale);
     if (!shape) return;  // nothing to collide with yet (a mesh collider without a mesh)
@@ -131,6 +132,7 @@ void Collider::ShapeChanged() {
 
 void Collider::Sync() {
     if (!attached) return;
+    if (gameObject()->layer() != seenLayer) return Attach();  // layer filters are set at creation
     Transform* t = transform();
     if (t->Version() == seenVersion) return;
     seenVersion = t->Version();

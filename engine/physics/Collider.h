@@ -62,6 +62,7 @@ private:
     physics::BodyHandle ownBody;  ///< static body of a collider without a rigid body
     physics::ColliderHandle handle;
     uint64_t seenVersion = 0;  ///< transform version last pushed
+    int seenLayer = 0;
     Vector3 seenScale{1, 1, 1};
     physics::Pose seenLocal;
 };

@@ -281,8 +281,9 @@ void BulletWorld::CollectContacts() {
             const btManifoldPoint& pt = m->getContactPoint(0);
             Participant p0 = Resolve(m->getBody0(), pt.m_partId0, pt.m_index0);
             Participant p1 = Resolve(m->getBody1(), pt.m_partId1, pt.m_index1);
-            auto key = std::minmax(p0.Key(), p1.Key());
-            if (auto it = pairs.find({key.first, key.second}); it != pairs.end()) it->second.step = stepIndex;
+            uint64_t k0 = p0.Key(), k1 = p1.Key();
+            if (auto it = pairs.find({std::min(k0, k1), std::max(k0, k1)}); it != pairs.end())
+                it->second.step = stepIndex;
             continue;
         }
         for (int j = 0; j < m->getNumContacts(); ++j) {

@@ -122,6 +122,18 @@ TEST(PhysicsBody, StaleHandlesWarnAndDoNothing) {
     EXPECT_TRUE(t.world->BodyIsValid(again));
 }
 
+TEST(PhysicsBody, DebugDrawOutlinesEveryCollider) {
+    TestWorld t;
+    std::vector<DebugLine> lines;
+    t.world->DebugDraw(lines);
+    EXPECT_TRUE(lines.empty());
+    t.Box(BodyType::Static, {10, 0, 0}, {1, 1, 1});
+    t.world->DebugDraw(lines);
+    ASSERT_EQ(lines.size(), 12u);  // a box's edges
+    for (const DebugLine& l : lines)
+        EXPECT_NEAR(std::abs(l.from.x - 10), 1.0f, 1e-4f);
+}
+
 TEST(PhysicsBody, NullBackendKeepsPosesAndFindsNothing) {
     auto world = CreateWorld("null");
     EXPECT_EQ(world->BackendName(), "null");

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using namespace engine;
@@ -166,8 +169,7 @@ TEST(PhysicsScene, RaycastReturnsComponentsAndHonoursTheTriggerSwitch) {
     EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}).size(), 2u);
     // A layer left out of the mask, and "Ignore Raycast" left out by default.
     door->SetLayer(Physics::kIgnoreRaycastLayer);
-    doorBox->SetEnabled(false);
-    doorBox->SetEnabled(true);
+    runtime.StepFrames(2);  // colliders pick up layer changes at the next physics step
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, Physics::kDefaultRaycastLayers,
                                   QueryTriggerInteraction::Ignore));
     // The kinematic body follows its transform.
@@ -194,9 +196,11 @@ TEST(PhysicsScene, MeshColliderBakedOnAWorkerIsHitOnlyAfterTheSwap) {
     mc->BakeAsync(QuadMesh(2));
     EXPECT_TRUE(mc->isBaking());
     EXPECT_FALSE(Physics::Raycast({1, 5, 1}, {0, -1, 0}));
-    for (int i = 0; i < 600 && mc->isBaking(); ++i) {
+    // Headless frames take no time: give the worker real time between them (bounded at 10 s).
+    for (int i = 0; i < 10000 && mc->isBaking(); ++i) {
         EXPECT_FALSE(Physics::Raycast({1, 5, 1}, {0, -1, 0}));
         runtime.StepFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_FALSE(mc->isBaking());
     RaycastHit hit;
@@ -258,8 +262,7 @@ TEST(PhysicsScene, LayerCollisionMatrixIsSharedByBodiesAndCharacter) {
     Runtime runtime;
     GameObject* floor = Floor();
     floor->SetLayer(8);
-    floor->GetComponent<BoxCollider>()->SetEnabled(false);
-    floor->GetComponent<BoxCollider>()->SetEnabled(true);
+    runtime.StepFrames(2);
     Physics::IgnoreLayerCollision(8, 9);
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
     GameObject* ghost = GameObject::Create("Ghost");

@@ -1,0 +1,39 @@
+// Only the Bullet backend's own files may include Bullet headers; everything else reaches physics
+// through the engine's interface.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PhysicsIncludes, BulletHeadersStayInTheBackend) {
+    fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    ASSERT_TRUE(fs::exists(root / "engine" / "physics" / "physics.h"));
+    const std::regex bullet(R"(#\s*include\s*[<"](bt[A-Za-z]|BulletCollision/|BulletDynamics/|LinearMath/))");
+    int scanned = 0;
+    for (const char* dir : {"engine", "game", "app", "content", "tools"}) {
+        if (!fs::exists(root / dir)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / dir)) {
+            const fs::path& p = entry.path();
+            if (!entry.is_regular_file() || (p.extension() != ".h" && p.extension() != ".cpp")) continue;
+            ++scanned;
+            bool backend = p.parent_path().filename() == "physics" &&
+                           p.filename().string().rfind("physics_bullet", 0) == 0;
+            std::ifstream in(p);
+            std::string line;
+            while (std::getline(in, line)) {
+                if (std::regex_search(line, bullet)) {
+                    EXPECT_TRUE(backend) << p << ": " << line;
+                }
+            }
+        }
+    }
+    EXPECT_GT(scanned, 10);
+}
+
+}  // namespace
