@@ -64,6 +64,9 @@ public:
     /// Draws `list` as seen by `camera` into the camera's target. Several cameras may render into the
     /// same target in one frame (each clears as its clearFlags say).
     virtual void Render(const CameraView& camera, const RenderList& list) = 0;
+    /// Draws the 2D overlay over what the target holds. Batches with a stale texture or a range past
+    /// the vertices are skipped.
+    virtual void RenderOverlay(const OverlayList& overlay) = 0;
     /// Counters of the last Render call.
     virtual RenderStats LastStats() const = 0;
 };

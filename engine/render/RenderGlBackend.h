@@ -67,7 +67,12 @@ struct ColorProgram {
     GLuint id = 0;
     GLint viewProj, round, cameraPos, fogColor, fog;
 };
+struct OverlayProgram {
+    GLuint id = 0;
+    GLint screen, texture;
+};
 struct Programs {
+    OverlayProgram overlay;
     LitProgram lit;
     ShadowProgram shadow;
     SkyProgram sky;
@@ -107,6 +112,7 @@ public:
     void SetScreenSize(Vector2Int size) override;
     Image ReadScreen() override;
     void Render(const CameraView& camera, const RenderList& list) override;
+    void RenderOverlay(const OverlayList& overlay) override;
     RenderStats LastStats() const override { return stats; }
 
 private:
@@ -130,6 +136,7 @@ private:
     GLuint screenFbo = 0, screenColor = 0, screenDepth = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint emptyVao = 0, streamVao = 0, streamVbo = 0;
+    GLuint overlayVao = 0, overlayVbo = 0, whiteTexture = 0;
     Programs programs;
     HandlePool<GlMesh, MeshTag> meshes{"MeshHandle"};
     HandlePool<GlTexture, TextureTag> textures{"TextureHandle"};

@@ -32,9 +32,11 @@ GlRenderDevice::~GlRenderDevice() {
     const GLuint rbs[] = {screenColor, screenDepth};
     glDeleteRenderbuffers(2, rbs);
     glDeleteTextures(1, &shadowTex);
-    const GLuint vaos[] = {emptyVao, streamVao};
-    glDeleteVertexArrays(2, vaos);
-    glDeleteBuffers(1, &streamVbo);
+    const GLuint vaos[] = {emptyVao, streamVao, overlayVao};
+    glDeleteVertexArrays(3, vaos);
+    const GLuint vbos[] = {streamVbo, overlayVbo};
+    glDeleteBuffers(2, vbos);
+    glDeleteTextures(1, &whiteTexture);
 }
 
 bool GlRenderDevice::Initialise() {
@@ -58,7 +60,25 @@ bool GlRenderDevice::Initialise() {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ColorVertex, color));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ColorVertex, uv));
+    glGenVertexArrays(1, &overlayVao);
+    glGenBuffers(1, &overlayVbo);
+    glBindVertexArray(overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+    const auto overlayStride = GLsizei(sizeof(OverlayVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, overlayStride, (void*)offsetof(OverlayVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, overlayStride, (void*)offsetof(OverlayVertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, overlayStride, (void*)offsetof(OverlayVertex, color));
     glBindVertexArray(0);
+    // Untextured overlay batches sample one white texel, so one program serves both.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     if (offscreen && !MakeScreenBuffer()) return false;
     Debug::Log(std::string("render: ") + (gles ? "GLES " : "GL ") + std::to_string(version / 10) + "." +
                std::to_string(version % 10) + " on " +

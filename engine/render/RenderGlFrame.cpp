@@ -271,3 +271,58 @@ void GlRenderDevice::Render(const CameraView& camera, const RenderList& list) {
 }
 
 }  // namespace engine::gl
+
+namespace engine::gl {
+
+void GlRenderDevice::RenderOverlay(const OverlayList& overlay) {
+    if (overlay.vertices.empty() || overlay.batches.empty()) return;
+    if (context) context->MakeCurrent();
+    GLuint fbo = screenFbo;
+    Vector2Int size = screen;
+    if (overlay.target) {
+        const GlTarget* t = targets.Get(overlay.target);
+        if (!t) return;
+        fbo = t->fbo;
+        size = {t->width, t->height};
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const OverlayProgram& p = programs.overlay;
+    glUseProgram(p.id);
+    glUniform2f(p.screen, float(size.x), float(size.y));
+    glUniform1i(p.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(overlay.vertices.size() * sizeof(OverlayVertex)),
+                 overlay.vertices.data(), GL_STREAM_DRAW);
+    for (const OverlayBatch& b : overlay.batches) {
+        if (b.vertexCount == 0 || size_t(b.firstVertex) + b.vertexCount > overlay.vertices.size()) continue;
+        GLuint tex = whiteTexture;
+        if (b.texture) {
+            const GlTexture* t = textures.Get(b.texture);
+            if (!t) continue;
+            tex = t->id;
+        }
+        glBindTexture(GL_TEXTURE_2D, tex);
+        if (b.clip.width > 0 && b.clip.height > 0) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(GLint(b.clip.x), GLint(b.clip.y), GLsizei(b.clip.width), GLsizei(b.clip.height));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glDrawArrays(GL_TRIANGLES, GLint(b.firstVertex), GLsizei(b.vertexCount - b.vertexCount % 3));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace engine::gl

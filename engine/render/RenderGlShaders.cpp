@@ -181,6 +181,30 @@ void main() {
 }
 )";
 
+const char* kOverlayVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
 std::string ForContext(const char* source, bool gles) {
     std::string s = source;
     if (!gles) s.replace(0, s.find('\n'), "#version 330 core");
@@ -239,7 +263,10 @@ bool BuildPrograms(bool gles, Programs& out) {
     out.shadow.id = Link(kShadowVertex, kShadowFragment, gles, "shadow");
     out.sky.id = Link(kSkyVertex, kSkyFragment, gles, "sky");
     out.color.id = Link(kColorVertex, kColorFragment, gles, "color");
-    if (!l.id || !out.shadow.id || !out.sky.id || !out.color.id) return false;
+    out.overlay.id = Link(kOverlayVertex, kOverlayFragment, gles, "overlay");
+    if (!l.id || !out.shadow.id || !out.sky.id || !out.color.id || !out.overlay.id) return false;
+    out.overlay.screen = glGetUniformLocation(out.overlay.id, "uScreen");
+    out.overlay.texture = glGetUniformLocation(out.overlay.id, "uTexture");
     auto at = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     l.model = at(l.id, "uModel");
     l.viewProj = at(l.id, "uViewProj");
@@ -280,7 +307,7 @@ bool BuildPrograms(bool gles, Programs& out) {
 }
 
 void DestroyPrograms(Programs& p) {
-    for (GLuint id : {p.lit.id, p.shadow.id, p.sky.id, p.color.id})
+    for (GLuint id : {p.lit.id, p.shadow.id, p.sky.id, p.color.id, p.overlay.id})
         if (id) glDeleteProgram(id);
     p = Programs{};
 }

@@ -107,6 +107,7 @@ public:
             for (uint32_t i : *group)
                 stats.triangles += int64_t(meshes.Get(list.meshes[i].mesh)->indexCount / 3);
     }
+    void RenderOverlay(const OverlayList&) override {}
     RenderStats LastStats() const override { return stats; }
 
 private:

@@ -175,6 +175,32 @@ struct RenderStats {
     int drawCalls = 0;
 };
 
+/// A vertex of the 2D overlay (interface widgets, text): pixels with the origin at the bottom left.
+struct OverlayVertex {
+    Vector2 position{0, 0};
+    Vector2 uv{0, 0};  ///< (0,0) is the bottom left of the texture
+    Color color = Color::White();
+};
+
+/// A run of overlay triangles that share a texture and a clip rectangle.
+struct OverlayBatch {
+    TextureHandle texture;  ///< null: plain colour (a white texel)
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;  ///< a multiple of three
+    Rect clip{0, 0, 0, 0};     ///< pixels; zero width or height = no clipping
+};
+
+/// The 2D layer drawn over the 3D frame, in order, alpha-blended, without depth.
+struct OverlayList {
+    std::vector<OverlayVertex> vertices;
+    std::vector<OverlayBatch> batches;
+    RenderTextureHandle target;  ///< null: the screen
+    void Clear() {
+        vertices.clear();
+        batches.clear();
+    }
+};
+
 /// A texture a camera can render into.
 struct RenderTextureDef {
     int width = 256;

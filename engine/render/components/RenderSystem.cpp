@@ -105,6 +105,19 @@ void RenderSystem::RenderNow() {
         Build(*cam, list);
         device.Render(cam->View(), list);
     }
+    // Copy first: a pass may add or remove passes.
+    const auto passes = overlayPasses;
+    for (const auto& [id, pass] : passes)
+        pass(device);
+}
+
+int RenderSystem::AddOverlayPass(std::function<void(RenderDevice&)> pass) {
+    overlayPasses.emplace_back(nextPassId, std::move(pass));
+    return nextPassId++;
+}
+
+void RenderSystem::RemoveOverlayPass(int id) {
+    std::erase_if(overlayPasses, [id](const auto& p) { return p.first == id; });
 }
 
 bool SaveScreenshot(RenderSystem& system, RenderDevice& device, const std::string& path) {

@@ -14,6 +14,7 @@
 // meshes that no longer exist are freed at the end of each frame.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +39,11 @@ public:
     /// False: Render() from the frame loop does nothing (headless runs that only want the last frame).
     void SetRenderEveryFrame(bool on) { everyFrame = on; }
 
+    /// A pass drawn after every camera each frame (and in screenshots), in the order added: the
+    /// interface layer draws itself here with RenderDevice::RenderOverlay. Returns an id for removal.
+    int AddOverlayPass(std::function<void(RenderDevice&)> pass);
+    void RemoveOverlayPass(int id);
+
     /// Debug segments for the current frame only (colliders, navigation mesh); cleared after drawing.
     static std::vector<DebugLine>& DebugLinesThisFrame();
     /// Stats of the last camera drawn.
@@ -58,6 +64,8 @@ private:
     RenderDevice& device;
     std::unordered_map<int, CachedMesh> cache;  ///< by the mesh's instance id
     RenderList list;
+    std::vector<std::pair<int, std::function<void(RenderDevice&)>>> overlayPasses;
+    int nextPassId = 1;
     bool everyFrame = true;
 };
 

@@ -289,6 +289,38 @@ TEST_F(RenderFeatures, MeshUpdateReplacesDataAndSixteenBitIndicesDraw) {
     device->MeshDestroy(quad);
 }
 
+TEST_F(RenderFeatures, OverlayDrawsTexturedAndPlainQuadsInPixels) {
+    Frame("overlay-base.png");
+    // A 2 x 1 texture: red on the left, green on the right (top row first, as images are).
+    Image tex;
+    tex.width = 2;
+    tex.height = 1;
+    tex.pixels = {255, 0, 0, 255, 0, 255, 0, 255};
+    const TextureHandle t = device->TextureCreate(tex);
+    ASSERT_TRUE(t);
+    OverlayList overlay;
+    auto quad = [&](Vector2 a, Vector2 b, Color c) {
+        const OverlayVertex v[4] = {
+            {a, {0, 0}, c}, {{a.x, b.y}, {0, 1}, c}, {b, {1, 1}, c}, {{b.x, a.y}, {1, 0}, c}};
+        for (int i : {0, 1, 2, 0, 2, 3})
+            overlay.vertices.push_back(v[i]);
+    };
+    quad({10, 10}, {50, 30}, Color::White());  // textured, bottom left of the screen
+    quad({100, 100}, {140, 140}, Color{0, 0, 1, 1});
+    overlay.batches.push_back({t, 0, 6, Rect{0, 0, 0, 0}});
+    overlay.batches.push_back({TextureHandle{}, 6, 6, Rect{100, 100, 20, 40}});  // clipped to its left half
+    overlay.batches.push_back({TextureHandle{}, 6, 600, Rect{0, 0, 0, 0}});      // past the end: skipped
+    device->RenderOverlay(overlay);
+    const Image img = device->ReadScreen();
+    Keep(img, "overlay.png");
+    auto pixel = [&](int x, int yFromBottom) { return img.At(x, kHeight - 1 - yFromBottom); };
+    EXPECT_GT(pixel(12, 20).r, 0.9f);
+    EXPECT_GT(pixel(48, 20).g, 0.9f);
+    EXPECT_GT(pixel(110, 120).b, 0.9f);
+    EXPECT_LT(pixel(130, 120).b, 0.9f) << "outside the clip rectangle";
+    device->TextureDestroy(t);
+}
+
 TEST_F(RenderFeatures, ScreenshotRoundTripsThroughPng) {
     testing_support::TempDir dir;
     const Image img = Frame("png.png");

@@ -76,6 +76,29 @@ TEST_F(RenderComponents, AScreenshotShowsThePrimitiveWhereItStands) {
     EXPECT_EQ(system->LastStats().meshesDrawn, 2);
 }
 
+TEST_F(RenderComponents, OverlayPassesDrawAfterTheCamerasUntilRemoved) {
+    int calls = 0;
+    const int id = system->AddOverlayPass([&](RenderDevice& d) {
+        ++calls;
+        OverlayList o;
+        const Color c{1, 1, 0};
+        for (Vector2 p :
+             {Vector2{0, 0}, Vector2{0, 10}, Vector2{10, 10}, Vector2{0, 0}, Vector2{10, 10}, Vector2{10, 0}})
+            o.vertices.push_back({p, {0, 0}, c});
+        o.batches.push_back({TextureHandle{}, 0, 6, Rect{0, 0, 0, 0}});
+        d.RenderOverlay(o);
+    });
+    runtime->StepFrames(1);
+    EXPECT_EQ(calls, 1);
+    const Color corner = device->ReadScreen().At(2, 87);  // bottom left, where the pass drew
+    EXPECT_GT(corner.r, 0.9f);
+    EXPECT_GT(corner.g, 0.9f);
+    EXPECT_LT(corner.b, 0.1f);
+    system->RemoveOverlayPass(id);
+    runtime->StepFrames(1);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(RenderComponents, MeshesUploadOnceAndAgainOnlyWhenChanged) {
     auto mesh = MeshFromData(BuildBox({1, 1, 1}, Color{0, 0, 1}), "Voxels");
     GameObject* go = GameObject::Create("Voxel Mesh");
