@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 namespace {
@@ -14,7 +13,12 @@ namespace fs = std::filesystem;
 TEST(PhysicsIncludes, BulletHeadersStayInTheBackend) {
     fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
     ASSERT_TRUE(fs::exists(root / "engine" / "physics" / "physics.h"));
-    const std::regex bullet(R"(#\s*include\s*[<"](bt[A-Za-z]|BulletCollision/|BulletDynamics/|LinearMath/))");
+    auto includesBullet = [](const std::string& line) {
+        if (line.find("#include") == std::string::npos) return false;
+        for (const char* mark : {"<bt", "\"bt", "BulletCollision/", "BulletDynamics/", "LinearMath/"})
+            if (line.find(mark) != std::string::npos) return true;
+        return false;
+    };
     int scanned = 0;
     for (const char* dir : {"engine", "game", "app", "content", "tools"}) {
         if (!fs::exists(root / dir)) continue;
@@ -27,7 +31,7 @@ TEST(PhysicsIncludes, BulletHeadersStayInTheBackend) {
             std::ifstream in(p);
             std::string line;
             while (std::getline(in, line)) {
-                if (std::regex_search(line, bullet)) {
+                if (includesBullet(line)) {
                     EXPECT_TRUE(backend) << p << ": " << line;
                 }
             }
