@@ -78,3 +78,30 @@ TEST_F(SdlWindowTest, TheRenderDeviceDrawsOnTheWindowContext) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(SdlWindowGles, AGlesContextRunsTheSameShaders) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowDef def;
+    def.width = 64;
+    def.height = 64;
+    def.gles = true;
+    auto window = Window::Create(def);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsGles());
+    auto device = CreateGlRenderDevice(window->DrawableSize());
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->BackendName(), "gles");
+    CameraView cam;
+    cam.clearFlags = CameraClear::Skybox;
+    RenderList list;
+    list.environment.sky.top = list.environment.sky.horizon = list.environment.sky.ground = Color{1, 0, 0};
+    list.environment.sky.sunGlow = 0;
+    device->Render(cam, list);
+    EXPECT_GT(device->ReadScreen().At(32, 32).r, 0.95f);
+}
+
+}  // namespace
+}  // namespace engine
