@@ -241,6 +241,14 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> m) {
     ShapeChanged();
 }
 
+void MeshCollider::SetBakedMesh(std::shared_ptr<Mesh> m,
+                                std::shared_ptr<const physics::BakedMesh> bakedData) {
+    bake.reset();
+    mesh = std::move(m);
+    baked = std::move(bakedData);
+    ShapeChanged();
+}
+
 void MeshCollider::BakeAsync(std::shared_ptr<Mesh> m) {
     if (!m) return SetSharedMesh(nullptr);
     PhysicsSystem& s = PhysicsSystem::Get();

@@ -147,6 +147,9 @@ public:
     void SetSharedMesh(std::shared_ptr<Mesh> m);
     /// Sets the mesh and bakes it on a worker job; the shape changes when the bake is swapped in.
     void BakeAsync(std::shared_ptr<Mesh> m);
+    /// Sets the mesh with collision data baked elsewhere (a game job calling PhysicsWorld::MeshBake on
+    /// a snapshot of `m`); no bake runs here. A null `baked` removes the shape.
+    void SetBakedMesh(std::shared_ptr<Mesh> m, std::shared_ptr<const physics::BakedMesh> bakedData);
     /// True while a worker bake is running or waiting to be swapped in.
     bool isBaking() const { return bake != nullptr; }
     /// Waits for a running bake and swaps it in now.

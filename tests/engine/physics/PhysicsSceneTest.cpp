@@ -40,6 +40,16 @@ public:
     void OnCollisionExit(const Collision&) override { ++collisionExit; }
 };
 
+std::shared_ptr<Mesh> QuadMesh(float half) {
+    auto m = std::make_shared<Mesh>();
+    std::vector<Vector3> v = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
+    std::vector<int> tris = {0, 2, 1, 0, 3, 2};
+    m->SetVertices(v);
+    m->SetTriangles(tris);
+    m->RecalculateBounds();
+    return m;
+}
+
 GameObject* Floor() {
     GameObject* floor = GameObject::Create("Floor");
     floor->transform()->SetPosition({0, -0.5f, 0});
@@ -139,6 +149,38 @@ TEST(PhysicsScene, TriggerEnterAndExitOnceEachAlsoWhenTheObjectGoesInside) {
     }
 }
 
+TEST(PhysicsScene, DestroyingABodyRestingOnTheFloorEndsItsCollisionOnce) {
+    Runtime runtime;
+    auto* floorRec = Floor()->AddComponent<Recorder>();
+    GameObject* crate = GameObject::Create("Crate");
+    crate->transform()->SetPosition({0, 0.6f, 0});
+    crate->AddComponent<BoxCollider>();
+    crate->AddComponent<Rigidbody>();
+    runtime.StepSeconds(1);
+    EXPECT_EQ(floorRec->collisionEnter, 1);
+    EXPECT_EQ(floorRec->firstCollision.gameObject, crate);
+    Destroy(crate);
+    runtime.StepSeconds(1);
+    EXPECT_EQ(floorRec->collisionEnter, 1);
+    EXPECT_EQ(floorRec->collisionExit, 1);
+}
+
+TEST(PhysicsScene, MeshBakedByAGameJobIsSwappedInWhole) {
+    Runtime runtime;
+    GameObject* go = GameObject::Create("Baked");
+    auto* mc = go->AddComponent<MeshCollider>();
+    auto mesh = QuadMesh(2);
+    const physics::PhysicsWorld* world = &PhysicsSystem::Get().World();
+    std::shared_ptr<const physics::BakedMesh> baked;
+    auto snapshot = SnapshotOf(*mesh);
+    std::thread worker([&] { baked = world->MeshBake(snapshot, false); });
+    worker.join();
+    EXPECT_FALSE(Physics::Raycast({1, 5, 1}, {0, -1, 0}));
+    mc->SetBakedMesh(mesh, baked);
+    EXPECT_EQ(mc->sharedMesh(), mesh);
+    EXPECT_TRUE(Physics::Raycast({1, 5, 1}, {0, -1, 0}));
+}
+
 TEST(PhysicsScene, RaycastReturnsComponentsAndHonoursTheTriggerSwitch) {
     Runtime runtime;
     GameObject* zone = GameObject::Create("Zone");
@@ -177,16 +219,6 @@ TEST(PhysicsScene, RaycastReturnsComponentsAndHonoursTheTriggerSwitch) {
     runtime.StepFrames(2);
     EXPECT_TRUE(Physics::CheckSphere({10, 0, 7}, 0.2f));
     EXPECT_EQ(Physics::OverlapSphere({10, 0, 7}, 0.2f).size(), 1u);
-}
-
-std::shared_ptr<Mesh> QuadMesh(float half) {
-    auto m = std::make_shared<Mesh>();
-    std::vector<Vector3> v = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
-    std::vector<int> tris = {0, 2, 1, 0, 3, 2};
-    m->SetVertices(v);
-    m->SetTriangles(tris);
-    m->RecalculateBounds();
-    return m;
 }
 
 TEST(PhysicsScene, MeshColliderBakedOnAWorkerIsHitOnlyAfterTheSwap) {
