@@ -1,17 +1,16 @@
-// The shipped greedy job against the plain reference, same run, same grids. Compare the two
-// rows of each grid (the "cells/s" counters, or the times) as a ratio; absolute times on shared
-// machines mean little.
+// The shipped greedy job against the plain reference, same run, same grids, each grid's two runs
+// one after the other. After the usual table it prints, per grid, the median cells per second of
+// both and their ratio (reference time / shipped time); quote the ratio, not the times.
 //
-//   bench_voxel_meshing --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-//   bench_voxel_meshing --ratios      (median ratio reference / shipped per grid, then exits)
+//   bench_voxel_meshing --benchmark_repetitions=5
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <functional>
+#include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "game/voxel/meshing/GreedyBuffers.h"
 #include "game/voxel/meshing/GreedyMesherJob.h"
@@ -22,28 +21,20 @@ namespace {
 
 using meshing_grids::Grid;
 
-enum GridKind { kSolid = 0, kRandomHalf = 1, kBuilding = 2 };
+struct GridSpec {
+    std::string name;
+    Grid (*make)(int side);
+    int side;
+};
 
-const char* KindName(int kind) {
-    switch (kind) {
-        case kSolid:
-            return "solid";
-        case kRandomHalf:
-            return "random50_8colours";
-        default:
-            return "building";
-    }
+Grid MakeSolid(int side) {
+    return meshing_grids::Solid({side, side, side});
 }
-
-Grid MakeGrid(int kind, int side) {
-    switch (kind) {
-        case kSolid:
-            return meshing_grids::Solid({side, side, side});
-        case kRandomHalf:
-            return meshing_grids::Random({side, side, side}, 0.5, 8, 42);
-        default:
-            return meshing_grids::Building({side, side, side});
-    }
+Grid MakeRandom(int side) {
+    return meshing_grids::Random({side, side, side}, 0.5, 8, 42);
+}
+Grid MakeBuilding(int side) {
+    return meshing_grids::Building({side, side, side});
 }
 
 // The shipped job with its buffers, as a mesher holds them.
@@ -58,15 +49,17 @@ struct Shipped {
         job.inputSize = g.size;
     }
     size_t Run() {
-        game::GreedyMesherJob copy = job;
+        game::GreedyMesherJob copy = job;  // as scheduling does: every run starts from the stored copy
         copy.Execute();
         return buffers.vertices.size();
     }
 };
 
+// The reference with output lists kept across runs, like the shipped job's.
 struct Reference {
     const Grid& grid;
     game::GreedyMeshLists lists;
+    explicit Reference(const Grid& g) : grid(g) {}
     size_t Run() {
         game::ReferenceGreedyMesh(grid.cells, grid.palette, grid.size, 1.0f, 0, 3, lists);
         return lists.vertices.size();
@@ -74,46 +67,78 @@ struct Reference {
 };
 
 template <class Mesher>
-void RunBench(benchmark::State& state) {
-    const Grid g = MakeGrid(int(state.range(0)), int(state.range(1)));
-    Mesher mesher{g};
+void RunMesher(benchmark::State& state, const GridSpec& spec) {
+    const Grid g = spec.make(spec.side);
+    Mesher mesher(g);
     size_t verts = 0;
     for (auto _ : state) {
         verts = mesher.Run();
         benchmark::DoNotOptimize(verts);
     }
-    state.SetLabel(std::string(KindName(int(state.range(0)))) + " " + std::to_string(state.range(1)) + "^3");
     state.counters["cells/s"] =
         benchmark::Counter(double(g.cells.size()), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["vertices"] = double(verts);
 }
 
-void Shipped_(benchmark::State& state) {
-    RunBench<Shipped>(state);
-}
-void Reference_(benchmark::State& state) {
-    const Grid g = MakeGrid(int(state.range(0)), int(state.range(1)));
-    Reference mesher{g, {}};
-    size_t verts = 0;
-    for (auto _ : state) {
-        verts = mesher.Run();
-        benchmark::DoNotOptimize(verts);
+// Collects each run's CPU time per iteration next to the console output.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
+            const std::string name = r.run_name.function_name;  // "<mesher>/<grid>"
+            const size_t slash = name.find('/');
+            if (slash == std::string::npos) continue;
+            times[name.substr(slash + 1)][name.substr(0, slash)].push_back(r.cpu_accumulated_time /
+                                                                           double(r.iterations));
+        }
     }
-    state.SetLabel(std::string(KindName(int(state.range(0)))) + " " + std::to_string(state.range(1)) + "^3");
-    state.counters["cells/s"] =
-        benchmark::Counter(double(g.cells.size()), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["vertices"] = double(verts);
-}
-
-void Grids(benchmark::internal::Benchmark* b) {
-    for (int side : {64, 128}) {
-        for (int kind : {kSolid, kRandomHalf, kBuilding})
-            b->Args({kind, side});
+    void Summary(const std::map<std::string, size_t>& cells) const {
+        std::printf("\n%-28s %16s %16s %8s\n", "grid", "reference c/s", "shipped c/s", "ratio");
+        for (const auto& [grid, byMesher] : times) {
+            auto ref = byMesher.find("GreedyReference");
+            auto shipped = byMesher.find("GreedyMesherJob");
+            if (ref == byMesher.end() || shipped == byMesher.end()) continue;
+            const double r = Median(ref->second);
+            const double s = Median(shipped->second);
+            const double n = double(cells.at(grid));
+            std::printf("%-28s %16.4g %16.4g %7.1fx\n", grid.c_str(), n / r, n / s, r / s);
+        }
     }
-    b->Unit(benchmark::kMicrosecond);
-}
 
-BENCHMARK(Reference_)->Name("GreedyReference")->Apply(Grids);
-BENCHMARK(Shipped_)->Name("GreedyMesherJob")->Apply(Grids);
+private:
+    static double Median(std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+    }
+    std::map<std::string, std::map<std::string, std::vector<double>>> times;
+};
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    static std::vector<GridSpec> specs;
+    for (int side : {64, 128}) {
+        specs.push_back({"solid_" + std::to_string(side), MakeSolid, side});
+        specs.push_back({"random50_8colours_" + std::to_string(side), MakeRandom, side});
+        specs.push_back({"building_" + std::to_string(side), MakeBuilding, side});
+    }
+    std::map<std::string, size_t> cells;
+    for (const GridSpec& spec : specs) {
+        cells[spec.name] = size_t(spec.side) * size_t(spec.side) * size_t(spec.side);
+        benchmark::RegisterBenchmark(("GreedyReference/" + spec.name).c_str(), [&spec](benchmark::State& s) {
+            RunMesher<Reference>(s, spec);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("GreedyMesherJob/" + spec.name).c_str(), [&spec](benchmark::State& s) {
+            RunMesher<Shipped>(s, spec);
+        })->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.Summary(cells);
+    benchmark::Shutdown();
+    return 0;
+}

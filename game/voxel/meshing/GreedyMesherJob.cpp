@@ -68,15 +68,30 @@ inline int RunLength(const uint64_t* row, int i, int limit) {
     return std::min(i, limit) - start;
 }
 
-// In-place transpose of a 64x64 bit matrix: bit c of word r moves to bit r of word c.
+// In-place transpose of a 64x64 bit matrix: bit c of word r moves to bit r of word c. Six rounds
+// swap ever smaller off-diagonal blocks; in the five rounds with a block height of two or more,
+// neighbouring rows do the same work, so they go two at a time in 128-bit vectors (SSE2 / NEON).
 void Transpose64(uint64_t a[64]) {
+    using Pair = uint64_t __attribute__((vector_size(16)));
     uint64_t m = 0x00000000FFFFFFFFull;
-    for (int j = 32; j != 0; j >>= 1, m ^= (m << j)) {
-        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
-            const uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
-            a[k] ^= t << j;
-            a[k | j] ^= t;
+    for (int j = 32; j != 1; j >>= 1, m ^= (m << j)) {
+        const Pair mask = {m, m};
+        for (int k = 0; k < 64; k = ((k | j) + 2) & ~j) {
+            Pair lo, hi;
+            std::memcpy(&lo, a + k, sizeof(Pair));
+            std::memcpy(&hi, a + (k | j), sizeof(Pair));
+            const Pair t = ((lo >> j) ^ hi) & mask;
+            lo ^= t << j;
+            hi ^= t;
+            std::memcpy(a + k, &lo, sizeof(Pair));
+            std::memcpy(a + (k | j), &hi, sizeof(Pair));
         }
+    }
+    // j == 1, m == 0x5555...: rows pair with their direct neighbour.
+    for (int k = 0; k < 64; k += 2) {
+        const uint64_t t = ((a[k] >> 1) ^ a[k + 1]) & 0x5555555555555555ull;
+        a[k] ^= t << 1;
+        a[k + 1] ^= t;
     }
 }
 
@@ -103,8 +118,10 @@ inline uint64_t SolidBits8(uint64_t g0, uint64_t g1, uint64_t g2) {
 }
 
 // Bit rows over x, one per (y, z): xRows[(z * Sy + y) * Wx + w], bit x & 63 of word x >> 6. Also
-// notes per row the colour byte when every cell of the row has the same one (so every solid cell
-// does), which spares the face pass most of its scattered cell reads.
+// notes per row a colour that every solid cell of the row has, when the row's first cell and every
+// cell of its groups of eight that hold a solid cell share one colour byte (a cheap test that
+// holds for walls and floors of one colour); otherwise kMixedColors. The table spares the face
+// pass most of its scattered cell reads.
 void BuildXRows(const Voxel* cells, const int S[3], uint64_t* xRows, uint16_t* rowColors) {
     // Colour bytes of 8 cells sit at offsets 0, 3, 6 | 9, 12, 15 | 18, 21.
     constexpr uint64_t colorBytes0 = 0xFFull | (0xFFull << 24) | (0xFFull << 48);
@@ -131,10 +148,14 @@ void BuildXRows(const Voxel* cells, const int S[3], uint64_t* xRows, uint16_t* r
                 for (int g8 = 0; g8 < 8; ++g8) {
                     uint64_t g[3];
                     std::memcpy(g, bytes + size_t(begin + g8 * 8) * 3, sizeof(g));
-                    diff0 |= g[0] ^ pattern;
-                    diff1 |= g[1] ^ pattern;
-                    diff2 |= g[2] ^ pattern;
-                    m |= SolidBits8(g[0], g[1], g[2]) << (g8 * 8);
+                    // Empty stretches (most of a hollow model) take the short way. Their colour bytes
+                    // do not matter: the row colour only ever stands for its solid cells.
+                    if ((g[0] | g[1] | g[2]) != 0) {
+                        diff0 |= g[0] ^ pattern;
+                        diff1 |= g[1] ^ pattern;
+                        diff2 |= g[2] ^ pattern;
+                        m |= SolidBits8(g[0], g[1], g[2]) << (g8 * 8);
+                    }
                 }
                 x = end;
             }
@@ -193,12 +214,15 @@ void TransposeSlices(int slices, int rowsT, int sx, const uint64_t* xRows, SrcRo
         for (int bt = 0; bt < wt; ++bt) {
             for (int bx = 0; bx < wx; ++bx) {
                 uint64_t any = 0;
+                uint64_t all = ~uint64_t(0);
                 for (int k = 0; k < 64; ++k) {
                     const int t = bt * 64 + k;
                     block[k] = t < rowsT ? xRows[srcRow(s, t) * size_t(wx) + size_t(bx)] : 0;
                     any |= block[k];
+                    all &= block[k];
                 }
-                if (any != 0) Transpose64(block);
+                // Empty and full blocks are their own transpose.
+                if (any != 0 && all != ~uint64_t(0)) Transpose64(block);
                 const int xEnd = std::min(64, sx - bx * 64);
                 for (int k = 0; k < xEnd; ++k)
                     out[dstRow(s, bx * 64 + k) * size_t(wt) + size_t(bt)] = block[k];

@@ -69,6 +69,8 @@ std::vector<GridCase> KernelCases() {
     cases.push_back({"random 63x65x2", Random({63, 65, 2}, 0.7, 2, seed++)});
     cases.push_back({"random 2x130x67", Random({2, 130, 67}, 0.4, 3, seed++)});
     cases.push_back({"dense 129x5x64", Random({129, 5, 64}, 0.97, 2, seed++)});
+    cases.push_back({"sparse 130x7x9", Random({130, 7, 9}, 0.03, 3, seed++)});
+    cases.push_back({"building 70x20x66", Building({70, 20, 66}, 5)});
     cases.push_back({"solid 70x66x5", Solid({70, 66, 5})});
     cases.push_back({"building 33x27x41", Building({33, 27, 41}, 6)});
     cases.push_back({"line 1x1x150", Solid({1, 1, 150})});
