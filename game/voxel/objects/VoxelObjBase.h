@@ -1,0 +1,190 @@
+#pragma once
+// The scene component that turns a grid into something visible and solid: it owns the grid, builds
+// the mesh through a mesher in a routine, puts it on a child mesh holder (shifted so a chosen point of
+// the mesh bounds sits on the object's origin), updates the collider and removes, deactivates or
+// recycles itself when its last cell is gone. Changes only set `meshRegenerationRequested`; the next
+// frame starts one rebuild however many changes came in.
+//
+//   auto* obj = go->AddComponent<game::VoxelObjBase>();
+//   obj->QuickSetup(game::VoxelManager::Instance());        // child "Voxel Mesh" with filter + collider
+//   obj->AssignVoxelData(std::move(grid), false);            // takes the grid, builds the first mesh
+//   ...
+//   obj->voxelData->voxels[i] = game::Voxel::emptyVoxel;     // carve
+//   obj->meshRegenerationRequested = true;                   // rebuilt once, next frame
+//
+// Subclasses (destruction, isolation) extend the virtual calls and call the base version.
+
+#include "engine/core/Math.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/components/MeshRenderer.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
+#include "game/voxel/data/VoxelData.h"
+#include "game/voxel/data/VoxelJob.h"
+#include "game/voxel/data/VoxelSettings.h"
+#include "game/voxel/meshing/IVoxMesher.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+
+namespace engine {
+struct VoxCell;
+}
+
+namespace game {
+
+class VoxelManager;
+
+/// How `objectScale` is read.
+enum class ScaleType {
+    Voxel = 0,  ///< objectScale is the size of one cell
+    Units = 1,  ///< objectScale is the length of the grid's diagonal
+};
+
+/// Navigation obstacle refitted after each new mesh. Implemented by the obstacle component of the
+/// navigation code; a voxel object looks it up through `dynamicObstacle`.
+class IDynamicObstacle {
+public:
+    virtual ~IDynamicObstacle() = default;
+    /// Fits the obstacle to the current mesh bounds.
+    virtual void ResetObstacle() = 0;
+};
+
+/// Something on a voxel object's scene object that takes the object back into a pool instead of
+/// letting it be destroyed or deactivated when it is empty (the sandbox items).
+class IRecyclable {
+public:
+    virtual ~IRecyclable() = default;
+    virtual void Recycle() = 0;
+};
+
+/// What a collider bake needs to know of the mesh and collider.
+struct MeshBakeInformation {
+    int InstanceID = 0;                             ///< identity of the mesh (engine::Mesh::GetInstanceID)
+    uint8_t Convex = 0;                             ///< 1 = convex
+    uint32_t CookingOptions = engine::CookingNone;  ///< mesh-collider cooking flags
+};
+
+/// The worker job that bakes the collision data of one mesh.
+struct ColliderBakeJob {
+    MeshBakeInformation bakeInfo;
+};
+
+/// Runs one collider bake at a time off the main thread and hands the baked mesh to its collider.
+class ColliderBaker : public VoxelJob {
+public:
+    ColliderBaker();
+    ~ColliderBaker() override;
+
+    /// Nothing is scheduled when either is missing. Otherwise remembers both, fills the bake
+    /// information from the collider and mesh, and starts the worker bake.
+    void BakeCollider(engine::MeshCollider* mc, std::shared_ptr<engine::Mesh> m);
+    /// True once the running bake (if any) has finished. Never blocks.
+    bool isCompleted() const;
+    /// Waits for the bake; if the remembered collider still exists, gives it the remembered mesh.
+    /// Then lets go of the mesh (it stayed alive for the whole bake).
+    void FinishBaking();
+    /// Waits for the bake.
+    void DisposeAll() override;
+
+    ColliderBakeJob bakeJob;
+    engine::Ref<engine::MeshCollider> collider;
+    std::shared_ptr<engine::Mesh> mesh;
+
+private:
+    bool running = false;
+};
+
+class VoxelObjBase : public engine::Component {
+public:
+    ~VoxelObjBase() override;
+
+    // ---- settings (scene data) ----
+    bool setPivot = true;
+    engine::Vector3 pivotPlacement{0.5f, 0.5f, 0.5f};  ///< fraction of the mesh bounds put on the origin
+    bool pivotInit = false;                            ///< pivot applied since the last Create
+    ScaleType scaleType = ScaleType::Voxel;
+    float objectScale = 1.0f;
+    float dynamicScale = 1.0f;  ///< cell size of destruction fragments spawned from this object
+    engine::Ref<engine::MeshFilter> targetFilter;  ///< on a child when setPivot is on
+    engine::Ref<engine::Collider> targetCollider;  ///< mesh collider, box collider or none
+    MeshSettingsRef meshSettings;
+    engine::Ref<engine::Component> dynamicObstacle;  ///< a component implementing IDynamicObstacle, or none
+    bool calculateVoxelCount = false;
+    int startVoxelCount = 0;
+    int currentVoxelCount = 0;
+
+    // ---- state ----
+    std::unique_ptr<VoxelData> voxelData;  ///< the owned grid
+    std::unique_ptr<IVoxMesher> mesher;
+    std::unique_ptr<ColliderBaker> colliderBaker;
+    std::shared_ptr<engine::Mesh> cMesh;  ///< the current mesh
+    bool isCreated = false;
+    bool meshRegenerationActive = false;
+    bool colliderBakeActive = false;
+    bool meshRegenerationRequested = false;
+    bool colliderBakeRequested = false;
+    bool objectDestructionRequested = false;
+    bool isValidObject = false;
+
+    // ---- callbacks ----
+    std::function<void(const std::shared_ptr<engine::Mesh>&)> onMeshGenerated;  ///< after every mesh change
+    std::function<void(VoxelData&)> onVoxelDataLoaded;  ///< after every AssignVoxelData
+    std::function<void()> onVoxelDestroy;               ///< when destroyed or recycled
+
+    // ---- virtual operations ----
+    /// First frame: an object without a grid becomes invalid; a mesh collider waiting for its first
+    /// threaded bake keeps the rigid body kinematic.
+    void Start() override;
+    /// Creates the mesher (and the collider baker when baking is threaded) if missing.
+    virtual void CreateJobs();
+    /// First-time set-up: checks the settings, creates the jobs and starts the first build.
+    virtual void Create(bool editorMode);
+    /// Takes ownership of `data` (moved out of the pointer) and schedules a rebuild. Refused while a
+    /// rebuild runs: `data` then stays with the caller. Returns true when the grid was taken.
+    virtual bool AssignVoxelData(std::unique_ptr<VoxelData>& data, bool editorMode);
+    /// The mesh routine; a design-time run (editorMode) completes without waiting.
+    virtual engine::Routine GenerateMesh(bool editorMode);
+    /// Drops the mesh, empties the mesh holder and collider, then DisposeAll.
+    virtual void Clear();
+    /// Back into a pool: onVoxelDestroy, all flags cleared, Clear.
+    virtual void OnRecycle();
+    /// Design-time set-up from the manager's defaults.
+    virtual void QuickSetup(VoxelManager* manager);
+    /// Empties the object and recycles, destroys or deactivates it.
+    virtual void DestroyVoxObj();
+    /// True in the base; subclasses wait for their running jobs.
+    virtual bool CanDestroyObject();
+    /// Disposes the mesher and the grid (the collider baker stays).
+    virtual void DisposeAll();
+    /// Per frame: destruction request, one rebuild, bake start and completion.
+    void Update() override;
+    /// Logs the first failed check as an error and returns false.
+    virtual bool AssertVoxelObject();
+
+    // ---- non-virtual helpers ----
+    /// Same as the pointer form for a grid held by value; a refused grid is left in `data`.
+    bool AssignVoxelData(VoxelData&& data, bool editorMode);
+    /// Puts `m` on the mesh holder and collider (see the class comment); `m` may be null.
+    void SetMesh(std::shared_ptr<engine::Mesh> m, bool editorMode);
+    /// Solid cells of the grid (0 without one).
+    int ActiveVoxelCount() const;
+    /// Size of one cell in the object's local units.
+    float GetSingleVoxelSize() const;
+    /// A palette entry of the grid chosen uniformly at random (white without a grid).
+    engine::Color GetColorFromVoxelData() const;
+    engine::Vector3Int To3D(int index) const;
+    static engine::Vector3Int To3D(int index, int xMax, int yMax);
+    static int To1D(engine::Vector3Int position, int xMax, int yMax);
+    /// Component-wise minimum of the cell positions of a model (zero for none).
+    static engine::Vector3Int GetMinV3(std::span<const engine::VoxCell> cells);
+
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+};
+
+}  // namespace game
