@@ -111,26 +111,15 @@ nlohmann::json Carve(game::VoxelData& grid, const game::DestructionData& d, game
     settings.destructionMode = mode;
     out["solidCells"] = solid;
     out["shapeCells"] = cells.size();
-    const bool whole =
-        game::DestroysWholeObject(mode, solid, cells.Length(), game::SphereMinimum({}, settings));
-    out["destroyedWhole"] = whole;
-    if (whole) return out;  // the object goes as it is: no cell carved, no fragment
-
-    int removed = 0;
-    for (int i : cells)
-        removed += grid.voxels[size_t(i)].IsActive() ? 1 : 0;
-    out["removedCells"] = removed;
     std::unique_ptr<game::FragmenterBase> fragmenter = game::MakeFragmenter(mode, grid);
-    if (fragmenter) {
-        fragmenter->fixedSeed = o.seed;
-        fragmenter->StartFragmenting(grid, cells.AsSpan(),
-                                     game::ChooseFragmenterSettings(mode, {}, settings));
-    }
-    for (int i : cells)
-        grid.voxels[size_t(i)] = game::Voxel::emptyVoxel;
+    if (fragmenter) fragmenter->fixedSeed = o.seed;
+    const game::CarveOutcome outcome = game::ApplyCarve(grid, cells.AsSpan(), settings, {}, fragmenter.get());
+    out["destroyedWhole"] = outcome.destroyWhole;
+    if (outcome.destroyWhole) return out;  // the object goes as it is: no cell carved, no fragment
+    out["removedCells"] = outcome.removedSolid;
     out["fragments"] = nlohmann::json::array();
     out["pieces"] = nlohmann::json::array();
-    if (fragmenter) {
+    if (outcome.fragmenterStarted) {
         std::vector<engine::Vector3> positions;
         std::vector<game::VoxelData> grids = fragmenter->CreateFragments(grid, positions);
         for (size_t f = 0; f < grids.size(); ++f)

@@ -32,4 +32,31 @@ FragmenterSettings ChooseFragmenterSettings(DestructionMode mode, const Fragment
     }
 }
 
+CarveOutcome ApplyCarve(VoxelData& grid, std::span<const int> shapeCells, const DynSettings& settings,
+                        const FragmenterSettings& request, IFragmenter* fragmenter,
+                        const std::function<void(std::span<const int>)>& onVoxelsRemoved) {
+    CarveOutcome outcome;
+    const int solid = grid.GetActiveVoxelCount();
+    const DestructionMode mode = settings.destructionMode;
+    if (DestroysWholeObject(mode, solid, static_cast<int>(shapeCells.size()),
+                            SphereMinimum(request, settings))) {
+        outcome.destroyWhole = true;
+        outcome.solidLeft = solid;
+        return outcome;
+    }
+    if (mode != DestructionMode::Remove && fragmenter != nullptr)
+        outcome.fragmenterStarted =
+            fragmenter->StartFragmenting(grid, shapeCells, ChooseFragmenterSettings(mode, request, settings));
+    const size_t cells = grid.voxels.size();
+    for (int i : shapeCells) {
+        if (i < 0 || size_t(i) >= cells) continue;  // the destructor lists only cells of this grid
+        Voxel& v = grid.voxels[size_t(i)];
+        outcome.removedSolid += v.IsActive() ? 1 : 0;
+        v = Voxel::emptyVoxel;
+    }
+    if (onVoxelsRemoved) onVoxelsRemoved(shapeCells);
+    outcome.solidLeft = solid - outcome.removedSolid;
+    return outcome;
+}
+
 }  // namespace game

@@ -7,6 +7,10 @@
 //                                 game::SphereMinimum(requestSettings, settings))) { /* destroy whole */ }
 //   auto chosen = game::ChooseFragmenterSettings(settings.destructionMode, requestSettings, settings);
 
+#include <functional>
+#include <span>
+
+#include "game/voxel/data/VoxelData.h"
 #include "game/voxel/data/VoxelSettings.h"
 #include "game/voxel/fragments/Fragmenters.h"
 
@@ -25,6 +29,22 @@ bool DestroysWholeObject(DestructionMode mode, int solidCells, int shapeCells, i
 /// the matching default of `settings`; SingleFragment passes the request on unchanged.
 FragmenterSettings ChooseFragmenterSettings(DestructionMode mode, const FragmenterSettings& request,
                                             const DynSettings& settings);
+
+/// What carving the cells of one shape did to a grid.
+struct CarveOutcome {
+    bool destroyWhole = false;       ///< the early rule fired: nothing carved, the object is to go whole
+    bool fragmenterStarted = false;  ///< the fragmenter now owns copies of the cells and the list
+    int removedSolid = 0;            ///< solid cells emptied
+    int solidLeft = 0;               ///< solid cells after the carve
+};
+
+/// Steps of a carve once the shape's cells `shapeCells` (ascending, empty ones included) are known: the
+/// early whole-object rule, the fragmenter started on copies of the cells (unless Remove, or when there
+/// is none), every listed cell emptied, and `onVoxelsRemoved` told (when set; the list is valid only
+/// during the call). Main thread.
+CarveOutcome ApplyCarve(VoxelData& grid, std::span<const int> shapeCells, const DynSettings& settings,
+                        const FragmenterSettings& request, IFragmenter* fragmenter,
+                        const std::function<void(std::span<const int>)>& onVoxelsRemoved = {});
 
 /// Half of the solid cells, truncated towards zero (101 gives 50): at or below it a body part goes.
 constexpr int MiniActiveCount(int solidCells) {

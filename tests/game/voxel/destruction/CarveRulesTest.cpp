@@ -1,6 +1,7 @@
 // The scene-free rules of a carve: whole-object destruction, the fragmenter's settings, the half mark.
 #include <gtest/gtest.h>
 
+#include "engine/jobs/JobSystem.h"
 #include "game/voxel/destruction/CarveRules.h"
 
 namespace {
@@ -58,6 +59,72 @@ TEST(CarveRules, HalfOfTheSolidCellsTruncated) {
     EXPECT_EQ(game::MiniActiveCount(101), 50);
     EXPECT_EQ(game::MiniActiveCount(100), 50);
     EXPECT_EQ(game::MiniActiveCount(1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+game::VoxelData GridWithBlock(engine::Vector3Int size, engine::Vector3Int lo, engine::Vector3Int hi) {
+    std::vector<game::Voxel> cells(size_t(size.x) * size.y * size.z);
+    for (int z = lo.z; z <= hi.z; ++z)
+        for (int y = lo.y; y <= hi.y; ++y)
+            for (int x = lo.x; x <= hi.x; ++x)
+                cells[size_t(game::VoxelData::To1D(x, y, z, size))] = game::Voxel(uint8_t(x + y + z), 1);
+    std::vector<engine::Color> palette(16, engine::Color::White());
+    return game::VoxelData(cells, palette, size);
+}
+
+std::vector<int> Cells(const game::VoxelData& g, engine::Vector3Int lo, engine::Vector3Int hi) {
+    std::vector<int> out;
+    for (int z = lo.z; z <= hi.z; ++z)
+        for (int y = lo.y; y <= hi.y; ++y)
+            for (int x = lo.x; x <= hi.x; ++x)
+                out.push_back(game::VoxelData::To1D(x, y, z, g.length));
+    return out;
+}
+
+TEST(ApplyCarve, RemoveModeGoesWholeWhenTheShapeCoversAsManyPositionsAsSolidCells) {
+    game::VoxelData grid = GridWithBlock({8, 8, 8}, {0, 0, 0}, {1, 1, 1});  // 8 solid cells
+    game::DynSettings settings;
+    settings.destructionMode = DestructionMode::Remove;
+    // Eight positions, only one of them solid: still as many as the object has solid cells.
+    std::vector<int> shape = Cells(grid, {1, 1, 1}, {2, 2, 2});
+    bool told = false;
+    auto outcome =
+        game::ApplyCarve(grid, shape, settings, {}, nullptr, [&](std::span<const int>) { told = true; });
+    EXPECT_TRUE(outcome.destroyWhole);
+    EXPECT_FALSE(told);
+    EXPECT_EQ(grid.GetActiveVoxelCount(), 8);  // nothing carved
+
+    shape.pop_back();  // seven positions: carved
+    outcome = game::ApplyCarve(grid, shape, settings, {}, nullptr);
+    EXPECT_FALSE(outcome.destroyWhole);
+    EXPECT_EQ(outcome.removedSolid, 1);
+    EXPECT_EQ(outcome.solidLeft, 7);
+}
+
+TEST(ApplyCarve, StartsTheFragmenterOnTheCellsBeforeEmptyingThem) {
+    engine::InlineJobsScope inlineJobs;
+    game::VoxelData grid = GridWithBlock({6, 6, 6}, {2, 2, 2}, {3, 3, 3});
+    game::DynSettings settings;
+    settings.destructionMode = DestructionMode::SingleFragment;
+    game::SingleFragmenter fragmenter(grid);
+    const std::vector<int> shape = Cells(grid, {1, 1, 1}, {4, 4, 4});
+    std::vector<int> told;
+    auto outcome = game::ApplyCarve(grid, shape, settings, {}, &fragmenter,
+                                    [&](std::span<const int> r) { told.assign(r.begin(), r.end()); });
+    EXPECT_TRUE(outcome.fragmenterStarted);
+    EXPECT_EQ(outcome.removedSolid, 8);
+    EXPECT_TRUE(grid.IsEmpty());
+    EXPECT_EQ(told, shape);
+    std::vector<engine::Vector3> corners;
+    auto grids = fragmenter.CreateFragments(grid, corners);
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_EQ(corners[0], engine::Vector3(2, 2, 2));
+    EXPECT_EQ(grids[0].length, engine::Vector3Int(2, 2, 2));
+    EXPECT_EQ(grids[0].GetActiveVoxelCount(), 8);
+    EXPECT_EQ(grids[0].voxels[7].color, 9);  // cell (3, 3, 3) kept its colour
 }
 
 }  // namespace
