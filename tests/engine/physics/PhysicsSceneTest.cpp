@@ -264,6 +264,30 @@ TEST(PhysicsScene, MeshReplacedOrDestroyedDuringItsBakeIsSafe) {
     EXPECT_FALSE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}));
 }
 
+TEST(PhysicsScene, KinematicBodyMovesByMovePositionAndCarriesItsChildColliders) {
+    Runtime runtime;
+    GameObject* lift = GameObject::Create("Lift");
+    auto* rb = lift->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    GameObject* arm = GameObject::Create("Arm", lift->transform());
+    arm->transform()->SetLocalPosition({2, 0, 0});
+    auto* capsule = arm->AddComponent<CapsuleCollider>();
+    capsule->SetDirection(0);  // lies along x: 2 long, radius 0.5
+    runtime.StepFrames(1);
+    for (int i = 1; i <= 10; ++i) {
+        rb->MovePosition({0, 0.1f * i, 0});
+        runtime.StepFrames(3);  // a few frames per move: moves apply at the next physics step
+    }
+    EXPECT_NEAR(lift->transform()->position().y, 1.0f, 1e-4f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-5, 1, 0}, {1, 0, 0}, hit));
+    EXPECT_EQ(hit.collider, capsule);
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_NEAR(hit.point.x, 1.0f, 5e-3f);  // the arm's centre is at x = 2, its cap reaches 1
+    EXPECT_TRUE(Physics::Raycast({2, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 1.5f, 5e-3f);  // rays against round shapes converge to a few mm
+}
+
 TEST(PhysicsScene, CharacterControllerStandsAndSwitchesItsColliderOff) {
     Runtime runtime;
     Floor();
