@@ -119,7 +119,7 @@ inline uint64_t SolidBits8(uint64_t g0, uint64_t g1, uint64_t g2) {
 
 // Bit rows over x, one per (y, z): xRows[(z * Sy + y) * Wx + w], bit x & 63 of word x >> 6. Also
 // notes per row a colour that every solid cell of the row has, when the row's first cell and every
-// cell of its groups of eight that hold a solid cell share one colour byte (a cheap test that
+// cell of its groups of eight that are not all zero bytes share one colour byte (a cheap test that
 // holds for walls and floors of one colour); otherwise kMixedColors. The table spares the face
 // pass most of its scattered cell reads.
 void BuildXRows(const Voxel* cells, const int S[3], uint64_t* xRows, uint16_t* rowColors) {
