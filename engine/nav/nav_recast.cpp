@@ -1,0 +1,338 @@
+// The Recast/Detour backend: queries on the built mesh, carving obstacles in the tile cache, and
+// the per-frame update.
+
+#include "engine/nav/nav_recast.h"
+
+#include "engine/core/Log.h"
+
+#include <recastnavigation/DetourCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::nav::recast {
+namespace {
+
+constexpr int kMaxPathPolys = 2048;
+constexpr int kMaxCorners = 256;
+/// The box that snaps path ends onto the mesh (half extents).
+constexpr float kEndSnap[3] = {1.0f, 2.0f, 1.0f};
+/// Tile cache requests handed over at once: the cache rebuilds at most 64 tiles per batch and
+/// silently skips the rest, and one obstacle piece touches at most four tiles.
+constexpr int kPiecesPerBatch = 16;
+/// Tiles rebuilt per Update (each takes well under a millisecond at the default tile size).
+constexpr int kTilesPerUpdate = 16;
+
+Vector3 ToVec(const float* p) {
+    return {p[0], p[1], p[2]};
+}
+
+dtQueryFilter FilterOf(uint32_t areaMask) {
+    dtQueryFilter f;
+    // Polygon flags hold one bit per area (areas 15..31 share bit 15).
+    unsigned short include = static_cast<unsigned short>(areaMask & 0x7fffu);
+    if (areaMask & 0xffff8000u) include |= 0x8000u;
+    f.setIncludeFlags(include);
+    f.setExcludeFlags(0);
+    return f;
+}
+
+}  // namespace
+
+RecastWorld::RecastWorld() = default;
+RecastWorld::~RecastWorld() {
+    // The crowd and query point into the mesh; the cache hands tiles to it: tear down in order.
+    crowd.reset();
+    query.reset();
+    tileCache.reset();
+    navMesh.reset();
+}
+
+void RecastWorld::MeshClear() {
+    agents.ForEach([this](AgentHandle, AgentRecord& r) {
+        RemoveFromCrowd(r);
+        r.hasDestination = false;
+        r.arrived = false;
+    });
+    crowd.reset();
+    query.reset();
+    tileCache.reset();
+    navMesh.reset();
+    pendingRemovals.clear();
+    tileCacheBusy = false;
+    obstacles.ForEach([](ObstacleHandle, ObstacleRecord& r) {
+        r.refs.clear();
+        r.pendingAdd = true;
+    });
+}
+
+MeshInfo RecastWorld::MeshGetInfo() const {
+    MeshInfo info;
+    if (!navMesh) return info;
+    const dtNavMesh& mesh = *navMesh;
+    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (!tile || !tile->header || tile->header->polyCount == 0) continue;
+        ++info.tileCount;
+        info.polygonCount += tile->header->polyCount;
+        info.triangleCount += tile->header->detailTriCount;
+        for (int v = 0; v < tile->header->vertCount; ++v) {
+            lo = glm::min(lo, ToVec(&tile->verts[v * 3]));
+            hi = glm::max(hi, ToVec(&tile->verts[v * 3]));
+        }
+    }
+    info.built = info.polygonCount > 0;
+    if (info.built) info.bounds = Bounds::FromMinMax(lo, hi);
+    const_cast<Pool<ObstacleRecord, ObstacleHandle>&>(obstacles).ForEach(
+        [&](ObstacleHandle, ObstacleRecord& r) { info.obstacleCount += r.refs.empty() ? 0 : 1; });
+    return info;
+}
+
+void RecastWorld::MeshGetDebugGeometry(DebugGeometry& out) const {
+    if (!navMesh) return;
+    const dtNavMesh& mesh = *navMesh;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (!tile || !tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+            const dtPolyDetail& pd = tile->detailMeshes[p];
+            for (int t = 0; t < pd.triCount; ++t) {
+                const unsigned char* tri = &tile->detailTris[(pd.triBase + unsigned(t)) * 4];
+                for (int k = 0; k < 3; ++k) {
+                    const float* v = tri[k] < poly.vertCount
+                                         ? &tile->verts[poly.verts[tri[k]] * 3]
+                                         : &tile->detailVerts[(pd.vertBase + tri[k] - poly.vertCount) * 3];
+                    out.indices.push_back(uint32_t(out.vertices.size()));
+                    out.vertices.push_back(ToVec(v));
+                }
+                out.areas.push_back(poly.getArea());
+            }
+        }
+    }
+}
+
+dtPolyRef RecastWorld::NearestPoly(const Vector3& p, const float* halfExtents, const dtQueryFilter& filter,
+                                   float* nearest) const {
+    if (!query) return 0;
+    dtPolyRef ref = 0;
+    const float pos[3] = {p.x, p.y, p.z};
+    if (dtStatusFailed(query->findNearestPoly(pos, halfExtents, &filter, &ref, nearest))) return 0;
+    return ref;  // success with ref 0 means "nothing in range"
+}
+
+std::optional<SampleHit> RecastWorld::QuerySample(const Vector3& point, float maxDistance,
+                                                  uint32_t areaMask) const {
+    if (!query || !(maxDistance >= 0)) return std::nullopt;
+    const float ext[3] = {maxDistance, maxDistance, maxDistance};
+    const dtQueryFilter filter = FilterOf(areaMask);
+    float nearest[3];
+    dtPolyRef ref = NearestPoly(point, ext, filter, nearest);
+    if (!ref) return std::nullopt;
+    SampleHit hit;
+    hit.position = ToVec(nearest);
+    hit.distance = Distance(point, hit.position);
+    // The search box reaches into its corners; the answer must lie within the sphere.
+    if (hit.distance > maxDistance) return std::nullopt;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusSucceed(navMesh->getTileAndPolyByRef(ref, &tile, &poly))) hit.mask = 1u << poly->getArea();
+    return hit;
+}
+
+Path RecastWorld::QueryPath(const Vector3& from, const Vector3& to, uint32_t areaMask) const {
+    Path path;
+    if (!query) return path;
+    const dtQueryFilter filter = FilterOf(areaMask);
+    float start[3], end[3];
+    const dtPolyRef startRef = NearestPoly(from, kEndSnap, filter, start);
+    const dtPolyRef endRef = NearestPoly(to, kEndSnap, filter, end);
+    if (!startRef || !endRef) return path;
+    std::vector<dtPolyRef> polys(kMaxPathPolys);
+    int count = 0;
+    dtStatus status =
+        query->findPath(startRef, endRef, start, end, &filter, polys.data(), &count, kMaxPathPolys);
+    if (dtStatusFailed(status) || count == 0) return path;
+    const bool partial = polys[size_t(count - 1)] != endRef || dtStatusDetail(status, DT_PARTIAL_RESULT);
+    if (polys[size_t(count - 1)] != endRef)  // end at the reachable point nearest the target
+        query->closestPointOnPoly(polys[size_t(count - 1)], end, end, nullptr);
+    float corners[kMaxCorners * 3];
+    int ncorners = 0;
+    if (dtStatusFailed(query->findStraightPath(start, end, polys.data(), count, corners, nullptr, nullptr,
+                                               &ncorners, kMaxCorners)))
+        return path;
+    for (int i = 0; i < ncorners; ++i)
+        path.corners.push_back(ToVec(&corners[i * 3]));
+    path.status = partial ? PathStatus::Partial : PathStatus::Complete;
+    return path;
+}
+
+// ---- obstacles ------------------------------------------------------------------------------
+
+ObstacleHandle RecastWorld::ObstacleCreate(const ObstacleDef& def) {
+    ObstacleRecord r;
+    r.def = def;
+    r.pendingAdd = true;  // handed to the cache by the next Update or flush
+    return obstacles.Add(std::move(r));
+}
+
+void RecastWorld::ObstacleDestroy(ObstacleHandle obstacle) {
+    ObstacleRecord* r = obstacles.Get(obstacle);
+    if (!r) {
+        if (obstacle) Debug::LogWarning("NavMesh: destroying a stale obstacle handle");
+        return;
+    }
+    RemovePieces(*r);
+    obstacles.Remove(obstacle);
+}
+
+bool RecastWorld::ObstacleIsValid(ObstacleHandle obstacle) const {
+    return obstacles.Get(obstacle) != nullptr;
+}
+
+void RecastWorld::ObstacleSet(ObstacleHandle obstacle, const ObstacleDef& def) {
+    ObstacleRecord* r = obstacles.Get(obstacle);
+    if (!r) {
+        Debug::LogWarning("NavMesh: moving a stale obstacle handle");
+        return;
+    }
+    RemovePieces(*r);
+    r->def = def;
+    r->pendingAdd = true;
+}
+
+void RecastWorld::RemovePieces(ObstacleRecord& record) {
+    pendingRemovals.insert(pendingRemovals.end(), record.refs.begin(), record.refs.end());
+    record.refs.clear();
+    record.pendingAdd = false;
+}
+
+bool RecastWorld::ObstaclesUpToDate() const {
+    if (!tileCache) return true;
+    bool pending = !pendingRemovals.empty() || tileCacheBusy;
+    const_cast<Pool<ObstacleRecord, ObstacleHandle>&>(obstacles).ForEach(
+        [&](ObstacleHandle, ObstacleRecord& r) { pending = pending || r.pendingAdd; });
+    return !pending;
+}
+
+bool RecastWorld::SubmitObstacle(ObstacleRecord& record) {
+    // The mesh keeps agent centres a radius away from walls; carve the same margin around boxes.
+    const float margin = buildDef.agentRadius;
+    const Vector3 half{record.def.halfExtents.x + margin, record.def.halfExtents.y,
+                       record.def.halfExtents.z + margin};
+    // A cache obstacle remembers at most eight tiles it touches: split large boxes into pieces of
+    // at most half a tile so that each piece touches four at most.
+    const float piece = tileWorldSize * 0.25f;
+    const int nx = std::max(1, int(std::ceil(half.x / piece))),
+              nz = std::max(1, int(std::ceil(half.z / piece)));
+    const float yaw = record.def.yawDegrees * 3.14159265f / 180.0f;
+    const float c = std::cos(yaw), s = std::sin(yaw);
+    for (int ix = 0; ix < nx; ++ix) {
+        for (int iz = 0; iz < nz; ++iz) {
+            // Piece centre in the box's frame, then turned into the world (+z towards +x).
+            const float lx = -half.x + half.x / float(nx) * float(2 * ix + 1);
+            const float lz = -half.z + half.z / float(nz) * float(2 * iz + 1);
+            const float center[3] = {record.def.center.x + c * lx + s * lz, record.def.center.y,
+                                     record.def.center.z - s * lx + c * lz};
+            const float ext[3] = {half.x / float(nx), half.y, half.z / float(nz)};
+            dtObstacleRef ref = 0;
+            dtStatus st = tileCache->addBoxObstacle(center, ext, yaw, &ref);
+            if (dtStatusFailed(st)) {
+                Debug::LogWarning(dtStatusDetail(st, DT_OUT_OF_MEMORY)
+                                      ? "NavMesh: too many carving obstacles; this one is left out"
+                                      : "NavMesh: a carving obstacle could not be added");
+                break;
+            }
+            record.refs.push_back(ref);
+        }
+    }
+    record.pendingAdd = false;
+    return true;
+}
+
+void RecastWorld::SubmitObstacles() {
+    if (!tileCache || tileCacheBusy) return;
+    int budget = kPiecesPerBatch;
+    while (!pendingRemovals.empty() && budget > 0) {
+        tileCache->removeObstacle(pendingRemovals.back());
+        pendingRemovals.pop_back();
+        --budget;
+        tileCacheBusy = true;
+    }
+    const float piece = tileWorldSize * 0.25f;
+    obstacles.ForEach([&](ObstacleHandle, ObstacleRecord& r) {
+        if (!r.pendingAdd || budget <= 0) return;
+        const int pieces = int(std::ceil((r.def.halfExtents.x + buildDef.agentRadius) / piece)) *
+                           int(std::ceil((r.def.halfExtents.z + buildDef.agentRadius) / piece));
+        // A box larger than a whole batch goes alone.
+        if (pieces > budget && budget < kPiecesPerBatch) return;
+        SubmitObstacle(r);
+        budget -= pieces;
+        tileCacheBusy = true;
+    });
+}
+
+void RecastWorld::StepTileCache(int maxTiles) {
+    if (!tileCache) return;
+    for (int i = 0; i < maxTiles; ++i) {
+        SubmitObstacles();
+        if (!tileCacheBusy) return;
+        bool upToDate = false;
+        tileCache->update(0, navMesh.get(), &upToDate);
+        if (upToDate) tileCacheBusy = false;
+    }
+}
+
+void RecastWorld::ObstaclesFlush() {
+    for (int guard = 0; guard < 100000 && !ObstaclesUpToDate(); ++guard)
+        StepTileCache(64);
+}
+
+void RecastWorld::Update(float dt) {
+    StepTileCache(kTilesPerUpdate);
+    if (!crowd || !(dt > 0)) return;
+    crowd->update(dt, nullptr);
+    CheckArrivals();
+}
+
+// ---- factories and small records ------------------------------------------------------------
+
+}  // namespace engine::nav::recast
+
+namespace engine::nav {
+
+float Path::Length() const {
+    float total = 0;
+    for (size_t i = 1; i < corners.size(); ++i)
+        total += Distance(corners[i - 1], corners[i]);
+    return total;
+}
+
+void Geometry::Append(const std::vector<Vector3>& worldVertices, const std::vector<uint32_t>& triangleIndices,
+                      uint8_t area) {
+    const uint32_t base = uint32_t(vertices.size());
+    vertices.insert(vertices.end(), worldVertices.begin(), worldVertices.end());
+    for (size_t i = 0; i + 2 < triangleIndices.size(); i += 3) {
+        if (triangleIndices[i] >= worldVertices.size() || triangleIndices[i + 1] >= worldVertices.size() ||
+            triangleIndices[i + 2] >= worldVertices.size())
+            continue;  // a broken index drops its triangle, not the mesh
+        for (size_t k = 0; k < 3; ++k)
+            indices.push_back(base + triangleIndices[i + k]);
+        areas.push_back(area);
+    }
+}
+
+std::unique_ptr<NavWorld> CreateRecastWorld() {
+    return std::make_unique<recast::RecastWorld>();
+}
+
+std::unique_ptr<NavWorld> CreateWorld(std::string_view backend) {
+    if (backend == "recast") return CreateRecastWorld();
+    if (backend != "null")
+        Debug::LogWarning("NavMesh: unknown backend '" + std::string(backend) + "', using null");
+    return CreateNullWorld();
+}
+
+}  // namespace engine::nav
