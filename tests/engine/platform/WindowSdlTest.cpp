@@ -1,12 +1,20 @@
 // The SDL window on SDL's offscreen video driver (no display): GL context, event translation and a
 // frame drawn through the render device on the window's context.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "engine/platform/Window.h"
 #include "engine/render/RenderDevice.h"
+
+// When SDL's EGL display is terminated, Mesa unloads its software driver while two small blocks of
+// the driver are still referenced only from the driver's own globals; the sanitizer's leak checker
+// then reports them as lost. Keeping the driver loaded for the life of the test program (it is
+// mapped anyway) leaves nothing to report; where the file is elsewhere this does nothing.
+static const bool kMesaDriverPinned =
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE) != nullptr;
 
 namespace engine {
 namespace {
