@@ -264,7 +264,8 @@ void PhysicsSystem::DispatchSide(Collider* self, Collider* other, const physics:
     }
     Ref<Collider> otherRef = other;
     for (GameObject* go : targets) {
-        if (!go || !go->activeInHierarchy()) continue;
+        // An object on its way out (destroyed or deactivated) hears nothing more.
+        if (!go || !go->activeInHierarchy() || go->IsDestroyPending()) continue;
         scratch.clear();
         for (const auto& c : go->AllComponents())
             scratch.push_back(c.get());
