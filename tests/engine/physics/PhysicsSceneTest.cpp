@@ -142,8 +142,10 @@ TEST(PhysicsScene, TriggerEnterAndExitOnceEachAlsoWhenTheObjectGoesInside) {
         runtime.StepFrames(10);
         EXPECT_EQ(zoneRec->triggerEnter, 1);
         EXPECT_EQ(zoneRec->triggerExit, 1);
-        // The ball's object hears the exit only while it stays active.
-        EXPECT_EQ(ballRec->triggerExit, how == Leave::DisableCollider ? 1 : 0);
+        // The ball's object hears the exit only while it stays active (a destroyed one is gone).
+        if (how != Leave::Destroy) {
+            EXPECT_EQ(ballRec->triggerExit, how == Leave::DisableCollider ? 1 : 0);
+        }
         int stays = zoneRec->triggerStay;
         runtime.StepFrames(10);
         EXPECT_EQ(zoneRec->triggerExit, 1);
