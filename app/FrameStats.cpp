@@ -1,0 +1,13 @@
+#include "app/FrameStats.h"
+
+#include <fmt/format.h>
+
+namespace app {
+
+std::string FormatFigures(const FrameFigures& f) {
+    return fmt::format(
+        "frame {} sim_ms {:.3f} render_ms {:.3f} draws {} tris {} voxel_objects {} fragments {}", f.frame,
+        f.simulationMs, f.renderMs, f.drawCalls, f.triangles, f.voxelObjects, f.fragments);
+}
+
+}  // namespace app

@@ -1,0 +1,177 @@
+#include "app/Game.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/FrameStats.h"
+#include "content/boot/Content.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/components/RenderSystem.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Time.h"
+#include "engine/store/SettingsStore.h"
+#include "game/core/sound/SoundMgr.h"
+
+namespace app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+// What one run draws with: a window with its GL device, an offscreen device, or nothing.
+struct Presentation {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::RenderDevice> device;
+    engine::RenderSystem* renderer = nullptr;
+};
+
+Presentation OpenPresentation(const Options& options, engine::Runtime& runtime) {
+    Presentation p;
+    const bool wantWindow = !options.headless && options.screenshot.empty();
+    if (wantWindow && HasDisplay()) {
+        engine::WindowDef def;
+        def.width = options.width;
+        def.height = options.height;
+        p.window = engine::Window::Create(def);
+        if (p.window) p.device = engine::CreateGlRenderDevice(p.window->DrawableSize());
+        if (!p.device) p.window.reset();
+    } else if (wantWindow) {
+        engine::Debug::Log("No display: running headless with a fixed frame time");
+    }
+    // Headless runs draw only when a picture or render figures are asked for.
+    if (!p.device && (!options.screenshot.empty() || options.stats)) {
+        engine::OffscreenDef def;
+        def.width = options.width;
+        def.height = options.height;
+        p.device = engine::CreateOffscreenRenderDevice(def);
+    }
+    if (p.device) {
+        p.renderer = runtime.AddSystem(std::make_unique<engine::RenderSystem>(*p.device));
+        // The app draws each frame itself so that drawing can be timed apart from simulation.
+        p.renderer->SetRenderEveryFrame(false);
+    }
+    return p;
+}
+
+class FrameRunner {
+public:
+    FrameRunner(const Options& o, engine::Runtime& r, Presentation& p) : options(o), runtime(r), present(p) {}
+
+    /// One frame of `dt` real seconds; false when the run should end.
+    bool Frame(float dt) {
+        if (!present.window) engine::Input::State().NewFrame(dt);
+        const auto start = Clock::now();
+        runtime.Step(dt);
+        const double sim = MsSince(start);
+        const auto renderStart = Clock::now();
+        if (present.renderer && (present.window || options.stats)) present.renderer->RenderNow();
+        if (options.stats) Print(sim, MsSince(renderStart));
+        ++frames;
+        if (options.frames > 0 && frames >= options.frames) return false;
+        return !runtime.QuitRequested();
+    }
+    int Frames() const { return frames; }
+
+private:
+    void Print(double sim, double render) {
+        FrameFigures f;
+        f.frame = engine::Time::frameCount();
+        f.simulationMs = sim;
+        f.renderMs = render;
+        if (present.renderer) {
+            const engine::RenderStats s = present.renderer->LastStats();
+            f.drawCalls = s.drawCalls;
+            f.triangles = s.triangles;
+        }
+        std::printf("%s\n", FormatFigures(f).c_str());
+    }
+
+    const Options& options;
+    engine::Runtime& runtime;
+    Presentation& present;
+    int frames = 0;
+};
+
+int RunFrames(const Options& options, engine::Runtime& runtime, Presentation& present) {
+    FrameRunner runner(options, runtime, present);
+    if (present.window) {
+        engine::RunFrameLoop(*present.window, engine::Input::State(), [&](float dt) {
+            if (present.window->ConsumeResized())
+                present.device->SetScreenSize(present.window->DrawableSize());
+            return runner.Frame(dt);
+        });
+    } else {
+        // Headless: a fixed frame time, so that the same seed and input give the same run. A run
+        // without a frame limit stops after ten minutes of game rather than spinning forever.
+        const int limit = options.frames > 0 ? options.frames : 60 * 60 * 10;
+        const float dt = runtime.Def().fixedFrameTime;
+        for (int i = 0; i < limit && runner.Frame(dt); ++i) {
+        }
+    }
+    return runner.Frames();
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+    engine::Random::InitState(options.seed);
+    const std::filesystem::path dataDir =
+        options.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(options.dataDir);
+    auto store = engine::OpenSettingsStore(dataDir);
+    engine::ScopedSettings settings(*store);
+    // Headless runs mix sound only as frames pass, so they repeat exactly and need no sound card.
+    engine::Audio::StartOutput(options.headless ? engine::AudioOutput::Capture : engine::AudioOutput::Device);
+
+    content::LaunchOptions launch;
+    launch.bot = options.bot;
+    launch.headless = options.headless;
+    content::RegisterContent(launch);
+
+    const std::string scene = options.scene.empty() ? content::FirstScene() : options.scene;
+    if (!engine::SceneManager::HasScene(scene)) {
+        engine::Debug::LogError("No scene named '" + scene + "'");
+        return 2;
+    }
+
+    int frames = 0;
+    {
+        engine::Runtime runtime;
+        game::SoundMgr::InstallMusicSwitch();
+        Presentation present = OpenPresentation(options, runtime);
+        engine::SceneManager::LoadScene(scene);
+        frames = RunFrames(options, runtime, present);
+        if (!options.screenshot.empty()) {
+            if (!present.renderer) {
+                engine::Debug::LogError("No renderer for the screenshot: GL could not start");
+                return 3;
+            }
+            if (!engine::SaveScreenshot(*present.renderer, *present.device, options.screenshot)) return 3;
+            engine::Debug::Log("Wrote " + options.screenshot);
+        }
+        runtime.Quit();
+    }
+    engine::Audio::StopOutput();
+    store->Save();
+    engine::Debug::Log("Ran " + std::to_string(frames) + " frames");
+    return 0;
+}
+
+}  // namespace app
