@@ -25,18 +25,24 @@ void NavMeshObstacle::OnDisable() {
 
 void NavMeshObstacle::SetCenter(const Vector3& c) {
     boxCenter = c;
-    dirty = true;
+    Changed();
 }
 
 void NavMeshObstacle::SetSize(const Vector3& s) {
     boxSize = glm::abs(s);
-    dirty = true;
+    Changed();
 }
 
 void NavMeshObstacle::FitToBounds(const Bounds& localBounds) {
     boxCenter = localBounds.center;
     boxSize = glm::abs(localBounds.size);
-    dirty = true;
+    Changed();
+}
+
+void NavMeshObstacle::Changed() {
+    // Handed to the world at once (it only queues the change), so that a build or a flush made
+    // before the next frame sees the new box.
+    if (handle) Place();
 }
 
 void NavMeshObstacle::SetCarving(bool value) {
@@ -67,7 +73,6 @@ void NavMeshObstacle::Place() {
         s.World().ObstacleSet(handle, placed);
     else
         handle = s.World().ObstacleCreate(placed);
-    dirty = false;
 }
 
 void NavMeshObstacle::Unplace() {
@@ -78,7 +83,7 @@ void NavMeshObstacle::Unplace() {
 
 void NavMeshObstacle::Sync() {
     if (!carve || !handle) return;
-    if (!dirty) {
+    {
         const nav::ObstacleDef now = WorldBox();
         // A turn moves the box's far edge by about its half size times the angle.
         const float reach = std::max(now.halfExtents.x, now.halfExtents.z);

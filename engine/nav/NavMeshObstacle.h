@@ -43,11 +43,11 @@ private:
     void Sync();
     void Place();
     void Unplace();
+    void Changed();
 
     Vector3 boxCenter{0, 0, 0};
     Vector3 boxSize{1, 1, 1};
     bool carve = true;
-    bool dirty = false;
     nav::ObstacleHandle handle;
     nav::ObstacleDef placed;
 };

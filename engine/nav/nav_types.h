@@ -45,7 +45,7 @@ struct BuildDef {
     float agentMaxClimb = 0.4f;  ///< steps up to this height connect
     float agentMaxSlope = 45;    ///< steeper triangles are not walkable
     float cellSize = 0.25f;      ///< horizontal voxel size
-    float cellHeight = 0.2f;     ///< vertical voxel size
+    float cellHeight = 0.1f;     ///< vertical voxel size
     int tileSize = 64;           ///< cells per tile side; obstacles rebuild whole tiles
     /// Box to build in; a zero size means "the bounds of the geometry".
     Bounds bounds{};

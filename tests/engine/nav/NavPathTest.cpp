@@ -1,0 +1,163 @@
+// Paths over the mesh, and carving boxes that cut them and give them back.
+#include "engine/scene/GameObject.h"
+#include "tests/engine/nav/NavTestScene.h"
+
+namespace nav_test {
+namespace {
+
+TEST(NavPath, GoesRoundAWallAndIsLongerThanTheStraightLine) {
+    NavScene s;
+    s.Floor(40, 40);
+    s.Block("Wall", {0, 1.5f, 0}, {1, 3, 20});
+    ASSERT_TRUE(NavMesh::Build());
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-8, 0, 0}, {8, 0, 0}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    ASSERT_GE(path.corners.size(), 3u);
+    EXPECT_NEAR(Horizontal(path.corners.front(), {-8, 0, 0}), 0.0f, 0.01f);
+    EXPECT_NEAR(Horizontal(path.corners.back(), {8, 0, 0}), 0.0f, 0.01f);
+    for (const Vector3& c : path.corners) {  // every turn is past the wall's end
+        if (std::abs(c.x) < 1.0f) {
+            EXPECT_GT(std::abs(c.z), 10.0f);
+        }
+    }
+    nav::Path p{nav::PathStatus::Complete, path.corners};
+    EXPECT_GT(p.Length(), 2 * std::sqrt(8.0f * 8.0f + 10.0f * 10.0f) - 0.5f);
+}
+
+TEST(NavPath, EndsOffTheMeshGiveAnInvalidPath) {
+    NavScene s;
+    s.Floor(20, 20);
+    ASSERT_TRUE(NavMesh::Build());
+    NavMeshPath path;
+    EXPECT_FALSE(NavMesh::CalculatePath({0, 0, 0}, {0, 0, 50}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+    EXPECT_FALSE(NavMesh::CalculatePath({0, 20, 0}, {1, 0, 1}, NavMesh::AllAreas, path));
+    EXPECT_FALSE(NavMesh::CalculatePath({0, 0, 0}, {1, 0, 1}, 0, path));
+    EXPECT_TRUE(NavMesh::CalculatePath({0, 0.5f, 0}, {1, 0.5f, 1}, NavMesh::kWalkableMask, path));
+}
+
+TEST(NavPath, SeparateIslandsGiveAPartialPathToTheNearestReachablePoint) {
+    NavScene s;
+    s.Floor(20, 20, {-15, 0, 0});
+    s.Floor(20, 20, {15, 0, 0});  // a 10 m gap between the two
+    ASSERT_TRUE(NavMesh::Build());
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-15, 0, 0}, {15, 0, 0}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    EXPECT_NEAR(path.corners.back().x, -5.5f, 0.4f);
+}
+
+/// A corridor 40 m long along x and 6 m wide; a path runs from one end to the other.
+struct Corridor : NavScene {
+    Vector3 west{-15, 0, 0}, east{15, 0, 0};
+    Corridor() {
+        Floor(40, 6);
+        EXPECT_TRUE(NavMesh::Build());
+    }
+    NavMeshPathStatus Status() { return PathStatus(west, east); }
+};
+
+TEST(NavObstacle, CarvingBoxAcrossTheCorridorMakesThePathPartialUntilRemoved) {
+    Corridor c;
+    ASSERT_EQ(c.Status(), NavMeshPathStatus::PathComplete);
+    NavMeshObstacle* box = c.Obstacle({0, 1, 0}, {2, 2, 10});
+    NavMesh::FlushObstacles();
+    EXPECT_EQ(c.Status(), NavMeshPathStatus::PathPartial);
+    EXPECT_EQ(NavMesh::Info().obstacleCount, 1);
+    DestroyImmediate(box->gameObject());
+    NavMesh::FlushObstacles();
+    EXPECT_EQ(c.Status(), NavMeshPathStatus::PathComplete);
+    EXPECT_EQ(NavMesh::Info().obstacleCount, 0);
+}
+
+TEST(NavObstacle, FrameLoopAppliesCarvingWithoutAFlush) {
+    Corridor c;
+    NavMeshObstacle* box = c.Obstacle({0, 1, 0}, {2, 2, 10});
+    c.runtime.StepFrames(3);
+    EXPECT_EQ(c.Status(), NavMeshPathStatus::PathPartial);
+    box->SetEnabled(false);
+    c.runtime.StepFrames(3);
+    EXPECT_EQ(c.Status(), NavMeshPathStatus::PathComplete);
+    box->SetEnabled(true);
+    box->SetCarving(false);
+    c.runtime.StepFrames(3);
+    EXPECT_EQ(c.Status(), NavMeshPathStatus::PathComplete);
+}
+
+struct BoxCase {
+    const char* name;
+    Vector3 size;
+    float yaw;
+    NavMeshPathStatus expected;
+};
+
+TEST(NavObstacle, SizeAndTurnDecideWhetherTheCorridorIsCut) {
+    const BoxCase cases[] = {
+        {"across", {2, 2, 10}, 0, NavMeshPathStatus::PathPartial},
+        {"lengthwise leaves both sides open", {10, 2, 2}, 0, NavMeshPathStatus::PathComplete},
+        {"lengthwise turned across", {10, 2, 2}, 90, NavMeshPathStatus::PathPartial},
+        {"across turned lengthwise", {2, 2, 10}, -90, NavMeshPathStatus::PathComplete},
+        {"narrow post", {1, 2, 1}, 0, NavMeshPathStatus::PathComplete},
+    };
+    for (const BoxCase& bc : cases) {
+        SCOPED_TRACE(bc.name);
+        Corridor c;
+        c.Obstacle({0, 1, 0}, bc.size, bc.yaw);
+        NavMesh::FlushObstacles();
+        EXPECT_EQ(c.Status(), bc.expected);
+    }
+}
+
+TEST(NavObstacle, ResizingAndMovingFollowTheBox) {
+    Corridor c;
+    NavMeshObstacle* box = c.Obstacle({0, 1, 0}, {1, 2, 1});
+    NavMesh::FlushObstacles();
+    ASSERT_EQ(c.Status(), NavMeshPathStatus::PathComplete);
+    box->FitToBounds(Bounds{{0, 0, 0}, {2, 2, 10}});
+    NavMesh::FlushObstacles();
+    EXPECT_EQ(c.Status(), NavMeshPathStatus::PathPartial);
+    box->transform()->SetPosition({0, 1, 20});  // off the corridor's side
+    NavMesh::FlushObstacles();
+    EXPECT_EQ(c.Status(), NavMeshPathStatus::PathComplete);
+    box->transform()->SetPosition({6, 1, 0});  // back across, further east
+    NavMesh::FlushObstacles();
+    EXPECT_EQ(c.Status(), NavMeshPathStatus::PathPartial);
+}
+
+TEST(NavObstacle, ABoxSpanningManyTilesCarvesAllOfThem) {
+    NavScene s;
+    s.Floor(80, 80);  // 5 x 5 tiles
+    ASSERT_TRUE(NavMesh::Build());
+    s.Obstacle({0, 1, 0}, {3, 2, 84});
+    NavMesh::FlushObstacles();
+    EXPECT_EQ(NavScene::PathStatus({-20, 0, 30}, {20, 0, -30}), NavMeshPathStatus::PathPartial);
+    EXPECT_EQ(NavScene::PathStatus({-20, 0, 30}, {-20, 0, -30}), NavMeshPathStatus::PathComplete);
+}
+
+TEST(NavObstacle, ObstaclesMadeBeforeTheBuildCarveTheNewMesh) {
+    NavScene s;
+    s.Floor(40, 6);
+    s.Obstacle({0, 1, 0}, {2, 2, 10});
+    ASSERT_TRUE(NavMesh::Build());
+    EXPECT_EQ(NavScene::PathStatus({-15, 0, 0}, {15, 0, 0}), NavMeshPathStatus::PathPartial);
+    ASSERT_TRUE(NavMesh::Build());  // and survive a rebuild
+    EXPECT_EQ(NavScene::PathStatus({-15, 0, 0}, {15, 0, 0}), NavMeshPathStatus::PathPartial);
+}
+
+TEST(NavObstacle, ManyObstaclesAtOnceAllCarve) {
+    NavScene s;
+    s.Floor(200, 20);
+    ASSERT_TRUE(NavMesh::Build());
+    // 60 walls across the strip, more than the tile cache takes in one batch.
+    for (int i = 0; i < 60; ++i)
+        s.Obstacle({-90.0f + 3.0f * float(i), 1, 0}, {0.5f, 2, 24});
+    NavMesh::FlushObstacles();
+    for (int i = 0; i + 1 < 60; ++i) {
+        const float x = -90.0f + 3.0f * float(i) + 1.5f;
+        ASSERT_EQ(NavScene::PathStatus({x, 0, 0}, {x + 3, 0, 0}), NavMeshPathStatus::PathPartial) << i;
+    }
+}
+
+}  // namespace
+}  // namespace nav_test
