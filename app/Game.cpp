@@ -15,6 +15,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/components/RenderSystem.h"
+#include "engine/render/debug/DebugViews.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
@@ -43,7 +44,8 @@ struct Presentation {
     engine::RenderSystem* renderer = nullptr;
 };
 
-Presentation OpenPresentation(const Options& options, engine::Runtime& runtime) {
+// Made before the Runtime and destroyed after it: components release GPU resources on destruction.
+Presentation OpenPresentation(const Options& options) {
     Presentation p;
     const bool wantWindow = !options.headless && options.screenshot.empty();
     if (wantWindow && HasDisplay()) {
@@ -63,12 +65,15 @@ Presentation OpenPresentation(const Options& options, engine::Runtime& runtime) 
         def.height = options.height;
         p.device = engine::CreateOffscreenRenderDevice(def);
     }
-    if (p.device) {
-        p.renderer = runtime.AddSystem(std::make_unique<engine::RenderSystem>(*p.device));
-        // The app draws each frame itself so that drawing can be timed apart from simulation.
-        p.renderer->SetRenderEveryFrame(false);
-    }
     return p;
+}
+
+void AttachRenderer(Presentation& p, engine::Runtime& runtime) {
+    if (!p.device) return;
+    p.renderer = runtime.AddSystem(std::make_unique<engine::RenderSystem>(*p.device));
+    // The app draws each frame itself so that drawing can be timed apart from simulation.
+    p.renderer->SetRenderEveryFrame(false);
+    if (p.window) runtime.AddSystem(std::make_unique<engine::DebugViewSystem>());
 }
 
 class FrameRunner {
@@ -153,9 +158,10 @@ int RunGame(const Options& options) {
 
     int frames = 0;
     {
+        Presentation present = OpenPresentation(options);
         engine::Runtime runtime;
+        AttachRenderer(present, runtime);
         game::SoundMgr::InstallMusicSwitch();
-        Presentation present = OpenPresentation(options, runtime);
         engine::SceneManager::LoadScene(scene);
         frames = RunFrames(options, runtime, present);
         if (!options.screenshot.empty()) {
