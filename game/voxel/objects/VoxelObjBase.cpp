@@ -1,71 +1,408 @@
 #include "game/voxel/objects/VoxelObjBase.h"
 
-#include "engine/vox/VoxFile.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "game/voxel/manager/VoxelManager.h"
+#include "game/voxel/meshing/GreedyMesher.h"
+#include "game/voxel/meshing/TripleGreedyMesher.h"
 
-// First cut: the interface compiles so derived objects can be written against it; the behaviour
-// follows in the next commit.
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 
-ColliderBaker::ColliderBaker() = default;
-ColliderBaker::~ColliderBaker() {
-    Finalize();
+namespace {
+
+std::shared_ptr<engine::Material> MaterialNamed(const std::string& name) {
+    if (!name.empty() && engine::Resources::IsRegistered<engine::Material>())
+        if (auto m = engine::Resources::Load<engine::Material>(name)) return m;
+    auto m = std::make_shared<engine::Material>();
+    if (!name.empty()) m->name = name;
+    return m;
 }
-void ColliderBaker::BakeCollider(engine::MeshCollider*, std::shared_ptr<engine::Mesh>) {}
-bool ColliderBaker::isCompleted() const {
-    return !running;
-}
-void ColliderBaker::FinishBaking() {}
-void ColliderBaker::DisposeAll() {}
+
+}  // namespace
 
 VoxelObjBase::~VoxelObjBase() = default;
-void VoxelObjBase::Start() {}
-void VoxelObjBase::CreateJobs() {}
-void VoxelObjBase::Create(bool) {}
-bool VoxelObjBase::AssignVoxelData(std::unique_ptr<VoxelData>&, bool) {
-    return false;
+
+// ---- life cycle ----
+
+void VoxelObjBase::Start() {
+    if (!voxelData) isValidObject = false;
+    auto* mc = dynamic_cast<engine::MeshCollider*>(targetCollider.Get());
+    if (meshSettings && meshSettings->freezeRbWhileBaking && meshSettings->useThreadedCollisionBaking && mc &&
+        !mc->sharedMesh())
+        SetBodyKinematic(true);
 }
-engine::Routine VoxelObjBase::GenerateMesh(bool) {
-    co_return;
+
+void VoxelObjBase::CreateJobs() {
+    if (!mesher && voxelData) {
+        const float cellSize = GetSingleVoxelSize();
+        if (meshSettings && meshSettings->mesherType == MeshCalculationType::Parallel3)
+            mesher = std::make_unique<TripleGreedyMesher>(cellSize, *voxelData);
+        else
+            mesher = std::make_unique<GreedyMesher>(cellSize, *voxelData);
+    }
+    if (meshSettings && meshSettings->useThreadedCollisionBaking &&
+        dynamic_cast<engine::MeshCollider*>(targetCollider.Get()) && !colliderBaker)
+        colliderBaker = std::make_unique<ColliderBaker>();
 }
-void VoxelObjBase::Clear() {}
-void VoxelObjBase::OnRecycle() {}
-void VoxelObjBase::QuickSetup(VoxelManager*) {}
-void VoxelObjBase::DestroyVoxObj() {}
+
+void VoxelObjBase::Create(bool editorMode) {
+    if (!isActiveAndEnabled()) return;
+    if (!AssertVoxelObject()) {
+        isValidObject = false;
+        return;
+    }
+    pivotInit = false;
+    if (!voxelData) {
+        engine::Debug::LogWarning("Trying to create a voxel object without a voxelData", name());
+        return;
+    }
+    CreateJobs();
+    if (!meshRegenerationActive) meshRoutine = StartRoutine(GenerateMesh(editorMode), "GenerateMesh");
+    // A design-time build has finished here and needs no buffers any more.
+    if (editorMode) DisposeAll();
+    isCreated = true;
+}
+
+bool VoxelObjBase::AssignVoxelData(std::unique_ptr<VoxelData>& data, bool editorMode) {
+    // The running build reads the current grid; the new one stays with the caller.
+    if (meshRegenerationActive) return false;
+    DisposeAll();
+    if (!data || !data->IsCreated()) {
+        engine::Debug::LogError("AssignVoxelData without valid voxeldata called!", name());
+        isValidObject = false;
+        return false;
+    }
+    voxelData = std::move(data);
+    if (calculateVoxelCount) startVoxelCount = currentVoxelCount = voxelData->GetActiveVoxelCount();
+    isValidObject = true;
+    meshRegenerationRequested = true;
+    if (!isCreated)
+        Create(editorMode);
+    else if (!editorMode)
+        CreateJobs();
+    if (onVoxelDataLoaded && voxelData) onVoxelDataLoaded(*voxelData);
+    return true;
+}
+
+bool VoxelObjBase::AssignVoxelData(VoxelData&& data, bool editorMode) {
+    auto owned = std::make_unique<VoxelData>(std::move(data));
+    const bool taken = AssignVoxelData(owned, editorMode);
+    if (owned) data = std::move(*owned);
+    return taken;
+}
+
+// ---- the mesh routine ----
+
+engine::Routine VoxelObjBase::GenerateMesh(bool editorMode) {
+    meshRegenerationActive = true;
+    meshRoutineLive = true;
+    if (calculateVoxelCount) currentVoxelCount = ActiveVoxelCount();
+    if (!voxelData || voxelData->IsEmpty()) {
+        SetMesh(nullptr, editorMode);
+        // Outside editor mode the flag stays set until the object destroys itself next frame.
+        if (editorMode) meshRegenerationActive = false;
+        meshRoutineLive = false;
+        co_return;
+    }
+    if (!mesher) CreateJobs();
+    IVoxMesher* m = mesher.get();
+    m->Prepare(*voxelData);
+    while (!editorMode && !m->IsGreedyJobFinished())
+        co_await engine::NextFrame{};
+    if (editorMode || (meshSettings && !meshSettings->meshConstructionJob)) {
+        SetMesh(m->CreateMeshInstantly(), editorMode);
+        meshRegenerationActive = false;
+        meshRoutineLive = false;
+        co_return;
+    }
+    m->StartBuildMesh();
+    while (!m->IsMeshJobFinished())
+        co_await engine::NextFrame{};
+    std::shared_ptr<engine::Mesh> built = m->CompleteMeshBuilding();
+    // Applied a frame later, so no frame both waits for a job and uploads a mesh.
+    co_await engine::NextFrame{};
+    SetMesh(std::move(built), editorMode);
+    meshRegenerationActive = false;
+    meshRoutineLive = false;
+}
+
+void VoxelObjBase::SetMesh(std::shared_ptr<engine::Mesh> m, bool editorMode) {
+    // The previous mesh goes at once as far as this object is concerned; a bake still running on
+    // it holds its own reference (ColliderBaker), so it lives until that bake has finished.
+    cMesh = std::move(m);
+    if (onMeshGenerated) onMeshGenerated(cMesh);
+
+    std::shared_ptr<engine::Mesh> shown = (cMesh && cMesh->VertexCount() > 0) ? cMesh : nullptr;
+    if (!shown && !editorMode) objectDestructionRequested = true;
+    engine::MeshFilter* filter = targetFilter.Get();
+    if (filter) filter->SetSharedMesh(shown);
+
+    if (!pivotInit) {
+        pivotInit = true;
+        if (setPivot && shown && filter) {
+            const engine::Vector3 min = shown->bounds().Min();
+            const engine::Vector3 extent = shown->bounds().Max() - min;
+            const engine::Vector3 pivot{pivotPlacement.x * extent.x + min.x,
+                                        pivotPlacement.y * extent.y + min.y,
+                                        pivotPlacement.z * extent.z + min.z};
+            filter->transform()->SetLocalPosition(engine::Vector3{0, 0, 0} - pivot);
+        }
+    }
+
+    if (engine::Component* obstacle = dynamicObstacle.Get())
+        if (auto* o = dynamic_cast<IDynamicObstacle*>(obstacle)) o->ResetObstacle();
+
+    engine::Collider* collider = targetCollider.Get();
+    if (auto* mc = dynamic_cast<engine::MeshCollider*>(collider)) {
+        if (shown) {
+            const bool threaded = meshSettings && meshSettings->useThreadedCollisionBaking;
+            mc->SetCookingOptions(threaded ? meshSettings->cookingOptions : engine::CookingNone);
+            if (editorMode || !threaded)
+                mc->SetSharedMesh(shown);
+            else
+                colliderBakeRequested = true;
+        } else {
+            mc->SetSharedMesh(nullptr);
+            colliderBakeRequested = false;  // nothing left to bake
+        }
+    } else if (auto* box = dynamic_cast<engine::BoxCollider*>(collider)) {
+        if (shown) {
+            box->SetCenter(shown->bounds().center);
+            box->SetSize(shown->bounds().size);
+        } else {
+            box->SetSize({0, 0, 0});
+        }
+    }
+}
+
+// ---- per frame ----
+
+void VoxelObjBase::Update() {
+    if (objectDestructionRequested && CanDestroyObject()) DestroyVoxObj();
+    if (!isValidObject) return;
+    if (meshRegenerationRequested && !meshRegenerationActive) {
+        meshRegenerationRequested = false;
+        if (isActiveAndEnabled()) meshRoutine = StartRoutine(GenerateMesh(false), "GenerateMesh");
+    }
+    auto* mc = dynamic_cast<engine::MeshCollider*>(targetCollider.Get());
+    if (colliderBakeRequested && !colliderBakeActive && mc) {
+        colliderBakeRequested = false;
+        colliderBakeActive = true;
+        if (!colliderBaker) colliderBaker = std::make_unique<ColliderBaker>();
+        colliderBaker->BakeCollider(mc, cMesh);
+    }
+    if (colliderBakeActive && (!colliderBaker || colliderBaker->isCompleted())) {
+        colliderBakeActive = false;
+        if (colliderBaker) colliderBaker->FinishBaking();
+        if (meshSettings && meshSettings->freezeRbWhileBaking) SetBodyKinematic(false);
+    }
+}
+
+// ---- emptying and destruction ----
+
+void VoxelObjBase::Clear() {
+    cMesh.reset();
+    if (engine::MeshFilter* filter = targetFilter.Get()) filter->SetSharedMesh(nullptr);
+    engine::Collider* collider = targetCollider.Get();
+    if (auto* mc = dynamic_cast<engine::MeshCollider*>(collider))
+        mc->SetSharedMesh(nullptr);
+    else if (auto* box = dynamic_cast<engine::BoxCollider*>(collider))
+        box->SetSize({0, 0, 0});
+    // The collider dropped its bake above; the baker lets go of that mesh too.
+    if (colliderBaker) colliderBaker->DisposeAll();
+    isCreated = false;
+    DisposeAll();
+}
+
+void VoxelObjBase::DisposeAll() {
+    StopMeshRoutine();
+    if (mesher) {
+        mesher->Dispose();
+        mesher.reset();
+    }
+    if (voxelData) {
+        voxelData->Dispose();
+        voxelData.reset();
+    }
+}
+
+void VoxelObjBase::OnRecycle() {
+    if (onVoxelDestroy) onVoxelDestroy();
+    objectDestructionRequested = false;
+    meshRegenerationActive = false;
+    colliderBakeActive = false;
+    meshRegenerationRequested = false;
+    colliderBakeRequested = false;
+    isValidObject = false;
+    Clear();
+}
+
 bool VoxelObjBase::CanDestroyObject() {
     return true;
 }
-void VoxelObjBase::DisposeAll() {}
-void VoxelObjBase::Update() {}
+
+void VoxelObjBase::DestroyVoxObj() {
+    if (onVoxelDestroy) onVoxelDestroy();
+    objectDestructionRequested = false;
+    isValidObject = false;
+    meshRegenerationActive = false;
+    colliderBakeActive = false;
+    meshRegenerationRequested = false;
+    colliderBakeRequested = false;
+    Clear();
+    if (auto* item = gameObject()->GetComponent<IRecyclable>()) {
+        item->Recycle();
+        return;
+    }
+    switch (meshSettings ? meshSettings->emptyAction : EmptyAction::None) {
+        case EmptyAction::Destroy:
+            engine::Destroy(gameObject());
+            break;
+        case EmptyAction::Deactive:
+            gameObject()->SetActive(false);
+            break;
+        case EmptyAction::None:
+            break;
+    }
+}
+
+void VoxelObjBase::OnDisable() {
+    // The engine ends the routines of an object that goes inactive: without this a pooled object
+    // put away mid-build would refuse every later grid.
+    if (meshRoutineLive) {
+        StopMeshRoutine();
+        if (voxelData) meshRegenerationRequested = true;
+    }
+}
+
+void VoxelObjBase::OnDestroy() {
+    DisposeAll();
+}
+
+void VoxelObjBase::OnApplicationQuit() {
+    DisposeAll();
+}
+
+void VoxelObjBase::StopMeshRoutine() {
+    if (!meshRoutineLive) return;
+    meshRoutineLive = false;
+    meshRegenerationActive = false;
+    StopRoutine(meshRoutine);
+}
+
+void VoxelObjBase::SetBodyKinematic(bool on) {
+    if (auto* rb = gameObject()->GetComponent<engine::Rigidbody>()) rb->SetIsKinematic(on);
+}
+
+// ---- set-up and checks ----
+
 bool VoxelObjBase::AssertVoxelObject() {
+    if (GetSingleVoxelSize() == 0.0f) {
+        engine::Debug::LogError("Object scale can not be zero!", name());
+        return false;
+    }
+    engine::MeshFilter* filter = targetFilter.Get();
+    if (!filter) {
+        engine::Debug::LogError("Target filter is null!", name());
+        return false;
+    }
+    if (!meshSettings) {
+        engine::Debug::LogError("Mesh settings not assigned!", name());
+        return false;
+    }
+    if (setPivot && filter->gameObject() == gameObject()) {
+        engine::Debug::LogError(
+            "If setPivot is enabled the targetFilter needs to be on a child of the object!", name());
+        return false;
+    }
     return true;
 }
-bool VoxelObjBase::AssignVoxelData(VoxelData&&, bool) {
-    return false;
+
+void VoxelObjBase::QuickSetup(VoxelManager* manager) {
+    if (!manager) {
+        engine::Debug::LogWarning("Add a Voxel Manager to the scene, if you want to use quick setup", name());
+        return;
+    }
+    if (targetFilter.Get()) {
+        engine::Debug::Log("Can not create a new target Filter, already exists!", name());
+        return;
+    }
+    engine::GameObject* holder = engine::GameObject::Create("Voxel Mesh", transform());
+    holder->transform()->SetLocalPosition({0, 0, 0});
+    targetFilter = holder->AddComponent<engine::MeshFilter>();
+    if (manager->standardCollider != ColliderType::None) {
+        auto* mc = holder->AddComponent<engine::MeshCollider>();
+        mc->SetCookingOptions(engine::CookingNone);
+        mc->SetConvex(manager->standardCollider == ColliderType::Convex);
+        targetCollider = mc;
+    } else {
+        targetCollider.Reset();
+    }
+    auto* renderer = holder->AddComponent<engine::MeshRenderer>();
+    renderer->SetSharedMaterial(MaterialNamed(manager->standardMaterial));
+    renderer->shadowCastingMode = engine::ShadowCastingMode::TwoSided;
+    meshSettings = manager->standardMeshSettings;
 }
-void VoxelObjBase::SetMesh(std::shared_ptr<engine::Mesh>, bool) {}
+
+// ---- queries ----
+
 int VoxelObjBase::ActiveVoxelCount() const {
     return voxelData ? voxelData->GetActiveVoxelCount() : 0;
 }
+
 float VoxelObjBase::GetSingleVoxelSize() const {
-    return objectScale;
+    switch (scaleType) {
+        case ScaleType::Voxel:
+            return objectScale;
+        case ScaleType::Units: {
+            if (!voxelData) return 0.0f;
+            const engine::Vector3Int l = voxelData->length;
+            const float diagonal =
+                std::sqrt(float(l.x) * float(l.x) + float(l.y) * float(l.y) + float(l.z) * float(l.z));
+            return diagonal > 0.0f ? objectScale / diagonal : 0.0f;
+        }
+    }
+    engine::Debug::LogError("Invalid scale type: " + std::to_string(int(scaleType)), name());
+    return 0.0f;
 }
+
 engine::Color VoxelObjBase::GetColorFromVoxelData() const {
-    return engine::Color{1, 1, 1, 1};
+    if (!voxelData || voxelData->palette.size() == 0) return engine::Color::White();
+    return voxelData->palette[size_t(engine::Random::Range(0, int(voxelData->palette.size())))];
 }
+
 engine::Vector3Int VoxelObjBase::To3D(int index) const {
-    return VoxelData::To3D(index, voxelData ? voxelData->length : engine::Vector3Int{0, 0, 0});
+    const engine::Vector3Int l = voxelData ? voxelData->length : engine::Vector3Int{0, 0, 0};
+    return To3D(index, l.x, l.y);
 }
+
 engine::Vector3Int VoxelObjBase::To3D(int index, int xMax, int yMax) {
-    return VoxelData::To3D(index, {xMax, yMax, 1});
+    if (xMax <= 0 || yMax <= 0) return {0, 0, 0};
+    const int z = index / (xMax * yMax);
+    const int rest = index - z * xMax * yMax;
+    return {rest % xMax, rest / xMax, z};
 }
+
 int VoxelObjBase::To1D(engine::Vector3Int p, int xMax, int yMax) {
-    return VoxelData::To1D(p.x, p.y, p.z, {xMax, yMax, 1});
+    return p.x + xMax * (p.y + yMax * p.z);
 }
-engine::Vector3Int VoxelObjBase::GetMinV3(std::span<const engine::VoxCell>) {
-    return {0, 0, 0};
+
+engine::Vector3Int VoxelObjBase::GetMinV3(std::span<const engine::VoxCell> cells) {
+    if (cells.empty()) return {0, 0, 0};
+    engine::Vector3Int m{255, 255, 255};
+    for (const engine::VoxCell& c : cells) {
+        m.x = std::min(m.x, int(c.x));
+        m.y = std::min(m.y, int(c.y));
+        m.z = std::min(m.z, int(c.z));
+    }
+    return m;
 }
-void VoxelObjBase::OnDestroy() {}
-void VoxelObjBase::OnApplicationQuit() {}
 
 }  // namespace game

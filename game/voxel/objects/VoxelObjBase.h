@@ -21,19 +21,16 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
+#include "engine/vox/VoxFile.h"
 #include "game/voxel/data/VoxelData.h"
-#include "game/voxel/data/VoxelJob.h"
 #include "game/voxel/data/VoxelSettings.h"
 #include "game/voxel/meshing/IVoxMesher.h"
+#include "game/voxel/objects/ColliderBaker.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
-
-namespace engine {
-struct VoxCell;
-}
 
 namespace game {
 
@@ -60,43 +57,6 @@ class IRecyclable {
 public:
     virtual ~IRecyclable() = default;
     virtual void Recycle() = 0;
-};
-
-/// What a collider bake needs to know of the mesh and collider.
-struct MeshBakeInformation {
-    int InstanceID = 0;                             ///< identity of the mesh (engine::Mesh::GetInstanceID)
-    uint8_t Convex = 0;                             ///< 1 = convex
-    uint32_t CookingOptions = engine::CookingNone;  ///< mesh-collider cooking flags
-};
-
-/// The worker job that bakes the collision data of one mesh.
-struct ColliderBakeJob {
-    MeshBakeInformation bakeInfo;
-};
-
-/// Runs one collider bake at a time off the main thread and hands the baked mesh to its collider.
-class ColliderBaker : public VoxelJob {
-public:
-    ColliderBaker();
-    ~ColliderBaker() override;
-
-    /// Nothing is scheduled when either is missing. Otherwise remembers both, fills the bake
-    /// information from the collider and mesh, and starts the worker bake.
-    void BakeCollider(engine::MeshCollider* mc, std::shared_ptr<engine::Mesh> m);
-    /// True once the running bake (if any) has finished. Never blocks.
-    bool isCompleted() const;
-    /// Waits for the bake; if the remembered collider still exists, gives it the remembered mesh.
-    /// Then lets go of the mesh (it stayed alive for the whole bake).
-    void FinishBaking();
-    /// Waits for the bake.
-    void DisposeAll() override;
-
-    ColliderBakeJob bakeJob;
-    engine::Ref<engine::MeshCollider> collider;
-    std::shared_ptr<engine::Mesh> mesh;
-
-private:
-    bool running = false;
 };
 
 class VoxelObjBase : public engine::Component {
@@ -183,8 +143,19 @@ public:
     /// Component-wise minimum of the cell positions of a model (zero for none).
     static engine::Vector3Int GetMinV3(std::span<const engine::VoxCell> cells);
 
+    /// A deactivated object's mesh routine is ended by the engine: the rebuild is asked for again.
+    void OnDisable() override;
     void OnDestroy() override;
     void OnApplicationQuit() override;
+
+private:
+    /// Ends a running mesh routine (it must not resume on a disposed mesher).
+    void StopMeshRoutine();
+    /// The rigid body on this scene object, if any, made kinematic or not.
+    void SetBodyKinematic(bool on);
+
+    engine::RoutineHandle meshRoutine;
+    bool meshRoutineLive = false;  ///< the mesh routine has started and not yet ended
 };
 
 }  // namespace game
