@@ -1,13 +1,16 @@
-// The shipped greedy job against the plain reference, same run, same grids, each grid's two runs
-// one after the other. After the usual table it prints, per grid, the median cells per second of
-// both and their ratio (reference time / shipped time); quote the ratio, not the times.
+// The shipped greedy job against the plain reference, same run, same grids (64^3 and 128^3: solid,
+// half filled at random with 8 colours, a hollow building with window holes). Repetitions run in a
+// shuffled order (5 by default). After the usual table it prints, per grid, the median cells per
+// second of both and their ratio (reference time / shipped time); quote the ratio, not the times.
 //
-//   bench_voxel_meshing --benchmark_repetitions=5
+//   bench_voxel_meshing                                   # all grids, 5 shuffled repetitions
+//   bench_voxel_meshing --benchmark_filter=building       # one kind of grid
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,7 +73,9 @@ template <class Mesher>
 void RunMesher(benchmark::State& state, const GridSpec& spec) {
     const Grid g = spec.make(spec.side);
     Mesher mesher(g);
-    size_t verts = 0;
+    // One untimed run first: a mesher keeps its lists across rebuilds, so the timed runs measure
+    // meshing into buffers that are already large enough, for both meshers alike.
+    size_t verts = mesher.Run();
     for (auto _ : state) {
         verts = mesher.Run();
         benchmark::DoNotOptimize(verts);
@@ -134,6 +139,20 @@ int main(int argc, char** argv) {
             RunMesher<Shipped>(s, spec);
         })->Unit(benchmark::kMillisecond);
     }
+    // Defaults that make the ratios stand up on a shared machine: several repetitions, run in a
+    // shuffled order so both meshers see the same load. Either can be overridden on the command line.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    auto given = [&](const char* flag) {
+        return std::any_of(args.begin(), args.end(),
+                           [&](const char* a) { return std::strstr(a, flag) != nullptr; });
+    };
+    if (!given("--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions.data());
+    if (!given("--benchmark_enable_random_interleaving")) args.insert(args.begin() + 1, interleave.data());
+    argc = int(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
