@@ -1,0 +1,74 @@
+#pragma once
+// Small services many parts of the game share: a delayed call on real time, distance and
+// placement tests around the player and the navigation mesh, and the explosion fall-off.
+//
+//   GlobalTool::DelayInvoke(0.5f, [] { ShowBanner(); });          // fires even while paused
+//   if (GlobalTool::SafeDistance(spawn, 5)) Spawn(spawn);          // not on top of the player
+//   float hurt = damage * GlobalTool::DamageRatio(blast, victim, radius, false);
+//   engine::Vector3 point;
+//   if (GlobalTool::SafePlacePoint(aim, 5, point)) Drop(point);    // the placing gun's spot
+//
+// The single instance lives on the persistent object "GlobalTool", made at the first use of
+// Instance() (a Runtime must exist) and kept across scene changes, so delayed calls outlive the
+// scene that asked for them. Everything else is static.
+//
+// The player is reached through a seam (playerLocator), so that these tests work in scenes
+// without a player: with no player, SafeDistance answers true (nothing to keep away from) and
+// SafePlacePoint answers false (no one to place in front of).
+
+#include <functional>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class GameObject;
+class NavMeshAgent;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class GlobalTool final : public engine::Component {
+public:
+    /// The instance; the first call makes the persistent object "GlobalTool".
+    static GlobalTool& Instance();
+
+    /// Finds the player's transform, or null when there is none. The player's module installs it;
+    /// while it is empty (or answers null) the active object tagged "Player" is used.
+    static inline std::function<engine::Transform*()> playerLocator;
+    /// The player's transform through the seam, or null.
+    static engine::Transform* PlayerTransform();
+
+    /// Runs `callback` (if set) once, `delay` seconds of real (unscaled) time from now, so it also
+    /// fires at time scale 0. Never runs it before the next frame, even for a delay of 0 or less.
+    /// Each call schedules its own timer; nothing cancels one.
+    static void DelayInvoke(float delay, std::function<void()> callback);
+
+    /// The straight distance between two points.
+    static float GetDistance(const engine::Vector3& p1, const engine::Vector3& p2);
+    /// p2 - p1, not normalised.
+    static engine::Vector3 GetDirection(const engine::Vector3& p1, const engine::Vector3& p2);
+    /// True when the horizontal distance (height ignored) from the player to `pos` is greater than `dis`.
+    static bool SafeDistance(const engine::Vector3& pos, float dis);
+    /// True when the full distance from `item` (the player when null) to `pos` is greater than `dis`.
+    static bool SafeDistance(const engine::Vector3& pos, float dis, const engine::GameObject* item);
+    /// True when a point of the walkable navigation area lies within `dis` of `pos`.
+    static bool CanPlaceItem(const engine::Vector3& pos, float dis);
+    /// False when `agent` is missing or not on the navigation mesh; true when `item` is not tagged
+    /// "Player" (or missing); otherwise true exactly when a complete path leads from the agent to
+    /// (item.x, 0.5, item.z).
+    static bool CalculatePath(const engine::NavMeshAgent* agent, const engine::GameObject* item);
+    /// The placing gun's drop point: `dis` short of `pos`'s horizontal distance, straight ahead of
+    /// the player, on walkable ground, farther than `dis` from the player, at `pos`'s height. False
+    /// (and `point` = `pos`) when there is no such point or no player.
+    static bool SafePlacePoint(const engine::Vector3& pos, float dis, engine::Vector3& point);
+    /// Explosion fall-off in 0..1: full up to half of `range`, then d / range off, reaching 0 at
+    /// `range`. With `onlyHor` the height difference is ignored.
+    static float DamageRatio(const engine::Vector3& p1, const engine::Vector3& p2, float range, bool onlyHor);
+
+private:
+    engine::Routine Delayed(float delay, std::function<void()> callback);
+};
+
+}  // namespace game
