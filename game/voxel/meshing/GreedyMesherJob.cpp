@@ -100,16 +100,16 @@ constexpr uint16_t kMixedColors = 0xFFFF;
 
 // Solid flags of 8 cells (24 bytes, read as three words g0, g1, g2). The active bytes sit at byte
 // offsets 1, 4, 7 | 10, 13 | 16, 19, 22, that is bytes 1, 4, 7 of g0, 2, 5 of g1 and 0, 3, 6 of g2:
-// eight different byte slots, so one word holds all eight (byte k = cell kCellOfByte[k]). A byte test
-// leaves bit 0 of each byte set for a non-zero byte, and one multiply moves the bit of byte k to
-// bit 56 + kCellOfByte[k]: every partial product either leaves the word or lands below bit 56 on a
-// bit of its own, so nothing carries into the result.
+// eight different byte slots, so one word holds all eight (byte k holds cell 5, 0, 3, 6, 1, 4, 7, 2).
+// A byte test leaves bit 0 of each byte set for a non-zero byte, and one multiply moves the bit of
+// byte k to bit 56 + its cell: every partial product either leaves the word or lands below bit 56
+// on a bit of its own, so nothing carries into the result.
 inline uint64_t SolidBits8(uint64_t g0, uint64_t g1, uint64_t g2) {
     constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
     constexpr uint64_t bytes0 = (0xFFull << 8) | (0xFFull << 32) | (0xFFull << 56);
     constexpr uint64_t bytes1 = (0xFFull << 16) | (0xFFull << 40);
     constexpr uint64_t bytes2 = 0xFFull | (0xFFull << 24) | (0xFFull << 48);
-    // byte k holds cell 5, 0, 3, 6, 1, 4, 7, 2; the shift for byte k is 56 + cell - 8k.
+    // The shift for byte k is 56 + cell - 8k.
     constexpr uint64_t gather = (1ull << 61) | (1ull << 48) | (1ull << 43) | (1ull << 38) | (1ull << 25) |
                                 (1ull << 20) | (1ull << 15) | (1ull << 2);
     const uint64_t c = (g0 & bytes0) | (g1 & bytes1) | (g2 & bytes2);

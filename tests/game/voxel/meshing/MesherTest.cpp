@@ -202,6 +202,19 @@ TEST_P(MesherTest, RebuildShowsTheCellsAsTheyWereAtPrepare) {
     EXPECT_TRUE(SameBytes(mesh->Colors(), ref.colors));
 }
 
+TEST_P(MesherTest, GridOfAnotherSizeStillMeshesCorrectly) {
+    // A mesher is made per grid size; handed a bigger grid anyway it resizes instead of overrunning.
+    const VoxelData small = ToData(meshing_grids::Solid({2, 2, 2}));
+    const Grid big = meshing_grids::Building({12, 9, 10}, 4);
+    const VoxelData bigData = ToData(big);
+    auto mesher = MakeMesher(GetParam(), 1.0f, small);
+    auto mesh = Build(*mesher, bigData);
+    GreedyMeshLists ref;
+    ReferenceGreedyMesh(big.cells, big.palette, big.size, 1.0f, 0, 3, ref);
+    EXPECT_TRUE(SameBytes(mesh->Vertices(), ref.vertices));
+    EXPECT_EQ(mesh->GetIndices(), std::vector<uint32_t>(ref.triangles.begin(), ref.triangles.end()));
+}
+
 TEST_P(MesherTest, CallsAfterDisposeDoNothing) {
     const VoxelData data = ToData(meshing_grids::Solid({2, 2, 2}));
     auto mesher = MakeMesher(GetParam(), 1.0f, data);
