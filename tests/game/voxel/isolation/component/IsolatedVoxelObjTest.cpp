@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -103,6 +105,26 @@ TEST_F(IsolatedVoxelObjTest, LoosePartFallsAsANewVoxelObjectWhereItWas) {
     ASSERT_TRUE(spawned[0]);
     EXPECT_LT(part->transform()->position().y, startY - 0.1f);  // it falls
     EXPECT_EQ(tower->ActiveVoxelCount(), 9);                    // and the tower keeps its anchored half
+}
+
+TEST_F(IsolatedVoxelObjTest, OnWorkerThreadsThePartArrivesAFewFramesLater) {
+    auto pool = engine::CreateThreadPoolJobSystem(2);
+    engine::ScopedJobSystem workers(*pool);
+    IsolatedVoxelObj* tower = MakeParent(game::IsolationMode::Fragment);
+    // Frames take no real time here, so each waits a little for the workers.
+    for (int frame = 0; frame < 2000 && spawned.empty(); ++frame) {
+        runtime.StepFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(tower->ActiveVoxelCount(), 9);
+    const Vector3 expected = tower->transform()->TransformPoint(Vector3(0, 2, 0) * 0.5f);
+    EXPECT_NEAR(engine::Distance(spawnPositions[0], expected), 0.0f, 1e-4f);
+    for (int frame = 0; frame < 2000 && !tower->CanDestroyObject(); ++frame) {
+        runtime.StepFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(tower->CanDestroyObject());
 }
 
 TEST_F(IsolatedVoxelObjTest, RemoveModeEmptiesLoosePartsAndSpawnsNothing) {
