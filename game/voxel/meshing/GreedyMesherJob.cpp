@@ -394,8 +394,7 @@ void Sweep::Merge(int d, int plane) {
                 // uncovered and its mask bytes equal these.
                 int h = 1;
                 while (j + h < sv && AllSet(row + size_t(h) * size_t(wu), i, width) &&
-                       std::memcmp(faces + size_t(h) * size_t(su), faces, size_t(width) * sizeof(Voxel)) ==
-                           0) {
+                       SameFaces(faces + size_t(h) * size_t(su), faces, width)) {
                     ++h;
                 }
                 for (int l = 0; l < h; ++l)
