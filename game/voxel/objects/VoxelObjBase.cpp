@@ -104,7 +104,14 @@ engine::Routine VoxelObjBase::GenerateMesh(bool editorMode) {
     meshRegenerationActive = true;
     meshRoutineLive = true;
     if (calculateVoxelCount) currentVoxelCount = ActiveVoxelCount();
-    if (!voxelData || voxelData->IsEmpty()) {
+    if (!voxelData) {
+        // Nothing to mesh: a design-time build released its grid, and no grid means no change (an
+        // empty mesh here would make the object destroy itself).
+        meshRegenerationActive = false;
+        meshRoutineLive = false;
+        co_return;
+    }
+    if (voxelData->IsEmpty()) {
         SetMesh(nullptr, editorMode);
         // Outside editor mode the flag stays set until the object destroys itself next frame.
         if (editorMode) meshRegenerationActive = false;

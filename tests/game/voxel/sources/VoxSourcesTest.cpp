@@ -268,6 +268,11 @@ TEST_F(VoxSourcesTest, EditorLoadReadsTheFolderAndMeshesAtOnce) {
     EXPECT_TRUE(obj->targetFilter->sharedMesh());
     EXPECT_FALSE(obj->voxelData);
     EXPECT_EQ(manager->CachedModelCount(), 0u);
+    // The frames after it leave the object standing with its mesh.
+    runtime.StepFrames(3);
+    EXPECT_TRUE(obj->targetFilter->sharedMesh());
+    EXPECT_TRUE(obj->gameObject()->activeSelf());
+    EXPECT_FALSE(obj->objectDestructionRequested);
 
     struct Case {
         const char* path;
