@@ -1,6 +1,5 @@
 #pragma once
-// The game's content as the app starts it: scenes and templates registered by name, and the few
-// launch choices that scenes read (an automatic player, the first scene).
+// The game's content as the app starts it: every scene and template registered by name.
 //
 //   content::LaunchOptions launch;  launch.bot = true;
 //   content::RegisterContent(launch);                // once, before the first scene loads
@@ -8,17 +7,12 @@
 
 #include <string>
 
-namespace content {
+#include "content/launch/Launch.h"
 
-struct LaunchOptions {
-    bool bot = false;       ///< an automatic player takes the controls where a scene has one
-    bool headless = false;  ///< no window: scenes skip what only a person at the screen needs
-};
+namespace content {
 
 /// Registers every scene and template of the game. Safe to call more than once.
 void RegisterContent(const LaunchOptions& options);
-/// The launch choices given to RegisterContent.
-const LaunchOptions& Launch();
 /// The scene a run starts in when none is asked for.
 std::string FirstScene();
 

@@ -1,0 +1,117 @@
+#include "content/scenes/arena/ArenaScene.h"
+
+#include <string>
+
+#include "content/launch/Launch.h"
+#include "content/scenes/arena/ArenaBot.h"
+#include "content/scenes/arena/ArenaCamera.h"
+#include "content/scenes/arena/CarveTool.h"
+#include "content/templates/voxel/VoxelTemplates.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/components/Camera.h"
+#include "engine/render/components/Lighting.h"
+#include "engine/render/components/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/sound/SoundMgr.h"
+#include "game/voxel/destruction/dynamic/DynamicVoxelObj.h"
+#include "game/voxel/manager/VoxelManager.h"
+#include "game/voxel/sources/VoxDataProvider.h"
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+constexpr float kCellSize = 0.5f;  // metres per cell: a 100-cell tower stands 50 m tall
+
+void BuildGround() {
+    GameObject* ground = engine::CreatePrimitive(engine::PrimitiveType::Cube);
+    ground->SetName("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->transform()->SetLocalScale({400, 1, 400});
+    auto material = std::make_shared<engine::Material>();
+    material->color = engine::Color{0.42f, 0.5f, 0.36f};
+    ground->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    ground->AddComponent<engine::BoxCollider>();
+}
+
+void BuildSun() {
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({48, -35, 0});
+    sun->AddComponent<engine::Light>();
+    engine::RenderSettings::Reset();
+    engine::RenderSettings::fog = true;
+    engine::RenderSettings::fogStartDistance = 120;
+    engine::RenderSettings::fogEndDistance = 420;
+}
+
+game::VoxelManager* BuildVoxelManager() {
+    // The manager is kept across scenes: reuse the one of an earlier scene.
+    auto* vm = GameObject::FindObjectOfType<game::VoxelManager>(true);
+    if (!vm) vm = GameObject::Create("VoxelManager")->AddComponent<game::VoxelManager>();
+    ConfigureVoxelManager(*vm);
+    return vm;
+}
+
+// One building: a carvable voxel object stood upright (the model is stored z-up), anchored on its
+// bottom face, with its base centre on the object's origin.
+ArenaBot::Target BuildBuilding(game::VoxelManager* vm, int index, const Vector3& base) {
+    GameObject* go = GameObject::Create("Building" + std::to_string(index));
+    go->SetActive(false);  // configure everything before it wakes
+    go->transform()->SetPosition(base);
+    go->transform()->SetRotation(engine::Euler(-90, float(index * 37 % 90), 0));
+    auto* obj = go->AddComponent<game::DynamicVoxelObj>();
+    obj->QuickSetup(vm);
+    obj->objectScale = kCellSize;
+    obj->dynamicScale = kCellSize;
+    obj->pivotPlacement = {0.5f, 0.5f, 0.0f};
+    obj->isolationOrigin = game::IsolationOrigin::ZNeg;
+    obj->destroyScore = true;
+    auto* source = go->AddComponent<game::VoxFileDataProvider>();
+    source->modelPath = "Buildings/Building" + std::to_string(index);
+    go->SetActive(true);
+    // Aim boxes for the bot: generated buildings are at most 32 x 28 x 124 cells.
+    return ArenaBot::Target{base, Vector3{14, 45, 14}};
+}
+
+void BuildCamera(const std::vector<ArenaBot::Target>& targets) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({0, 22, -80});
+    cam->transform()->LookAt(Vector3{0, 18, 0});
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->farClipPlane = 600;
+    cam->AddComponent<engine::AudioListener>();
+    auto* tool = cam->AddComponent<CarveTool>();
+    if (Launch().bot) {
+        auto* bot = cam->AddComponent<ArenaBot>();
+        bot->tool = tool;
+        bot->targets = targets;
+    } else {
+        cam->AddComponent<ArenaCamera>();
+    }
+}
+
+void BuildArena(engine::Scene&) {
+    game::SoundMgr::Instance();  // the building-break sound plays through it
+    BuildGround();
+    BuildSun();
+    game::VoxelManager* vm = BuildVoxelManager();
+    std::vector<ArenaBot::Target> targets;
+    const Vector3 spots[] = {{-30, 0, 10}, {0, 0, 22}, {30, 0, 10}, {-22, 0, -22}, {22, 0, -22}, {0, 0, -5}};
+    for (int i = 0; i < 6; ++i)
+        targets.push_back(BuildBuilding(vm, i + 1, spots[i]));
+    BuildCamera(targets);
+}
+
+}  // namespace
+
+void RegisterArenaScene() {
+    RegisterVoxelTemplates();
+    engine::SceneManager::RegisterScene("Arena", BuildArena);
+}
+
+}  // namespace content
