@@ -14,6 +14,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/resources/Resources.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/render/debug/DebugViews.h"
 #include "engine/scene/Runtime.h"
@@ -134,9 +135,25 @@ int RunFrames(const Options& options, engine::Runtime& runtime, Presentation& pr
     return runner.Frames();
 }
 
+// The generated assets sit beside the build's programs: <build>/assets next to <build>/app/rubble.
+// RUBBLE_ASSETS overrides that (tests and installed copies).
+void FindAssets() {
+    if (const char* env = std::getenv("RUBBLE_ASSETS"); env && *env) return;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return;
+    const std::filesystem::path assets = exe.parent_path().parent_path() / "assets";
+    if (std::filesystem::is_directory(assets, ec)) {
+        engine::Resources::SetRoot(assets);
+    } else {
+        engine::Debug::LogWarning("Assets folder not found at " + assets.string() + "; set RUBBLE_ASSETS");
+    }
+}
+
 }  // namespace
 
 int RunGame(const Options& options) {
+    FindAssets();
     engine::Random::InitState(options.seed);
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(options.dataDir);
