@@ -17,8 +17,7 @@ constexpr int kMaxPathPolys = 2048;
 constexpr int kMaxCorners = 256;
 /// The box that snaps path ends onto the mesh (half extents).
 constexpr float kEndSnap[3] = {1.0f, 2.0f, 1.0f};
-/// Tile cache requests handed over at once: the cache rebuilds at most 64 tiles per batch and
-/// silently skips the rest, and one obstacle piece touches at most four tiles.
+/// Obstacle pieces handed to the tile cache per batch (see SubmitObstacles).
 constexpr int kPiecesPerBatch = 16;
 /// Tiles rebuilt per Update (each takes well under a millisecond at the default tile size).
 constexpr int kTilesPerUpdate = 16;
@@ -63,6 +62,7 @@ void RecastWorld::MeshClear() {
     obstacles.ForEach([](ObstacleHandle, ObstacleRecord& r) {
         r.refs.clear();
         r.pendingAdd = true;
+        r.nextPiece = 0;
     });
 }
 
@@ -84,8 +84,8 @@ MeshInfo RecastWorld::MeshGetInfo() const {
     }
     info.built = info.polygonCount > 0;
     if (info.built) info.bounds = Bounds::FromMinMax(lo, hi);
-    const_cast<Pool<ObstacleRecord, ObstacleHandle>&>(obstacles).ForEach(
-        [&](ObstacleHandle, ObstacleRecord& r) { info.obstacleCount += r.refs.empty() ? 0 : 1; });
+    obstacles.ForEach(
+        [&](ObstacleHandle, const ObstacleRecord& r) { info.obstacleCount += r.refs.empty() ? 0 : 1; });
     return info;
 }
 
@@ -207,70 +207,75 @@ void RecastWorld::RemovePieces(ObstacleRecord& record) {
     pendingRemovals.insert(pendingRemovals.end(), record.refs.begin(), record.refs.end());
     record.refs.clear();
     record.pendingAdd = false;
+    record.nextPiece = 0;
 }
 
 bool RecastWorld::ObstaclesUpToDate() const {
     if (!tileCache) return true;
     bool pending = !pendingRemovals.empty() || tileCacheBusy;
-    const_cast<Pool<ObstacleRecord, ObstacleHandle>&>(obstacles).ForEach(
-        [&](ObstacleHandle, ObstacleRecord& r) { pending = pending || r.pendingAdd; });
+    obstacles.ForEach([&](ObstacleHandle, const ObstacleRecord& r) { pending = pending || r.pendingAdd; });
     return !pending;
 }
 
-bool RecastWorld::SubmitObstacle(ObstacleRecord& record) {
-    // The mesh keeps agent centres a radius away from walls; carve the same margin around boxes.
-    const float margin = buildDef.agentRadius;
-    const Vector3 half{record.def.halfExtents.x + margin, record.def.halfExtents.y,
-                       record.def.halfExtents.z + margin};
-    // A cache obstacle remembers at most eight tiles it touches: split large boxes into pieces of
-    // at most half a tile so that each piece touches four at most.
-    const float piece = tileWorldSize * 0.25f;
-    const int nx = std::max(1, int(std::ceil(half.x / piece))),
-              nz = std::max(1, int(std::ceil(half.z / piece)));
+namespace {
+
+/// How a box is cut for the tile cache, which remembers at most eight tiles per obstacle: pieces
+/// of at most half a tile each (a turned piece then touches four tiles at most).
+struct PieceGrid {
+    Vector3 half;  ///< of the whole box, with the agent margin
+    int nx = 1, nz = 1;
+    PieceGrid(const ObstacleDef& def, float margin, float tileWorldSize) {
+        // The mesh keeps agent centres a radius away from walls; carve the same margin round boxes.
+        const Vector3 h = glm::abs(def.halfExtents);
+        half = {h.x + margin, h.y, h.z + margin};
+        const float piece = tileWorldSize * 0.25f;
+        nx = std::max(1, int(std::ceil(half.x / piece)));
+        nz = std::max(1, int(std::ceil(half.z / piece)));
+    }
+    int Count() const { return nx * nz; }
+};
+
+}  // namespace
+
+void RecastWorld::SubmitObstacle(ObstacleRecord& record, int& budget) {
+    const PieceGrid grid(record.def, buildDef.agentRadius, tileWorldSize);
     const float yaw = record.def.yawDegrees * 3.14159265f / 180.0f;
     const float c = std::cos(yaw), s = std::sin(yaw);
-    for (int ix = 0; ix < nx; ++ix) {
-        for (int iz = 0; iz < nz; ++iz) {
-            // Piece centre in the box's frame, then turned into the world (+z towards +x).
-            const float lx = -half.x + half.x / float(nx) * float(2 * ix + 1);
-            const float lz = -half.z + half.z / float(nz) * float(2 * iz + 1);
-            const float center[3] = {record.def.center.x + c * lx + s * lz, record.def.center.y,
-                                     record.def.center.z - s * lx + c * lz};
-            const float ext[3] = {half.x / float(nx), half.y, half.z / float(nz)};
-            dtObstacleRef ref = 0;
-            dtStatus st = tileCache->addBoxObstacle(center, ext, yaw, &ref);
-            if (dtStatusFailed(st)) {
-                Debug::LogWarning(dtStatusDetail(st, DT_OUT_OF_MEMORY)
-                                      ? "NavMesh: too many carving obstacles; this one is left out"
-                                      : "NavMesh: a carving obstacle could not be added");
-                break;
-            }
-            record.refs.push_back(ref);
+    const float ext[3] = {grid.half.x / float(grid.nx), grid.half.y, grid.half.z / float(grid.nz)};
+    for (; record.nextPiece < grid.Count() && budget > 0; ++record.nextPiece, --budget) {
+        const int ix = record.nextPiece / grid.nz, iz = record.nextPiece % grid.nz;
+        // Piece centre in the box's frame, then turned into the world (+z towards +x).
+        const float lx = -grid.half.x + ext[0] * float(2 * ix + 1);
+        const float lz = -grid.half.z + ext[2] * float(2 * iz + 1);
+        const float center[3] = {record.def.center.x + c * lx + s * lz, record.def.center.y,
+                                 record.def.center.z - s * lx + c * lz};
+        dtObstacleRef ref = 0;
+        const dtStatus st = tileCache->addBoxObstacle(center, ext, yaw, &ref);
+        if (dtStatusFailed(st)) {
+            // Only running out of obstacle slots gets here (batches stay under the request limit).
+            Debug::LogWarning("NavMesh: too many carving obstacles (" +
+                              std::to_string(buildDef.maxObstacles) + " pieces); part of a box is left out");
+            record.nextPiece = grid.Count();
+            break;
         }
+        record.refs.push_back(ref);
+        tileCacheBusy = true;
     }
-    record.pendingAdd = false;
-    return true;
+    record.pendingAdd = record.nextPiece < grid.Count();
 }
 
 void RecastWorld::SubmitObstacles() {
+    // One batch at a time: the cache takes 64 requests and rebuilds at most 64 tiles per batch,
+    // silently skipping the rest; a piece touches four tiles at most.
     if (!tileCache || tileCacheBusy) return;
     int budget = kPiecesPerBatch;
-    while (!pendingRemovals.empty() && budget > 0) {
+    for (; !pendingRemovals.empty() && budget > 0; --budget) {
         tileCache->removeObstacle(pendingRemovals.back());
         pendingRemovals.pop_back();
-        --budget;
         tileCacheBusy = true;
     }
-    const float piece = tileWorldSize * 0.25f;
     obstacles.ForEach([&](ObstacleHandle, ObstacleRecord& r) {
-        if (!r.pendingAdd || budget <= 0) return;
-        const int pieces = int(std::ceil((r.def.halfExtents.x + buildDef.agentRadius) / piece)) *
-                           int(std::ceil((r.def.halfExtents.z + buildDef.agentRadius) / piece));
-        // A box larger than a whole batch goes alone.
-        if (pieces > budget && budget < kPiecesPerBatch) return;
-        SubmitObstacle(r);
-        budget -= pieces;
-        tileCacheBusy = true;
+        if (r.pendingAdd && budget > 0) SubmitObstacle(r, budget);
     });
 }
 

@@ -95,12 +95,18 @@ struct Pool {
         for (uint32_t i = 1; i < slots.size(); ++i)
             if (slots[i].live) fn(H{i, slots[i].generation}, slots[i].value);
     }
+    template <class Fn>
+    void ForEach(Fn&& fn) const {
+        for (uint32_t i = 1; i < slots.size(); ++i)
+            if (slots[i].live) fn(H{i, slots[i].generation}, slots[i].value);
+    }
 };
 
 struct ObstacleRecord {
     ObstacleDef def;
     std::vector<dtObstacleRef> refs;  ///< pieces in the tile cache (several for a large box)
-    bool pendingAdd = false;          ///< waiting to be handed to the tile cache
+    bool pendingAdd = false;          ///< (more) pieces wait to be handed to the tile cache
+    int nextPiece = 0;                ///< first piece not yet handed over
 };
 
 struct AgentRecord {
@@ -156,7 +162,8 @@ private:
 
     // obstacles (nav_recast.cpp)
     void SubmitObstacles();
-    bool SubmitObstacle(ObstacleRecord& record);
+    /// Hands up to `budget` more pieces of the box to the tile cache (counting the budget down).
+    void SubmitObstacle(ObstacleRecord& record, int& budget);
     void RemovePieces(ObstacleRecord& record);
     void StepTileCache(int maxTiles);
 

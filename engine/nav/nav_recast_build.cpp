@@ -133,6 +133,7 @@ bool RecastWorld::MeshBuild(const BuildDef& def, const Geometry& geometry) {
     obstacles.ForEach([](ObstacleHandle, ObstacleRecord& r) {
         r.refs.clear();
         r.pendingAdd = true;
+        r.nextPiece = 0;
     });
     ObstaclesFlush();
     return true;

@@ -1,4 +1,5 @@
 // Paths over the mesh, and carving boxes that cut them and give them back.
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "tests/engine/nav/NavTestScene.h"
 
@@ -129,10 +130,30 @@ TEST(NavObstacle, ABoxSpanningManyTilesCarvesAllOfThem) {
     NavScene s;
     s.Floor(80, 80);  // 5 x 5 tiles
     ASSERT_TRUE(NavMesh::Build());
-    s.Obstacle({0, 1, 0}, {3, 2, 84});
+    // 20 x 84 m: cut into 33 pieces, more than one batch of the tile cache takes.
+    s.Obstacle({0, 1, 0}, {20, 2, 84});
     NavMesh::FlushObstacles();
     EXPECT_EQ(NavScene::PathStatus({-20, 0, 30}, {20, 0, -30}), NavMeshPathStatus::PathPartial);
     EXPECT_EQ(NavScene::PathStatus({-20, 0, 30}, {-20, 0, -30}), NavMeshPathStatus::PathComplete);
+    NavMeshHit hit;  // nothing is left under the box, on any tile
+    for (float z = -36; z <= 36; z += 8)
+        EXPECT_FALSE(NavMesh::SamplePosition({0, 0, z}, hit, 8, NavMesh::AllAreas)) << z;
+}
+
+TEST(NavObstacle, RunningOutOfObstacleSlotsIsLoggedAndTheRestStillWorks) {
+    NavScene s;
+    s.Floor(40, 6);
+    NavMeshBuildSettings settings;
+    settings.maxObstacles = 4;  // each box across the corridor takes two
+    ASSERT_TRUE(NavMesh::Build(settings));
+    LogCapture capture;
+    s.Obstacle({-10, 1, 0}, {2, 2, 10});
+    s.Obstacle({0, 1, 0}, {2, 2, 10});
+    s.Obstacle({10, 1, 0}, {2, 2, 10});
+    NavMesh::FlushObstacles();
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "too many carving obstacles"));
+    EXPECT_EQ(NavScene::PathStatus({-15, 0, 0}, {-5, 0, 0}), NavMeshPathStatus::PathPartial);
+    EXPECT_EQ(NavScene::PathStatus({-5, 0, 0}, {5, 0, 0}), NavMeshPathStatus::PathPartial);
 }
 
 TEST(NavObstacle, ObstaclesMadeBeforeTheBuildCarveTheNewMesh) {
