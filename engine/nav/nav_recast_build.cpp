@@ -71,6 +71,15 @@ rcConfig TileConfig(const BuildDef& def) {
     return cfg;
 }
 
+/// Every index in range and every vertex finite: anything else would send Recast out of bounds.
+bool GeometryUsable(const Geometry& g) {
+    for (const Vector3& v : g.vertices)
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
+    for (uint32_t i : g.indices)
+        if (i >= g.vertices.size()) return false;
+    return true;
+}
+
 bool DefUsable(const BuildDef& def) {
     return def.cellSize > 0.01f && def.cellHeight > 0.01f && def.agentRadius >= 0 && def.agentHeight > 0 &&
            def.tileSize >= 8 && def.tileSize <= 255 && def.maxObstacles > 0;
@@ -117,6 +126,11 @@ bool RecastWorld::MeshBuild(const BuildDef& def, const Geometry& geometry) {
         Debug::LogWarning("NavMesh: no source geometry to build from");
         return false;
     }
+    if (!GeometryUsable(geometry)) {
+        Debug::LogError(
+            "NavMesh: the source geometry has a vertex that is not a number or an index out of range");
+        return false;
+    }
     buildDef = def;
     if (!BuildTiles(def, geometry)) {
         MeshClear();
@@ -150,11 +164,17 @@ bool RecastWorld::BuildTiles(const BuildDef& def, const Geometry& geometry) {
     }
     // Head room above the highest floor, so that its spans are not cut off.
     bmax[1] += def.agentHeight;
+    const float cellsX = (bmax[0] - bmin[0]) / def.cellSize, cellsZ = (bmax[2] - bmin[2]) / def.cellSize;
+    if (!(cellsX >= 0 && cellsZ >= 0 && cellsX * cellsZ <= 16384.0f * float(def.tileSize * def.tileSize))) {
+        Debug::LogError(
+            "NavMesh: the build area is too large for the cell size; raise the tile or cell size");
+        return false;
+    }
     int gw = 0, gh = 0;
     rcCalcGridSize(bmin, bmax, def.cellSize, &gw, &gh);
     const int tilesX = (gw + def.tileSize - 1) / def.tileSize;
     const int tilesZ = (gh + def.tileSize - 1) / def.tileSize;
-    if (tilesX <= 0 || tilesZ <= 0 || tilesX * tilesZ > 16384) {
+    if (tilesX <= 0 || tilesZ <= 0 || tilesX * tilesZ > 16384) {  // after the check above: rounding only
         Debug::LogError("NavMesh: the build area gives " + std::to_string(tilesX) + " x " +
                         std::to_string(tilesZ) + " tiles; raise the tile or cell size");
         return false;

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneManager.h"
 #include "tests/engine/nav/NavTestScene.h"
 
+#include <cmath>
 #include <functional>
 
 namespace nav_test {
@@ -140,6 +141,33 @@ TEST(NavMeshBuild, UnusableSettingsAreRefusedWithALogLine) {
     EXPECT_FALSE(NavMesh::Build(bad));
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "unusable build settings"));
     EXPECT_EQ(NavMesh::DebugDump(), "NavMesh: none");
+}
+
+TEST(NavMeshBuild, BrokenOrHugeGeometryIsRefusedWithALogLine) {
+    NavScene s;
+    auto world = nav::CreateRecastWorld();
+    nav::Geometry floor;
+    floor.Append({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 2, 1, 0, 3, 2}, nav::kAreaWalkable);
+    ASSERT_TRUE(world->MeshBuild({}, floor));
+
+    nav::Geometry badIndex = floor;
+    badIndex.indices.push_back(0);
+    badIndex.indices.push_back(1);
+    badIndex.indices.push_back(99);
+    nav::Geometry notANumber = floor;
+    notANumber.vertices[1].y = std::nanf("");
+    nav::Geometry huge = floor;
+    huge.vertices[2] = {1e9f, 0, 1e9f};
+    for (const nav::Geometry* g : {&badIndex, &notANumber, &huge}) {
+        LogCapture capture;
+        EXPECT_FALSE(world->MeshBuild({}, *g));
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, "NavMesh:"));
+        EXPECT_FALSE(world->MeshGetInfo().built);  // the old mesh is gone, not half-replaced
+    }
+    // Append drops a triangle with a broken index instead of the whole list.
+    nav::Geometry appended;
+    appended.Append({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2, 0, 1, 7}, nav::kAreaWalkable);
+    EXPECT_EQ(appended.TriangleCount(), 1);
 }
 
 struct SampleCase {
