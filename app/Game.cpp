@@ -8,6 +8,7 @@
 
 #include "app/FrameStats.h"
 #include "content/boot/Content.h"
+#include "content/templates/voxel/VoxelTemplates.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -107,6 +108,9 @@ private:
             f.drawCalls = s.drawCalls;
             f.triangles = s.triangles;
         }
+        const content::VoxelCensus census = content::CountVoxelObjects();
+        f.voxelObjects = census.voxelObjects;
+        f.fragments = census.fragments;
         std::printf("%s\n", FormatFigures(f).c_str());
     }
 

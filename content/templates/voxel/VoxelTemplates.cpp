@@ -78,6 +78,19 @@ void BuildLoosePart(engine::GameObject& root) {
 
 }  // namespace
 
+VoxelCensus CountVoxelObjects() {
+    VoxelCensus c;
+    for (game::VoxelObjBase* v : engine::GameObject::FindObjectsOfType<game::VoxelObjBase>()) {
+        if (v->gameObject()->GetComponent<game::DestroyVoxelObj>()) {
+            ++c.fragments;
+        } else {
+            ++c.voxelObjects;
+        }
+    }
+    c.fragments += int(engine::GameObject::FindObjectsOfType<PieceLifetime>().size());
+    return c;
+}
+
 void RegisterVoxelTemplates() {
     engine::Prefabs::Register(kGridFragmentTemplate, BuildGridFragment);
     engine::Prefabs::Register(kPieceTemplate, BuildPiece);

@@ -17,6 +17,13 @@ inline constexpr const char* kGridFragmentTemplate = "Voxel/GridFragment";
 inline constexpr const char* kPieceTemplate = "Voxel/Piece";
 inline constexpr const char* kLoosePartTemplate = "Voxel/LoosePart";
 
+/// Live voxel objects in the loaded scenes: buildings and parts, and the flying debris among them.
+struct VoxelCensus {
+    int voxelObjects = 0;  ///< active voxel objects that are not debris
+    int fragments = 0;     ///< active grid fragments and single-cell pieces
+};
+VoxelCensus CountVoxelObjects();
+
 /// Registers the three templates. Safe to call more than once.
 void RegisterVoxelTemplates();
 /// Points a manager's standard settings at the templates: sphere-based fragments, loose parts as
