@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+struct rcHeightfieldLayerSet;
+
 namespace engine::nav::recast {
 
 /// Owning pointers with the library's own free functions.
@@ -157,6 +159,8 @@ private:
     // build (nav_recast_build.cpp)
     bool BuildTiles(const BuildDef& def, const Geometry& geometry);
     bool InitTileCache(const BuildDef& def, const float* bmin, const float* bmax, int tilesX, int tilesZ);
+    /// Hands a tile's voxel layers to the tile cache; returns how many it took.
+    int AddTileLayers(const rcHeightfieldLayerSet& lset, int tx, int tz);
     int RasterizeTile(const BuildDef& def, const Geometry& geometry, int tx, int tz, const float* bmin,
                       const float* bmax);
 

@@ -85,6 +85,29 @@ bool DefUsable(const BuildDef& def) {
            def.tileSize >= 8 && def.tileSize <= 255 && def.maxObstacles > 0;
 }
 
+/// The triangles overlapping a tile (with its border) and their raster areas.
+void SelectTriangles(const BuildDef& def, const Geometry& geometry, const rcConfig& cfg,
+                     std::vector<int>& tris, std::vector<unsigned char>& areas) {
+    const float minNormalY = std::cos(def.agentMaxSlope / 180.0f * 3.14159265f);
+    for (size_t t = 0; t + 2 < geometry.indices.size(); t += 3) {
+        const Vector3& a = geometry.vertices[geometry.indices[t]];
+        const Vector3& b = geometry.vertices[geometry.indices[t + 1]];
+        const Vector3& c = geometry.vertices[geometry.indices[t + 2]];
+        if (std::max({a.x, b.x, c.x}) < cfg.bmin[0] || std::min({a.x, b.x, c.x}) > cfg.bmax[0] ||
+            std::max({a.z, b.z, c.z}) < cfg.bmin[2] || std::min({a.z, b.z, c.z}) > cfg.bmax[2])
+            continue;
+        const size_t tri = t / 3;
+        const int area = tri < geometry.areas.size() ? geometry.areas[tri] : kAreaWalkable;
+        // Sources come from meshes and colliders of either winding (and Recast's frame is
+        // right-handed where ours is left-handed), so a face counts as floor by its slope alone.
+        const Vector3 n = Normalized(glm::cross(b - a, c - a));
+        const bool walkable = area != kAreaNotWalkable && area < kAreaCount && std::abs(n.y) >= minNormalY;
+        tris.insert(tris.end(),
+                    {int(geometry.indices[t]), int(geometry.indices[t + 1]), int(geometry.indices[t + 2])});
+        areas.push_back(walkable ? RasterArea(area) : RC_NULL_AREA);
+    }
+}
+
 }  // namespace
 
 dtStatus CopyCompressor::compress(const unsigned char* buffer, const int bufferSize,
@@ -248,27 +271,9 @@ int RecastWorld::RasterizeTile(const BuildDef& def, const Geometry& geometry, in
     cfg.bmax[0] = bmin[0] + float(tx + 1) * tileWorldSize + border;
     cfg.bmax[2] = bmin[2] + float(tz + 1) * tileWorldSize + border;
 
-    // The triangles overlapping this tile (with its border), and their raster areas.
     std::vector<int> tris;
     std::vector<unsigned char> areas;
-    const float minNormalY = std::cos(def.agentMaxSlope / 180.0f * 3.14159265f);
-    for (size_t t = 0; t + 2 < geometry.indices.size(); t += 3) {
-        const Vector3& a = geometry.vertices[geometry.indices[t]];
-        const Vector3& b = geometry.vertices[geometry.indices[t + 1]];
-        const Vector3& c = geometry.vertices[geometry.indices[t + 2]];
-        if (std::max({a.x, b.x, c.x}) < cfg.bmin[0] || std::min({a.x, b.x, c.x}) > cfg.bmax[0] ||
-            std::max({a.z, b.z, c.z}) < cfg.bmin[2] || std::min({a.z, b.z, c.z}) > cfg.bmax[2])
-            continue;
-        const size_t tri = t / 3;
-        const int area = tri < geometry.areas.size() ? geometry.areas[tri] : kAreaWalkable;
-        // Recast's frame is right-handed: a triangle facing up in ours winds the other way there,
-        // so both windings count as floor.
-        const Vector3 n = Normalized(glm::cross(b - a, c - a));
-        const bool walkable = area != kAreaNotWalkable && area < kAreaCount && std::abs(n.y) >= minNormalY;
-        tris.insert(tris.end(),
-                    {int(geometry.indices[t]), int(geometry.indices[t + 1]), int(geometry.indices[t + 2])});
-        areas.push_back(walkable ? RasterArea(area) : RC_NULL_AREA);
-    }
+    SelectTriangles(def, geometry, cfg, tris, areas);
     if (areas.empty()) return 0;
 
     rcContext ctx(false);
@@ -290,9 +295,13 @@ int RecastWorld::RasterizeTile(const BuildDef& def, const Geometry& geometry, in
     std::unique_ptr<rcHeightfieldLayerSet, LayerSetFree> lset(rcAllocHeightfieldLayerSet());
     if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, cfg.borderSize, cfg.walkableHeight, *lset)) return 0;
 
+    return AddTileLayers(*lset, tx, tz);
+}
+
+int RecastWorld::AddTileLayers(const rcHeightfieldLayerSet& lset, int tx, int tz) {
     int added = 0;
-    for (int i = 0; i < std::min(lset->nlayers, 255); ++i) {
-        const rcHeightfieldLayer& layer = lset->layers[i];
+    for (int i = 0; i < std::min(lset.nlayers, 255); ++i) {
+        const rcHeightfieldLayer& layer = lset.layers[i];
         dtTileCacheLayerHeader header;
         std::memset(&header, 0, sizeof(header));
         header.magic = DT_TILECACHE_MAGIC;

@@ -35,7 +35,8 @@ public:
     static GlobalTool& Instance();
 
     /// Finds the player's transform, or null when there is none. The player's module installs it;
-    /// while it is empty (or answers null) the active object tagged "Player" is used.
+    /// while it is empty (or answers null) the active object tagged "Player" is used. It must look
+    /// the player up on every call (never capture a scene object: scenes change under it).
     static inline std::function<engine::Transform*()> playerLocator;
     /// The player's transform through the seam, or null.
     static engine::Transform* PlayerTransform();
