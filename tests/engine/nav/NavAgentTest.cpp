@@ -179,6 +179,48 @@ TEST(NavAgent, AgentsKeepTheirPlacesOverARebuildAndAgentsMadeEarlierJoinIt) {
     EXPECT_FALSE(early->isOnNavMesh());
 }
 
+struct SpeedCase {
+    float speed;
+    float acceleration;
+};
+
+TEST(NavAgent, SpeedAndAccelerationSetTheWalk) {
+    const SpeedCase cases[] = {{2, 8}, {6, 8}, {6, 1}};
+    for (const SpeedCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << ", acceleration " << c.acceleration);
+        NavScene s;
+        s.Floor(60, 10);
+        ASSERT_TRUE(NavMesh::Build());
+        NavMeshAgent* agent = s.Agent({-25, 0, 0});
+        agent->SetSpeed(c.speed);
+        agent->SetAcceleration(c.acceleration);
+        ASSERT_TRUE(agent->SetDestination({25, 0, 0}));
+        s.runtime.StepFrames(30);  // half a second: still speeding up at 1 m/s^2
+        EXPECT_NEAR(glm::length(agent->velocity()), std::min(c.speed, c.acceleration * 0.5f), 0.15f);
+        s.runtime.StepFrames(60 * 3);
+        if (c.acceleration > 2) {
+            EXPECT_NEAR(glm::length(agent->velocity()), c.speed, 0.05f);
+        }
+    }
+}
+
+TEST(NavAgent, AreaMaskKeepsTheAgentOffOtherAreas) {
+    NavScene s;
+    s.Floor(20, 20);
+    s.Block("Grass", {0, -0.5f, 25}, {20, 1, 30}, 3);  // joins the floor's north edge
+    ASSERT_TRUE(NavMesh::Build());
+    NavMeshAgent* agent = s.Agent({0, 0, 0});
+    agent->SetAreaMask(NavMesh::kWalkableMask);
+    EXPECT_FALSE(agent->SetDestination({0, 0, 30}));  // no walkable ground near the target
+    NavMeshPath path;
+    EXPECT_TRUE(agent->CalculatePath({0, 0, 9}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    agent->SetAreaMask(NavMesh::AllAreas);
+    EXPECT_TRUE(agent->SetDestination({0, 0, 30}));
+    s.runtime.StepFrames(60 * 12);
+    EXPECT_LT(Horizontal(agent->transform()->position(), {0, 0, 30}), 0.2f);
+}
+
 TEST(NavAgent, DisabledAgentRefusesDestinationsWithAWarning) {
     NavScene s;
     s.Floor(30, 30);
