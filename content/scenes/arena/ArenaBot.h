@@ -1,13 +1,19 @@
 #pragma once
-// An automatic player for the arena: it circles the buildings with the camera and carves into them
-// at a steady pace, so that a headless run shows destruction. Its choices come from the engine's
-// random source, so a run with the same seed carves the same holes.
+// An automatic player for the arena: it circles the buildings with the camera, shoots holes into
+// them where the camera looks, and every few seconds cuts one building through at a storey so that
+// the part above comes loose and falls. Its choices come from the engine's random source, so a run
+// with the same seed carves the same holes.
 
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/mesh/Bounds.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+
+namespace game {
+class DynamicVoxelObj;
+}
 
 namespace content {
 
@@ -15,26 +21,34 @@ class CarveTool;
 
 class ArenaBot : public engine::Component {
 public:
-    float orbitRadius = 75.0f;  ///< metres from the arena's centre
-    float orbitHeight = 28.0f;
-    float orbitSpeed = 6.0f;      ///< degrees per second
-    float carveInterval = 0.12f;  ///< seconds of game time between attempts
+    float orbitRadius = 95.0f;      ///< metres from the arena's centre
+    float orbitHeight = 36.0f;      ///< metres above the ground
+    float orbitSpeed = 6.0f;        ///< degrees per second
+    float shotInterval = 0.15f;     ///< seconds of game time between holes
+    float demolishInterval = 4.0f;  ///< seconds between storey cuts
     engine::Ref<CarveTool> tool;
-    /// Points the bot aims at: the buildings' centres and sizes (world space).
-    struct Target {
-        engine::Vector3 base;
-        engine::Vector3 size;
-    };
-    std::vector<Target> targets;
+    std::vector<engine::Ref<game::DynamicVoxelObj>> buildings;
 
     void Update() override;
-    int Attempts() const { return attempts; }
+    int Shots() const { return shots; }
+    int Cuts() const { return cutsDone; }
 
 private:
+    void Orbit(float dt);
+    void Shoot();
+    void Demolish();
+    /// The world box of a building's mesh; false when it is gone or not meshed yet.
+    static bool BoundsOf(game::DynamicVoxelObj& building, engine::Bounds& out);
+
     float angle = 200.0f;
-    float sinceCarve = 0;
-    int attempts = 0;
-    size_t next = 0;
+    float sinceShot = 0;
+    float sinceDemolish = 0;
+    int shots = 0;
+    int cutsDone = 0;
+    size_t nextShot = 0;
+    size_t nextBuilding = 0;
+    int cutStep = -1;  ///< next line of the storey cut in progress; -1: none
+    float cutHeight = 0;
 };
 
 }  // namespace content

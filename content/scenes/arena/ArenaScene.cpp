@@ -5,6 +5,7 @@
 #include "content/launch/Launch.h"
 #include "content/scenes/arena/ArenaBot.h"
 #include "content/scenes/arena/ArenaCamera.h"
+#include "content/scenes/arena/ArenaScore.h"
 #include "content/scenes/arena/CarveTool.h"
 #include "content/templates/voxel/VoxelTemplates.h"
 #include "engine/audio/AudioSource.h"
@@ -58,7 +59,7 @@ game::VoxelManager* BuildVoxelManager() {
 
 // One building: a carvable voxel object stood upright (the model is stored z-up), anchored on its
 // bottom face, with its base centre on the object's origin.
-ArenaBot::Target BuildBuilding(game::VoxelManager* vm, int index, const Vector3& base) {
+game::DynamicVoxelObj* BuildBuilding(game::VoxelManager* vm, int index, const Vector3& base) {
     GameObject* go = GameObject::Create("Building" + std::to_string(index));
     go->SetActive(false);  // configure everything before it wakes
     go->transform()->SetPosition(base);
@@ -73,11 +74,10 @@ ArenaBot::Target BuildBuilding(game::VoxelManager* vm, int index, const Vector3&
     auto* source = go->AddComponent<game::VoxFileDataProvider>();
     source->modelPath = "Buildings/Building" + std::to_string(index);
     go->SetActive(true);
-    // Aim boxes for the bot: generated buildings are at most 32 x 28 x 124 cells.
-    return ArenaBot::Target{base, Vector3{14, 45, 14}};
+    return obj;
 }
 
-void BuildCamera(const std::vector<ArenaBot::Target>& targets) {
+void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& buildings) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->transform()->SetPosition({0, 22, -80});
@@ -86,10 +86,11 @@ void BuildCamera(const std::vector<ArenaBot::Target>& targets) {
     camera->farClipPlane = 600;
     cam->AddComponent<engine::AudioListener>();
     auto* tool = cam->AddComponent<CarveTool>();
+    cam->AddComponent<ArenaScore>();
     if (Launch().bot) {
         auto* bot = cam->AddComponent<ArenaBot>();
         bot->tool = tool;
-        bot->targets = targets;
+        bot->buildings = buildings;
     } else {
         cam->AddComponent<ArenaCamera>();
     }
@@ -100,11 +101,10 @@ void BuildArena(engine::Scene&) {
     BuildGround();
     BuildSun();
     game::VoxelManager* vm = BuildVoxelManager();
-    std::vector<ArenaBot::Target> targets;
+    std::vector<engine::Ref<game::DynamicVoxelObj>> buildings;
     const Vector3 spots[] = {{-30, 0, 10}, {0, 0, 22}, {30, 0, 10}, {-22, 0, -22}, {22, 0, -22}, {0, 0, -5}};
-    for (int i = 0; i < 6; ++i)
-        targets.push_back(BuildBuilding(vm, i + 1, spots[i]));
-    BuildCamera(targets);
+    for (int i = 0; i < 6; ++i) buildings.emplace_back(BuildBuilding(vm, i + 1, spots[i]));
+    BuildCamera(buildings);
 }
 
 }  // namespace
