@@ -231,15 +231,43 @@ void TransposeSlices(int slices, int rowsT, int sx, const uint64_t* xRows, SrcRo
     }
 }
 
-// Quads collect here and go to the output lists in bulk: one append per list per batch instead of
-// one bounds-checked append per value.
-struct QuadBatch {
-    static constexpr int kQuads = 128;
-    int quads = 0;
-    Vector3 verts[kQuads * 4];
-    Vector3 normals[kQuads * 4];
-    Color colors[kQuads * 4];
-    int tris[kQuads * 6];
+// Where quads are written: straight into the output lists' storage. The lists keep the length of
+// the previous run (its values are overwritten), grow in big steps when a run needs more, and are
+// cut to the exact length at the end, so a rebuild of a similar grid neither copies nor fills.
+struct QuadOutput {
+    const GreedyMesherJob& job;
+    size_t quads = 0;
+    size_t room = 0;
+    Vector3* verts = nullptr;
+    Vector3* normals = nullptr;
+    Color* colors = nullptr;
+    int* tris = nullptr;
+
+    void Begin() {
+        room = std::min({job.vertices->size() / 4, job.normals->size() / 4, job.colors->size() / 4,
+                         job.triangles->size() / 6});
+        Point();
+    }
+    void Grow() {
+        room = std::max<size_t>(room * 2, 256);
+        job.vertices->Resize(room * 4);
+        job.normals->Resize(room * 4);
+        job.colors->Resize(room * 4);
+        job.triangles->Resize(room * 6);
+        Point();
+    }
+    void Point() {
+        verts = job.vertices->data();
+        normals = job.normals->data();
+        colors = job.colors->data();
+        tris = job.triangles->data();
+    }
+    void End() {
+        job.vertices->Resize(quads * 4);
+        job.normals->Resize(quads * 4);
+        job.colors->Resize(quads * 4);
+        job.triangles->Resize(quads * 6);
+    }
 };
 
 struct Sweep {
@@ -253,11 +281,9 @@ struct Sweep {
     const uint16_t* rowColors;     // per x row, then per y layer, per z layer, and the whole grid
     int missingColors = 0;
     int vertIndex = 0;
-    QuadBatch batch;
+    QuadOutput out;
 
     void Plane(int d, int layer);
-    /// Appends the batched quads to the output lists.
-    void Flush();
     void Merge(int d, int plane);
     void MergeOneColourPerSide(int d, int plane, uint8_t nearColor, uint8_t farColor);
     void Emit(int d, int plane, int i, int j, int w, int h, Voxel voxel);
@@ -426,14 +452,15 @@ void Sweep::Emit(int d, int plane, int i, int j, int w, int h, Voxel voxel) {
     const float s = job.inputTargetSize;
     const int vi = vertIndex;
     const int f = voxel.normal == 2 ? -1 : voxel.normal;
-    int* tris = batch.tris + batch.quads * 6;
+    if (out.quads == out.room) out.Grow();
+    int* tris = out.tris + out.quads * 6;
     tris[0] = vi;
     tris[1] = vi - f + 2;
     tris[2] = vi + f + 2;
     tris[3] = vi + 3;
     tris[4] = vi + f + 1;
     tris[5] = vi - f + 1;
-    Vector3* verts = batch.verts + batch.quads * 4;
+    Vector3* verts = out.verts + out.quads * 4;
     verts[0] = bottomLeft * s;
     verts[1] = bottomRight * s;
     verts[2] = topLeft * s;
@@ -447,19 +474,10 @@ void Sweep::Emit(int d, int plane, int i, int j, int w, int h, Voxel voxel) {
     }
     const Vector3 normal = axisMask * float(-f);
     for (int k = 0; k < 4; ++k) {
-        batch.colors[batch.quads * 4 + k] = c;
-        batch.normals[batch.quads * 4 + k] = normal;
+        out.colors[out.quads * 4 + k] = c;
+        out.normals[out.quads * 4 + k] = normal;
     }
-    if (++batch.quads == QuadBatch::kQuads) Flush();
-}
-
-void Sweep::Flush() {
-    const size_t n = size_t(batch.quads);
-    job.vertices->AddRange(std::span<const Vector3>(batch.verts, n * 4));
-    job.triangles->AddRange(std::span<const int>(batch.tris, n * 6));
-    job.normals->AddRange(std::span<const Vector3>(batch.normals, n * 4));
-    job.colors->AddRange(std::span<const Color>(batch.colors, n * 4));
-    batch.quads = 0;
+    ++out.quads;
 }
 
 struct RowBitsLayout {
@@ -500,10 +518,7 @@ size_t GreedyMesherJob::RowBitsLength(Vector3Int size, int startD, int endD) {
 }
 
 void GreedyMesherJob::Execute() {
-    vertices->Clear();
-    triangles->Clear();
-    normals->Clear();
-    colors->Clear();
+    // The lists are not cleared here but overwritten and cut to length at the end (QuadOutput).
     vertIndex = 0;
     const int S[3] = {inputSize.x, inputSize.y, inputSize.z};
     const size_t cellCount =
@@ -514,6 +529,10 @@ void GreedyMesherJob::Execute() {
         rowColors.size() < RowColorsLength(inputSize) || mask.size() < size_t(maxSide) * size_t(maxSide)) {
         engine::Debug::LogError(
             fmt::format("GreedyMesherJob: buffers do not fit a {}x{}x{} grid; no mesh", S[0], S[1], S[2]));
+        vertices->Clear();
+        triangles->Clear();
+        normals->Clear();
+        colors->Clear();
         return;
     }
     uint64_t* bits = rowBits.data();
@@ -542,12 +561,13 @@ void GreedyMesherJob::Execute() {
                 rowColors.data(),
                 0,
                 0,
-                {}};
+                {*this}};
+    sweep.out.Begin();
     for (int d = std::max(startD, 0); d < std::min(endD, 3); ++d) {
         for (int layer = -1; layer < S[d]; ++layer)
             sweep.Plane(d, layer);
     }
-    sweep.Flush();
+    sweep.out.End();
     vertIndex = sweep.vertIndex;
     if (sweep.missingColors > 0) {
         engine::Debug::LogWarning(

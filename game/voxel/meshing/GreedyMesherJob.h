@@ -40,7 +40,8 @@ struct GreedyMesherJob {
     int startD = 0;                 ///< first axis swept (0 = x, 1 = y, 2 = z)
     int endD = 3;                   ///< one past the last axis swept
 
-    /// Clears the four lists and fills them. Worker thread; touches only the buffers above.
+    /// Replaces the contents of the four lists with this grid's quads. Worker thread; touches only
+    /// the buffers above.
     void Execute();
 
     /// Entries rowColors needs for a grid of `size`.

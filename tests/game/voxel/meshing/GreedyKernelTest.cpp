@@ -113,6 +113,30 @@ TEST(GreedyKernelTest, MatchesReferenceOnEveryGridAndAxisRange) {
     }
 }
 
+TEST(GreedyKernelTest, RunsOnReusedListsGiveExactlyTheirOwnOutput) {
+    // The lists keep their length between runs and are overwritten: a smaller output must not
+    // leave a tail of the earlier one, a larger one must grow them.
+    using namespace meshing_grids;
+    const Grid grids[] = {Random({30, 20, 25}, 0.5, 5, 11), Random({30, 20, 25}, 0.02, 5, 12),
+                          Solid({30, 20, 25}), Random({30, 20, 25}, 0.6, 2, 13)};
+    GreedyBuffers buffers;
+    buffers.Allocate({30, 20, 25}, 0, 3);
+    for (const Grid& g : grids) {
+        GreedyMesherJob job;
+        buffers.Bind(job);
+        job.inputVoxels = g.cells;
+        job.inputPalette = g.palette;
+        job.inputSize = g.size;
+        job.Execute();
+        GreedyMeshLists ref;
+        ReferenceGreedyMesh(g.cells, g.palette, g.size, 1.0f, 0, 3, ref);
+        EXPECT_TRUE(SameBytes(buffers.vertices, ref.vertices));
+        EXPECT_TRUE(SameBytes(buffers.triangles, ref.triangles));
+        EXPECT_TRUE(SameBytes(buffers.normals, ref.normals));
+        EXPECT_TRUE(SameBytes(buffers.colors, ref.colors));
+    }
+}
+
 TEST(GreedyKernelTest, ColourOutsidePaletteIsDrawnWhiteAndLogged) {
     Grid g = meshing_grids::Empty({2, 1, 1}, 2);
     g.At(0, 0, 0) = Voxel(1, 1);
