@@ -12,12 +12,13 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/jobs/JobSystem.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderDevice.h"
-#include "engine/resources/Resources.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/render/debug/DebugViews.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
@@ -163,12 +164,18 @@ int RunGame(const Options& options) {
         options.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(options.dataDir);
     auto store = engine::OpenSettingsStore(dataDir);
     engine::ScopedSettings settings(*store);
-    // Headless runs mix sound only as frames pass, so they repeat exactly and need no sound card.
-    engine::Audio::StartOutput(options.headless ? engine::AudioOutput::Capture : engine::AudioOutput::Device);
+    // Headless runs finish every worker job within its frame, so that a run with the same seed and
+    // input is the same run (tests, bots, screenshots); a window gets the thread pool.
+    const bool windowed = !options.headless && options.screenshot.empty() && HasDisplay();
+    std::unique_ptr<engine::JobSystem> jobs =
+        windowed ? engine::CreateThreadPoolJobSystem() : engine::CreateInlineJobSystem();
+    engine::ScopedJobSystem useJobs(*jobs);
+    // Runs without a window mix sound only as frames pass: they repeat exactly, with no sound card.
+    engine::Audio::StartOutput(windowed ? engine::AudioOutput::Device : engine::AudioOutput::Capture);
 
     content::LaunchOptions launch;
     launch.bot = options.bot;
-    launch.headless = options.headless;
+    launch.headless = !windowed;
     content::RegisterContent(launch);
 
     const std::string scene = options.scene.empty() ? content::FirstScene() : options.scene;

@@ -1,0 +1,76 @@
+// The arena as a player meets it: buildings stand, the bot tears them down, loose storeys fall and
+// debris flies, without a window.
+
+#include <gtest/gtest.h>
+
+#include "content/boot/Content.h"
+#include "content/scenes/arena/ArenaBot.h"
+#include "content/templates/voxel/VoxelTemplates.h"
+#include "engine/core/Random.h"
+#include "engine/jobs/JobSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/SettingsStore.h"
+#include "game/voxel/destruction/dynamic/DynamicVoxelObj.h"
+
+namespace {
+
+struct ArenaRun {
+    explicit ArenaRun(bool bot) {
+        content::LaunchOptions launch;
+        launch.bot = bot;
+        launch.headless = true;
+        content::RegisterContent(launch);
+        engine::Random::InitState(7);
+        engine::SceneManager::LoadScene("Arena");
+    }
+    engine::InlineJobsScope jobs;  // jobs finish within their frame: the run repeats exactly
+    std::unique_ptr<engine::SettingsStore> store = engine::CreateMemorySettingsStore();
+    engine::ScopedSettings settings{*store};
+    engine::Runtime runtime;
+};
+
+int StandingCells() {
+    int cells = 0;
+    for (auto* b : engine::GameObject::FindObjectsOfType<game::DynamicVoxelObj>())
+        if (b->name().rfind("Building", 0) == 0) cells += b->ActiveVoxelCount();
+    return cells;
+}
+
+}  // namespace
+
+TEST(Arena, BuildingsStandUntilSomeoneCarves) {
+    ArenaRun run(false);
+    run.runtime.StepFrames(90);
+    const auto buildings = engine::GameObject::FindObjectsOfType<game::DynamicVoxelObj>();
+    ASSERT_EQ(buildings.size(), 6u);
+    for (auto* b : buildings) {
+        EXPECT_TRUE(b->isValidObject) << b->name();
+        EXPECT_GT(b->ActiveVoxelCount(), 5000) << b->name();
+        ASSERT_TRUE(b->cMesh) << b->name() << " has a mesh";
+        EXPECT_GT(b->cMesh->VertexCount(), 0);
+    }
+    const int before = StandingCells();
+    run.runtime.StepFrames(60);
+    EXPECT_EQ(StandingCells(), before) << "nothing falls by itself";
+    EXPECT_EQ(content::CountVoxelObjects().fragments, 0);
+}
+
+TEST(Arena, TheBotTearsBuildingsDownAndStoreysFall) {
+    ArenaRun run(true);
+    run.runtime.StepFrames(90);
+    const int before = StandingCells();
+    int mostFragments = 0, mostParts = 0;
+    for (int i = 0; i < 5; ++i) {
+        run.runtime.StepFrames(80);
+        mostFragments = std::max(mostFragments, content::CountVoxelObjects().fragments);
+        mostParts = std::max(mostParts, content::CountVoxelObjects().voxelObjects - 6);
+    }
+    EXPECT_LT(StandingCells(), before * 9 / 10) << "a tenth of the buildings is gone";
+    EXPECT_GT(mostFragments, 20) << "carving throws debris";
+    EXPECT_GE(mostParts, 1) << "a cut storey comes loose as a part of its own";
+    auto* bot = engine::GameObject::FindObjectOfType<content::ArenaBot>();
+    ASSERT_NE(bot, nullptr);
+    EXPECT_GE(bot->Cuts(), 1);
+}
