@@ -6,6 +6,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Transform.h"
 #include "game/voxel/manager/VoxelManager.h"
+#include "game/voxel/meshing/TripleGreedyMesher.h"
 #include "game/voxel/objects/VoxelObjBase.h"
 
 #include <gtest/gtest.h>
@@ -452,6 +453,7 @@ TEST(VoxelObjThreads, MeshUnderARunningBakeLivesUntilTheBakeEnds) {
     ASSERT_TRUE(b.obj->AssignVoxelData(SolidGrid({4, 4, 4}), false));
     runtime.StepFrames(3);  // meshed; the bake of that mesh is scheduled but cannot run
     ASSERT_TRUE(b.obj->colliderBakeActive);
+    ASSERT_TRUE(mc->isBaking()) << "the collider's worker bake is expected to be named ColliderBakeJob";
     std::weak_ptr<engine::Mesh> baking = b.obj->colliderBaker->mesh;
     ASSERT_FALSE(baking.expired());
 
@@ -487,6 +489,71 @@ TEST(VoxelObjThreads, MeshUnderARunningBakeLivesUntilTheBakeEnds) {
     engine::DestroyImmediate(b.root);
     jobs.Open();
     runtime.StepFrames(2);
+}
+
+TEST_F(VoxelObjTest, MesherFollowsTheSettings) {
+    for (auto type : {game::MeshCalculationType::Simple, game::MeshCalculationType::Parallel3}) {
+        auto settings = Settings();
+        settings->mesherType = type;
+        Built b = Make(ColliderKind::None, settings);
+        ASSERT_TRUE(b.obj->AssignVoxelData(SolidGrid({3, 2, 5}), false));
+        const bool triple = dynamic_cast<game::TripleGreedyMesher*>(b.obj->mesher.get()) != nullptr;
+        EXPECT_EQ(triple, type == game::MeshCalculationType::Parallel3);
+        Settle(b.obj);
+        ExpectNear(b.filter->sharedMesh()->bounds().size, {3, 2, 5});
+    }
+}
+
+std::shared_ptr<engine::Mesh> QuadMesh(float side) {
+    auto m = std::make_shared<engine::Mesh>();
+    const Vector3 v[] = {{0, 0, 0}, {side, 0, 0}, {side, 0, side}, {0, 0, side}};
+    const int t[] = {0, 2, 1, 0, 3, 2};
+    m->SetVertices(v);
+    m->SetTriangles(t);
+    m->RecalculateBounds();
+    return m;
+}
+
+TEST_F(VoxelObjTest, BakerSchedulesNothingWithoutBothAndNeverHandsBackAnOldMesh) {
+    GameObject* go = GameObject::Create("Baked");
+    auto* mc = go->AddComponent<engine::MeshCollider>();
+    game::ColliderBaker baker;
+    EXPECT_EQ(baker.bakeJob.bakeInfo.InstanceID, 0);
+    EXPECT_TRUE(baker.isCompleted());
+
+    auto first = QuadMesh(2);
+    mc->SetConvex(true);
+    baker.BakeCollider(mc, first);
+    EXPECT_EQ(baker.bakeJob.bakeInfo.InstanceID, first->GetInstanceID());
+    EXPECT_EQ(baker.bakeJob.bakeInfo.Convex, 1);
+    runtime.StepFrames(1);
+    EXPECT_TRUE(baker.isCompleted());
+    baker.FinishBaking();
+    EXPECT_EQ(mc->sharedMesh(), first);
+    EXPECT_FALSE(baker.mesh);  // let go once the bake is in
+
+    // Missing collider or mesh: nothing is scheduled, and the collider keeps what it has.
+    baker.BakeCollider(nullptr, QuadMesh(3));
+    EXPECT_TRUE(baker.isCompleted());
+    baker.FinishBaking();
+    baker.BakeCollider(mc, nullptr);
+    EXPECT_TRUE(baker.isCompleted());
+    mc->SetSharedMesh(nullptr);  // the object emptied meanwhile
+    baker.FinishBaking();
+    EXPECT_FALSE(mc->sharedMesh());
+
+    // A mesh set at once while a bake runs wins over the late bake.
+    baker.BakeCollider(mc, QuadMesh(4));
+    auto direct = QuadMesh(1);
+    mc->SetSharedMesh(direct);
+    EXPECT_TRUE(baker.isCompleted());
+    baker.FinishBaking();
+    EXPECT_EQ(mc->sharedMesh(), direct);
+    // A collider destroyed during its bake.
+    baker.BakeCollider(mc, QuadMesh(5));
+    engine::DestroyImmediate(go);
+    EXPECT_TRUE(baker.isCompleted());
+    baker.FinishBaking();
 }
 
 TEST_F(VoxelObjTest, ObjectPutAwayMidBuildTakesGridsAgain) {
