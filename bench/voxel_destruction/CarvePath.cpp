@@ -1,7 +1,239 @@
+// The whole path of one carve on a 128^3 building in a running headless scene with the worker pool:
+// request -> cells emptied -> fragments spawned -> new mesh in place, in frames, with the main thread's
+// time per frame of the carve (against idle frames of the same run) and the worker time of every job.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "bench/voxel_destruction/BenchCommon.h"
+#include "engine/jobs/JobSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Prefabs.h"
+#include "engine/scene/Runtime.h"
+#include "game/voxel/destruction/dynamic/DynamicVoxelObj.h"
+#include "game/voxel/manager/VoxelManager.h"
 
 namespace bench_destruction {
 
-void PrintCarvePath() {}
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Forwards to the worker pool and adds up how long each job ran, by job name.
+class TimedJobs final : public engine::JobSystem {
+public:
+    explicit TimedJobs(engine::JobSystem& inner) : inner(inner) {}
+    int WorkerCount() const override { return inner.WorkerCount(); }
+    std::string_view Name() const override { return "timed"; }
+    std::map<std::string, double> Take() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(totals, {});
+    }
+
+protected:
+    engine::JobHandle ScheduleJob(std::string_view name, std::function<void()> fn,
+                                  std::span<const engine::JobHandle> dependsOn) override {
+        std::string key(name.substr(0, name.find(' ')));
+        return inner.Schedule(
+            name,
+            [this, key, fn = std::move(fn)] {
+                const auto start = Clock::now();
+                fn();
+                const double ms = Ms(Clock::now() - start);
+                std::lock_guard<std::mutex> lock(mutex);
+                totals[key] += ms;
+            },
+            dependsOn);
+    }
+
+private:
+    engine::JobSystem& inner;
+    std::mutex mutex;
+    std::map<std::string, double> totals;
+};
+
+// A 128^3 building standing on y = 0: two-cell outer walls, a floor every 8 cells, window holes.
+game::VoxelData Building128() {
+    const engine::Vector3Int size(128);
+    std::vector<game::Voxel> cells(size_t(128) * 128 * 128);
+    for (int z = 0; z < 128; ++z)
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const bool wall = x < 2 || x > 125 || z < 2 || z > 125;
+                const bool floor = y % 8 == 0;
+                const bool window = (y % 8) >= 3 && (y % 8) <= 5 && ((x + z) % 8) >= 3 && ((x + z) % 8) <= 5;
+                if ((wall && !window) || floor)
+                    cells[size_t(game::VoxelData::To1D(x, y, z, size))] =
+                        game::Voxel(uint8_t(1 + (y / 8) % 3), 1);
+            }
+    std::vector<engine::Color> palette = {
+        {0, 0, 0}, {0.8f, 0.7f, 0.6f}, {0.6f, 0.6f, 0.6f}, {0.7f, 0.3f, 0.2f}};
+    return game::VoxelData(cells, palette, size);
+}
+
+// Sends the carve from inside a frame, as a weapon or a projectile does.
+class CarveTrigger final : public engine::Component {
+public:
+    engine::Ref<game::DynamicVoxelObj> target;
+    engine::Vector3 point{0};
+    bool armed = false;
+    bool accepted = false;
+    void Update() override {
+        if (!armed) return;
+        armed = false;
+        if (game::DynamicVoxelObj* t = target.Get()) accepted = t->AddDestruction_Sphere(point, 5.0f);
+    }
+};
+
+struct CarveRun {
+    int emptiedFrame = -1, spawnedFrame = -1, meshFrame = -1;
+    std::vector<double> frameMs;
+    std::map<std::string, double> workerMs;
+};
+
+// One frame of a 60 Hz game loop: the frame's work, then a wait for the rest of its 1/60 s, so that the
+// workers get the real time they would get between two frames. Returns the frame's main-thread time.
+double PacedFrame(engine::Runtime& runtime) {
+    const auto start = Clock::now();
+    runtime.StepFrames(1);
+    const auto end = Clock::now();
+    std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+    return Ms(end - start);
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+namespace {
+
+struct PathSummary {
+    std::vector<CarveRun> runs;
+    std::vector<double> idleMs;
+};
+
+// One building in its own runtime, meshed and isolated once, then carved `count` times from inside a
+// frame; each carve is followed until its fragments, its new mesh and its isolation pass are done.
+PathSummary RunCarves(TimedJobs& timed, game::MeshCalculationType mesher, int count) {
+    PathSummary out;
+    engine::Runtime runtime;
+    auto* manager = engine::GameObject::Create("VoxelManager")->AddComponent<game::VoxelManager>();
+    manager->standardCollider = game::ColliderType::None;
+    manager->standardMeshSettings->mesherType = mesher;
+    auto* building = engine::GameObject::Create("Building")->AddComponent<game::DynamicVoxelObj>();
+    building->QuickSetup(manager);
+    building->setPivot = false;
+    building->isoSettings = std::make_shared<game::IsoSettings>();
+    building->isoSettings->isolationFragmentPrefab = "Prefab/BenchFragment";
+    building->dynamicSettings = std::make_shared<game::DynSettings>();
+    building->dynamicSettings->fragmentPrefab = "Prefab/BenchFragment";
+    building->AssignVoxelData(Building128(), false);
+    bool meshed = false;
+    building->onMeshGenerated = [&](const std::shared_ptr<engine::Mesh>&) { meshed = true; };
+    auto* trigger = engine::GameObject::Create("Weapon")->AddComponent<CarveTrigger>();
+    trigger->target = building;
+    for (int i = 0; i < 600 && (building->meshRegenerationActive || building->isolatorActive || !meshed); ++i)
+        PacedFrame(runtime);
+    for (int i = 0; i < 30; ++i)
+        out.idleMs.push_back(PacedFrame(runtime));
+    timed.Take();
+
+    for (int n = 0; n < count; ++n) {
+        CarveRun run;
+        meshed = false;
+        trigger->point =
+            engine::Vector3(float(12 + 12 * (n % 9)), float(20 + 10 * (n % 9)), 1.0f);  // front wall
+        trigger->armed = true;
+        run.frameMs.push_back(PacedFrame(runtime));  // frame 0: the request is made in it
+        if (!trigger->accepted) continue;
+        for (int frame = 1; frame <= 40; ++frame) {
+            run.frameMs.push_back(PacedFrame(runtime));
+            if (run.emptiedFrame < 0 && !building->destructionActive) run.emptiedFrame = frame;
+            if (run.spawnedFrame < 0 && run.emptiedFrame > 0 && !building->fragmenterActive)
+                run.spawnedFrame = frame;
+            if (run.meshFrame < 0 && meshed) run.meshFrame = frame;
+            if (run.meshFrame > 0 && run.spawnedFrame > 0 && !building->isolatorActive &&
+                !building->isolationProcessorActive && !building->meshRegenerationActive)
+                break;
+        }
+        for (int i = 0; i < 10; ++i)
+            PacedFrame(runtime);  // the pieces wake and mesh before the next carve's clock starts
+        run.workerMs = timed.Take();
+        out.runs.push_back(std::move(run));
+    }
+    return out;
+}
+
+void PrintSummary(const char* title, const PathSummary& p) {
+    std::vector<double> emptied, spawnedAt, meshAt, maxFrame, sumFrame;
+    std::map<std::string, std::vector<double>> worker;
+    for (const CarveRun& r : p.runs) {
+        emptied.push_back(r.emptiedFrame);
+        spawnedAt.push_back(r.spawnedFrame);
+        meshAt.push_back(r.meshFrame);
+        maxFrame.push_back(*std::max_element(r.frameMs.begin(), r.frameMs.end()));
+        double total = 0;
+        for (double ms : r.frameMs)
+            total += ms;
+        sumFrame.push_back(total);
+        for (const auto& [name, ms] : r.workerMs)
+            worker[name].push_back(ms);
+    }
+    std::printf("  %s, %zu carves (medians; frame 0 is the frame of the request):\n", title, p.runs.size());
+    std::printf("    frames: cells emptied %.0f, fragments spawned %.0f, new mesh in place %.0f\n",
+                Median(emptied), Median(spawnedAt), Median(meshAt));
+    std::printf(
+        "    main thread: slowest frame %.2f ms, all frames of the carve %.2f ms, idle frame %.3f ms\n",
+        Median(maxFrame), Median(sumFrame), Median(p.idleMs));
+    if (!p.runs.empty()) {
+        std::printf("    main thread per frame of the first carve (ms):");
+        for (double ms : p.runs.front().frameMs)
+            std::printf(" %.2f", ms);
+        std::printf("\n");
+    }
+    std::printf("    worker time per carve (ms):");
+    for (const auto& [name, v] : worker)
+        std::printf(" %s %.3f;", name.c_str(), Median(v));
+    std::printf("\n");
+}
+
+}  // namespace
+
+void PrintCarvePath() {
+    auto pool = engine::CreateThreadPoolJobSystem();
+    TimedJobs timed(*pool);
+    engine::ScopedJobSystem scope(timed);
+    game::DestructionServices saved = game::DestructionServices::Current();
+    game::DestructionServices::Current().playBreakSound = [](const engine::Vector3&) {
+    };  // no sound card here
+    game::DestructionServices::Current().addDestroyScore = [](int) {};
+    engine::Prefabs::Register("Prefab/BenchFragment", [](engine::GameObject& root) {
+        auto* v = root.AddComponent<game::VoxelObjBase>();
+        v->QuickSetup(game::VoxelManager::Instance());
+        v->setPivot = false;
+    });
+    std::printf(
+        "\nwhole carve on a 128^3 building (sphere r5 on a wall, sphere fragments, isolation on, %d "
+        "workers,\n"
+        "60 Hz frames paced in real time):\n",
+        pool->WorkerCount());
+    PrintSummary("one meshing job", RunCarves(timed, game::MeshCalculationType::Simple, 9));
+    PrintSummary("three meshing jobs", RunCarves(timed, game::MeshCalculationType::Parallel3, 9));
+    game::DestructionServices::Current() = saved;
+}
 
 }  // namespace bench_destruction

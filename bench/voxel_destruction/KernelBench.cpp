@@ -1,7 +1,10 @@
 // Carving kernels against their plain forms, in the same run: the shape jobs (a radius-5 sphere, a cube
 // and a line on 128^3 and 256x128x256 grids) against the sweep over every cell, and the three fragmenting
 // jobs on 2,000 carved solid cells against the plain list with linear searches. The ratio table printed
-// at the end is the speed-up of each fast kernel over its reference (ratio of median real times).
+// at the end is the speed-up of each fast kernel over its reference (ratio of median real times). Then
+// the whole path of one carve on a 128^3 building in a paced headless scene (CarvePath.cpp): frames
+// from the request to cells emptied, fragments spawned and the new mesh in place, and the main-thread
+// and worker milliseconds it costs.
 //
 //   bench_voxel_destruction [--benchmark_repetitions=5] [--benchmark_filter=shape/]
 

@@ -18,6 +18,17 @@ bool DestroysWholeObject(DestructionMode mode, int solidCells, int shapeCells, i
     }
 }
 
+bool DestroysWholeObject(DestructionMode mode, const VoxelData& grid, int shapeCells, int sphereMinimum) {
+    switch (mode) {
+        case DestructionMode::SphereBasedFragments:
+            return shapeCells > sphereMinimum && !grid.ActiveCountLarger(sphereMinimum);
+        case DestructionMode::Remove:
+            return !grid.ActiveCountLarger(shapeCells);
+        default:
+            return false;
+    }
+}
+
 FragmenterSettings ChooseFragmenterSettings(DestructionMode mode, const FragmenterSettings& request,
                                             const DynSettings& settings) {
     switch (mode) {
@@ -36,12 +47,10 @@ CarveOutcome ApplyCarve(VoxelData& grid, std::span<const int> shapeCells, const 
                         const FragmenterSettings& request, IFragmenter* fragmenter,
                         const std::function<void(std::span<const int>)>& onVoxelsRemoved) {
     CarveOutcome outcome;
-    const int solid = grid.GetActiveVoxelCount();
     const DestructionMode mode = settings.destructionMode;
-    if (DestroysWholeObject(mode, solid, static_cast<int>(shapeCells.size()),
+    if (DestroysWholeObject(mode, grid, static_cast<int>(shapeCells.size()),
                             SphereMinimum(request, settings))) {
         outcome.destroyWhole = true;
-        outcome.solidLeft = solid;
         return outcome;
     }
     if (mode != DestructionMode::Remove && fragmenter != nullptr)
@@ -55,7 +64,6 @@ CarveOutcome ApplyCarve(VoxelData& grid, std::span<const int> shapeCells, const 
         v = Voxel::emptyVoxel;
     }
     if (onVoxelsRemoved) onVoxelsRemoved(shapeCells);
-    outcome.solidLeft = solid - outcome.removedSolid;
     return outcome;
 }
 

@@ -24,6 +24,9 @@ int SphereMinimum(const FragmenterSettings& request, const DynSettings& settings
 /// than that many positions; Remove when the shape lists at least as many positions as the object has
 /// solid cells (already-empty positions count too). Never for the other modes.
 bool DestroysWholeObject(DestructionMode mode, int solidCells, int shapeCells, int sphereMinimum);
+/// The same on a grid, counting its solid cells only as far as the comparison needs (a big building
+/// is never scanned whole for a small carve).
+bool DestroysWholeObject(DestructionMode mode, const VoxelData& grid, int shapeCells, int sphereMinimum);
 
 /// The settings the fragmenter of `mode` is started with: a request's record of the right type, else
 /// the matching default of `settings`; SingleFragment passes the request on unchanged.
@@ -35,7 +38,6 @@ struct CarveOutcome {
     bool destroyWhole = false;       ///< the early rule fired: nothing carved, the object is to go whole
     bool fragmenterStarted = false;  ///< the fragmenter now owns copies of the cells and the list
     int removedSolid = 0;            ///< solid cells emptied
-    int solidLeft = 0;               ///< solid cells after the carve
 };
 
 /// Steps of a carve once the shape's cells `shapeCells` (ascending, empty ones included) are known: the

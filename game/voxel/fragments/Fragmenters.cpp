@@ -26,7 +26,12 @@ bool FragmenterBase::CopyInputs(const VoxelData& data, std::span<const int> remo
     }
     if (!voxels.IsCreated() || voxels.size() != data.voxels.size())
         voxels = engine::NativeArray<Voxel>(data.voxels.size());
-    voxels.CopyFrom(data.voxels.AsSpan());
+    // The jobs read the copy only at carved indices (to filter them and to copy the carved cells into
+    // fragments), so copying those cells gives the same fragments as copying the grid, in O(carved)
+    // instead of a whole-grid copy on the main thread for every carve.
+    const size_t cells = data.voxels.size();
+    for (int i : removed)
+        if (i >= 0 && size_t(i) < cells) voxels[size_t(i)] = data.voxels[size_t(i)];
     length = data.length;
     removedVoxels.Clear();
     removedVoxels.AddRange(removed);

@@ -66,12 +66,13 @@ public:
     bool useReference = false;
 
     engine::NativeList<int> removedVoxels;  ///< the carved indices of the running job
-    engine::NativeArray<Voxel> voxels;      ///< copy of the parent's cells
+    engine::NativeArray<Voxel> voxels;      ///< parent's cells as of the last start, at its carved indices
     engine::Vector3Int length{0};           ///< the parent's size
 
 protected:
     explicit FragmenterBase(const VoxelData& data);
-    /// Completes a running job, copies the cells (reallocating for a grid of another size) and the list.
+    /// Completes a running job, copies the carved cells (all the jobs read; the copy is reallocated for a
+    /// grid of another size) and the list.
     bool CopyInputs(const VoxelData& data, std::span<const int> removed);
     /// The job's seed: fixedSeed, else Random.Value * 123456792 in single precision, truncated.
     uint32_t NextSeed() const;

@@ -26,9 +26,16 @@ TEST(CarveRules, WholeObjectDestruction) {
         {DestructionMode::SingleFragment, 1, 100, 5, false},
         {DestructionMode::VoxelFragment, 1, 100, 5, false},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(game::DestroysWholeObject(c.mode, c.solid, c.shapeCells, c.sphereMin), c.whole)
             << int(c.mode) << " " << c.solid << " " << c.shapeCells;
+        // The grid form counts only as far as it needs and agrees.
+        std::vector<game::Voxel> cells(200);
+        for (int i = 0; i < c.solid; ++i)
+            cells[size_t(i) * 2] = game::Voxel(1, 1);
+        game::VoxelData grid(cells, std::vector<engine::Color>(2), {200, 1, 1});
+        EXPECT_EQ(game::DestroysWholeObject(c.mode, grid, c.shapeCells, c.sphereMin), c.whole);
+    }
 }
 
 TEST(CarveRules, FragmenterSettingsFallBackToTheDefaults) {
@@ -101,7 +108,7 @@ TEST(ApplyCarve, RemoveModeGoesWholeWhenTheShapeCoversAsManyPositionsAsSolidCell
     outcome = game::ApplyCarve(grid, shape, settings, {}, nullptr);
     EXPECT_FALSE(outcome.destroyWhole);
     EXPECT_EQ(outcome.removedSolid, 1);
-    EXPECT_EQ(outcome.solidLeft, 7);
+    EXPECT_EQ(grid.GetActiveVoxelCount(), 7);
 }
 
 TEST(ApplyCarve, StartsTheFragmenterOnTheCellsBeforeEmptyingThem) {
