@@ -568,6 +568,22 @@ TEST_F(VoxelObjTest, ObjectPutAwayMidBuildTakesGridsAgain) {
     EXPECT_TRUE(b.obj->AssignVoxelData(SolidGrid({3, 1, 1}), false));
     Settle(b.obj);
     ExpectNear(b.filter->sharedMesh()->bounds().size, {3, 1, 1});
+
+    // Destroyed mid-build, at once or at the end of the frame: nothing runs on afterwards.
+    for (bool immediate : {true, false}) {
+        Built d = Make(ColliderKind::Mesh, Settings());
+        ASSERT_TRUE(d.obj->AssignVoxelData(SolidGrid({2, 2, 2}), false));
+        ASSERT_TRUE(d.obj->meshRegenerationActive);
+        engine::Ref<GameObject> root = d.root;
+        if (immediate)
+            engine::DestroyImmediate(d.root);
+        else
+            engine::Destroy(d.root);
+        runtime.StepFrames(3);
+        EXPECT_FALSE(root.Get());
+        // A deferred destroy lets the object live out its frame, whose routines may still finish.
+        EXPECT_LE(Builds(), immediate ? 0 : 1);
+    }
 }
 
 TEST_F(VoxelObjTest, OnRecycleEmptiesTheObjectAndCallsBack) {
