@@ -129,7 +129,11 @@ public:
     // ---- non-virtual helpers ----
     /// Same as the pointer form for a grid held by value; a refused grid is left in `data`.
     bool AssignVoxelData(VoxelData&& data, bool editorMode);
-    /// Puts `m` on the mesh holder and collider (see the class comment); `m` may be null.
+    /// Makes `m` (may be null) the current mesh: the holder shows it (none when it has no vertex,
+    /// which also asks for the object's destruction outside editor mode), the first mesh after a
+    /// Create places the pivot, the obstacle is refitted, and the collider follows: a mesh collider
+    /// gets it directly or through a bake request, a box collider takes the mesh bounds (so it
+    /// belongs on the mesh holder's object) or size zero without a mesh.
     void SetMesh(std::shared_ptr<engine::Mesh> m, bool editorMode);
     /// Solid cells of the grid (0 without one).
     int ActiveVoxelCount() const;
