@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "game/core/bus/GameMsg.h"
 #include "game/core/bus/Msg.h"
+#include "game/core/game/GameMgr.h"
 #include "tests/game/voxel/destruction/dynamic/CarveScene.h"
 
 namespace {
@@ -168,6 +169,18 @@ TEST_F(DynamicVoxelObjTest, SingleFragmentOfACarvedBlockAddsOneToTheScore) {
     EXPECT_EQ(piece->voxelData->voxels[7].color, 1 + (4 + 5 + 6) % 4);  // cell (4, 5, 6) kept its colour
     EXPECT_EQ(spawned[0]->transform()->position(), Vector3(3, 4, 5));   // where the block was
     EXPECT_EQ(obj->currentActiveVoxelCount, obj->startVoxelCount - 1);
+}
+
+TEST_F(DynamicVoxelObjTest, DefaultScoreServiceAddsToTheGamesDestroyScore) {
+    game::DestructionServices::Current().addDestroyScore =
+        game::DestructionServices::Defaults().addDestroyScore;
+    DynamicVoxelObj* obj = scene.MakeObject(CarveScene::Block({10, 10, 10}, {3, 4, 5}, {4, 5, 6}),
+                                            DestructionMode::SingleFragment);
+    obj->destroyScore = true;
+    const int before = game::GameMgr::DestroyScore;
+    ASSERT_TRUE(obj->AddDestruction_Cube({3.5f, 4.5f, 5.5f}, 1.0f));
+    scene.Frames(3);
+    EXPECT_EQ(game::GameMgr::DestroyScore, before + 1);
 }
 
 TEST_F(DynamicVoxelObjTest, EmptyCellsMakeNoFragmentAndNoScore) {
