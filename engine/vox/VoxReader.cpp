@@ -122,8 +122,9 @@ private:
 bool Decoder::ReadHeader(Cursor& c) {
     std::span<const uint8_t> magic;
     int32_t version = 0;
+    const size_t fileSize = c.Remaining();  // the header is read first: this is the whole file
     if (!c.ReadBytes(4, magic) || !c.ReadI32(version))
-        return Fail(fmt::format("file is {} bytes, too short for a header", c.Remaining()));
+        return Fail(fmt::format("file is {} bytes, too short for a header", fileSize));
     if (!IdIs(magic, "VOX ")) return Fail(fmt::format("wrong magic '{}', expected 'VOX '", ChunkName(magic)));
     if (version != 150 && version != 200)
         return Fail(fmt::format("unsupported version {}, expected 150 or 200", version));

@@ -210,7 +210,8 @@ std::vector<Malformed> MalformedFiles() {
 
     static constexpr int32_t kZero[] = {0}, kOne[] = {1}, kThree[] = {3};
     return {
-        {"empty", {}, "too short for a header"},
+        {"empty", {}, "file is 0 bytes, too short for a header"},
+        {"header cut short", {'V', 'O', 'X', ' ', 200, 0, 0}, "file is 7 bytes, too short for a header"},
         {"wrong magic", W::File(good, 200, "VOXX"), "wrong magic 'VOXX'"},
         {"wrong version", W::File(good, 100), "unsupported version 100"},
         {"first chunk not MAIN", notMain, "expected MAIN"},
