@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/RatioReport.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -104,35 +106,8 @@ BENCHMARK(BM_StepOneAgent);
 BENCHMARK(BM_StepFiftyAgents);
 BENCHMARK(BM_RecarveOneMovedBox);
 
-/// Collects the per-iteration times so that main can print the ratios to the one-agent step.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, std::vector<double>> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double one = Median(reporter.times["BM_StepOneAgent"]);
-    if (one > 0) {
-        std::printf("\nTime as a ratio to the one-agent step (medians of the repetitions):\n");
-        for (const auto& [name, t] : reporter.times)
-            std::printf("  %-28s %8.1f x\n", name.c_str(), Median(t) / one);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithRatios(argc, argv, "BM_StepOneAgent", "Step time");
 }

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/RatioReport.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -85,34 +87,8 @@ BENCHMARK(BM_Step1000Resting200Falling);
 BENCHMARK(BM_Step1000Resting);
 BENCHMARK(BM_Step200Falling);
 
-/// Collects the per-iteration times so that main can print the ratios to the empty step.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, std::vector<double>> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double empty = Median(reporter.times["BM_StepEmptyWorld"]);
-    if (empty <= 0) return 0;
-    std::printf("\nStep time as a ratio to the empty world's step (medians of the repetitions):\n");
-    for (const auto& [name, t] : reporter.times)
-        std::printf("  %-32s %10.1f x\n", name.c_str(), Median(t) / empty);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithRatios(argc, argv, "BM_StepEmptyWorld", "Step time");
 }
