@@ -167,8 +167,10 @@ engine::Routine DynamicVoxelObj::DestructionRoutine(std::shared_ptr<DestructionD
     if (data->destructionType == DestructionType::Line)
         data->end = holder->InverseTransformPoint(data->end) / s;
     destructor->Prepare(*data);
-    while (!destructor->isFinished())
-        co_await engine::NextFrame{};
+    // Polled once per frame, in the routine phase: a request made earlier in a frame (a collision, a
+    // weapon's update) whose small job is already done carries on in that same frame.
+    if (!destructor->isFinished())
+        co_await engine::WaitUntil{[this] { return !destructor || destructor->isFinished(); }};
     FinishDestruction(settings);
 }
 
