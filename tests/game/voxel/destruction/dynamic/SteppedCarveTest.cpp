@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/game/voxel/destruction/dynamic/CarveScene.h"
@@ -77,6 +79,50 @@ TEST(SteppedCarve, OneRequestAtATimeWhileMeshingAndIsolationOverlap) {
     EXPECT_EQ(isolationFragments, 1);    // the top above the band fell off as one part
     EXPECT_LT(building->GetActiveVoxelObjCount(), 16 * 40 * 16 / 2);
     EXPECT_FALSE(building->meshRegenerationRequested);
+}
+
+}  // namespace
+
+namespace {
+
+// The same rules with real workers: whatever the timing, a request is taken only when none is in flight,
+// and every carve, rebuild and isolation pass runs to its end.
+TEST(SteppedCarve, RulesHoldOnTheWorkerPool) {
+    auto pool = engine::CreateThreadPoolJobSystem(3);
+    carve_scene::CarveScene scene;
+    engine::ScopedJobSystem workers(*pool);  // installed after the scene's own deferred jobs
+    game::DynamicVoxelObj* building =
+        scene.MakeObject(CarveScene::Block({24, 48, 24}), game::DestructionMode::SphereBasedFragments,
+                         game::IsolationMode::Fragment);
+    auto step = [&] {
+        scene.runtime.StepFrames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));  // the workers' share of a frame
+    };
+    int accepted = 0, refused = 0;
+    for (int n = 0; n < 30; ++n) {
+        for (int i = 0; i < 2000 && (building->destructionActive || building->fragmenterActive); ++i) {
+            // Every request made while one is in flight is refused, whatever the workers are doing.
+            if (building->AddDestruction_Sphere({12, 24, 12}, 2.0f))
+                FAIL() << "taken while busy, carve " << n;
+            ++refused;
+            step();
+        }
+        const Vector3 hit(float((n * 7) % 24), float((n * 5) % 48), float((n * 3) % 24));
+        const bool ok = n % 3 == 0 ? building->AddDestruction_Sphere(hit, 2.5f)
+                                   : building->AddDestruction_Line(hit, hit + Vector3(6, 0, 0), 1.5f);
+        ASSERT_TRUE(ok) << "an idle object refused carve " << n;
+        ++accepted;
+        step();
+    }
+    for (int i = 0; i < 4000 && (building->destructionActive || building->fragmenterActive ||
+                                 building->meshRegenerationActive || building->isolatorActive ||
+                                 building->isolationProcessorActive || building->meshRegenerationRequested);
+         ++i)
+        step();
+    EXPECT_EQ(accepted, 30);
+    EXPECT_GT(refused, 0);
+    EXPECT_FALSE(building->destructionActive || building->fragmenterActive || building->isolatorActive);
+    EXPECT_LT(building->GetActiveVoxelObjCount(), 24 * 48 * 24);
 }
 
 }  // namespace
