@@ -103,7 +103,8 @@ void BuildArena(engine::Scene&) {
     game::VoxelManager* vm = BuildVoxelManager();
     std::vector<engine::Ref<game::DynamicVoxelObj>> buildings;
     const Vector3 spots[] = {{-30, 0, 10}, {0, 0, 22}, {30, 0, 10}, {-22, 0, -22}, {22, 0, -22}, {0, 0, -5}};
-    for (int i = 0; i < 6; ++i) buildings.emplace_back(BuildBuilding(vm, i + 1, spots[i]));
+    for (int i = 0; i < 6; ++i)
+        buildings.emplace_back(BuildBuilding(vm, i + 1, spots[i]));
     BuildCamera(buildings);
 }
 
