@@ -10,7 +10,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(NavIncludes, RecastHeadersStayInTheBackend) {
-    const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    const fs::path root = fs::path(RUBBLE_SOURCE_DIR);
     ASSERT_TRUE(fs::exists(root / "engine" / "nav" / "nav.h"));
     int scanned = 0;
     for (const char* dir : {"engine", "game", "app", "content", "tools"}) {

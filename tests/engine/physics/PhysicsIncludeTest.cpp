@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(PhysicsIncludes, BulletHeadersStayInTheBackend) {
-    fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    fs::path root = fs::path(RUBBLE_SOURCE_DIR);
     ASSERT_TRUE(fs::exists(root / "engine" / "physics" / "physics.h"));
     auto includesBullet = [](const std::string& line) {
         if (line.find("#include") == std::string::npos) return false;

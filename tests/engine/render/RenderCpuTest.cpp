@@ -308,7 +308,7 @@ namespace {
 // platform services (and their components) stays free of them.
 TEST(IncludeRules, OnlyBackendFilesIncludeThirdPartyGraphicsHeaders) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    const fs::path root = fs::path(RUBBLE_SOURCE_DIR);
     const std::set<std::string> backends = {"RenderGlBackend.h", "RenderGlDevice.cpp",  "RenderGlEgl.cpp",
                                             "RenderGlFrame.cpp", "RenderGlShaders.cpp", "ImageIO.cpp",
                                             "WindowSdl.cpp"};
