@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,7 +144,19 @@ PathSummary RunCarves(TimedJobs& timed, game::MeshCalculationType mesher, int co
     building->dynamicSettings->fragmentPrefab = "Prefab/BenchFragment";
     building->AssignVoxelData(Building128(), false);
     bool meshed = false;
-    building->onMeshGenerated = [&](const std::shared_ptr<engine::Mesh>&) { meshed = true; };
+    // The frame each step happened in, from the object's own callbacks (frame 0: the request's frame).
+    int frame = 0;
+    int emptiedAt = -1, spawnedAt = -1, meshAt = -1;
+    building->onMeshGenerated = [&](const std::shared_ptr<engine::Mesh>&) {
+        meshed = true;
+        if (meshAt < 0) meshAt = frame;
+    };
+    building->onVoxelsRemoved.Add([&](std::span<const int>) {
+        if (emptiedAt < 0) emptiedAt = frame;
+    });
+    building->onFragmentSpawned.Add([&](engine::GameObject*) {
+        if (spawnedAt < 0) spawnedAt = frame;
+    });
     auto* trigger = engine::GameObject::Create("Weapon")->AddComponent<CarveTrigger>();
     trigger->target = building;
     for (int i = 0; i < 600 && (building->meshRegenerationActive || building->isolatorActive || !meshed); ++i)
@@ -155,18 +168,21 @@ PathSummary RunCarves(TimedJobs& timed, game::MeshCalculationType mesher, int co
     for (int n = 0; n < count; ++n) {
         CarveRun run;
         meshed = false;
+        frame = 0;
+        emptiedAt = spawnedAt = meshAt = -1;
         trigger->point =
             engine::Vector3(float(12 + 12 * (n % 9)), float(20 + 10 * (n % 9)), 1.0f);  // front wall
         trigger->armed = true;
         run.frameMs.push_back(PacedFrame(runtime));  // frame 0: the request is made in it
         if (!trigger->accepted) continue;
-        for (int frame = 1; frame <= 40; ++frame) {
+        for (frame = 1; frame <= 40; ++frame) {
             run.frameMs.push_back(PacedFrame(runtime));
-            if (run.emptiedFrame < 0 && !building->destructionActive) run.emptiedFrame = frame;
-            if (run.spawnedFrame < 0 && run.emptiedFrame > 0 && !building->fragmenterActive)
-                run.spawnedFrame = frame;
-            if (run.meshFrame < 0 && meshed) run.meshFrame = frame;
-            if (run.meshFrame > 0 && run.spawnedFrame > 0 && !building->isolatorActive &&
+            if (run.emptiedFrame < 0 && emptiedAt >= 0) run.emptiedFrame = emptiedAt;
+            // A carve whose fragmenter made no piece: the frame its fragmenter was done.
+            if (run.spawnedFrame < 0 && run.emptiedFrame >= 0 && !building->fragmenterActive)
+                run.spawnedFrame = spawnedAt >= 0 ? spawnedAt : frame;
+            if (run.meshFrame < 0 && meshed) run.meshFrame = meshAt;
+            if (run.meshFrame >= 0 && run.spawnedFrame >= 0 && !building->isolatorActive &&
                 !building->isolationProcessorActive && !building->meshRegenerationActive)
                 break;
         }

@@ -1,6 +1,7 @@
 #include "game/voxel/isolation/CCL_Isolator.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/jobs/JobSystem.h"
@@ -8,14 +9,17 @@
 namespace game {
 
 void CCL_Job::Execute() const {
-    const bool ok = labeler != nullptr ? labeler->Label(inputVoxels, length, originType, labeling)
-                                       : LabelComponents(inputVoxels, length, originType, labeling);
+    ComponentLabeler local;  // scratch for a job run without an isolator's labeler
+    ComponentLabeler& l = labeler != nullptr ? *labeler : local;
+    const bool ok = l.Label(inputVoxels, length, originType, labeling);
     if (!ok) std::fill(labeling.begin(), labeling.end(), kEmptyLabel);
+    if (looseComponents != nullptr) *looseComponents = ok ? l.LooseComponentCount() : 0;
 }
 
 CCL_Isolator::CCL_Isolator(IsolationOrigin originType, const VoxelData& data) {
     cclJob.originType = originType;
     cclJob.labeler = labeler.get();
+    cclJob.looseComponents = &looseComponents;
     Allocate(data);
 }
 
@@ -38,10 +42,20 @@ void CCL_Isolator::Begin(const VoxelData& data) {
         engine::Debug::LogWarning("CCL_Isolator: the grid has no cells; no labelling started");
         return;
     }
+    copyHandle.Complete();
     handle.Complete();
     if (data.length != cclJob.length || data.voxels.size() != voxelNative.size()) Allocate(data);
-    voxelNative.CopyFrom(data.voxels.AsSpan());
-    handle = engine::Jobs().Schedule("CCL_Job", [job = cclJob] { job.Execute(); });
+    looseComponents = 0;
+    const size_t n = std::min(voxelNative.size(), data.voxels.size());
+    auto copy = [to = voxelNative.data(), from = data.voxels.data(), n] {
+        std::memcpy(static_cast<void*>(to), from, n * sizeof(Voxel));
+    };
+    if (copyCellsOnWorker)
+        copyHandle = engine::Jobs().Schedule("CclCopyJob", copy);
+    else
+        copy();
+    handle = engine::Jobs().Schedule(
+        "CCL_Job", [job = cclJob] { job.Execute(); }, copyHandle);
 }
 
 std::span<const IsolationLabel> CCL_Isolator::GetResults() {
@@ -52,10 +66,12 @@ std::span<const IsolationLabel> CCL_Isolator::GetResults() {
 
 size_t CCL_Isolator::LooseComponentCount() {
     handle.Complete();
-    return labeler->LooseComponentCount();
+    return looseComponents;
 }
 
 void CCL_Isolator::DisposeAll() {
+    copyHandle.Complete();
+    copyHandle.Reset();
     handle.Complete();
     handle.Reset();
     voxelNative.Dispose();

@@ -327,7 +327,23 @@ size_t VoxelOverride::Execute() const {
         return 0;
     }
     size_t emptied = 0;
-    for (size_t i = 0; i < voxels.size(); ++i) {
+    const size_t n = voxels.size();
+    constexpr size_t kBlock = 32;
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        // Most blocks hold no loose cell: one branch-free test per block (vectorised) passes them over.
+        IsolationLabel top = 0;
+        for (size_t k = 0; k < kBlock; ++k)
+            top = std::max(top, data[i + k]);
+        if (top <= kAnchoredLabel) continue;
+        for (size_t k = i; k < i + kBlock; ++k) {
+            if (data[k] > kAnchoredLabel) {
+                emptied += voxels[k].active != 0 ? 1 : 0;
+                voxels[k] = Voxel::emptyVoxel;
+            }
+        }
+    }
+    for (; i < n; ++i) {
         if (data[i] > kAnchoredLabel) {
             emptied += voxels[i].active != 0 ? 1 : 0;
             voxels[i] = Voxel::emptyVoxel;

@@ -26,17 +26,22 @@ void IsolationCore::CreateJobs(const VoxelData& data) {
     if (!isolationProcessor) isolationProcessor = std::make_unique<IsolationProcessor>(data);
 }
 
+bool IsolationCore::StartRequestedPass(VoxelData& data) {
+    if (!isolatorRequested || isolatorActive || isolationProcessorActive || lockIsolatorRun ||
+        isolationMode == IsolationMode::None)
+        return false;
+    CreateJobs(data);
+    isolatorRequested = false;
+    isolatorActive = true;
+    isolator->cclJob.originType = isolationOrigin;
+    isolator->copyCellsOnWorker = copyCellsOnWorker;
+    isolator->Begin(data);
+    return true;
+}
+
 IsolationFrame IsolationCore::Update(VoxelData& data, const IsolationHooks& hooks) {
     IsolationFrame frame;
-    if (isolatorRequested && !isolatorActive && !isolationProcessorActive && !lockIsolatorRun &&
-        isolationMode != IsolationMode::None) {
-        CreateJobs(data);
-        isolatorRequested = false;
-        isolatorActive = true;
-        isolator->cclJob.originType = isolationOrigin;
-        isolator->Begin(data);
-        frame.labellingStarted = true;
-    }
+    frame.labellingStarted = StartRequestedPass(data);
     if (isolatorActive && isolator && isolator->IsFinished()) FinishIsolation(data, hooks, frame);
     if (isolationProcessorActive && isolationProcessor && isolationProcessor->ProcessorCompleted()) {
         FinishFragmentProcessing(data, hooks, frame);
@@ -58,7 +63,11 @@ void IsolationCore::FinishIsolation(VoxelData& data, const IsolationHooks& hooks
         Release(isolationProcessor);
         isolationProcessor = std::make_unique<IsolationProcessor>(data);
     }
-    frame.cellsEmptied = VoxelOverride{data.voxels.AsSpan(), labels}.Execute();
+    // A pass that found nothing loose leaves the grid alone: no scan of every cell on the main thread.
+    if (isolator->LooseComponentCount() > 0) {
+        if (hooks.beforeGridChange) hooks.beforeGridChange();
+        frame.cellsEmptied = VoxelOverride{data.voxels.AsSpan(), labels}.Execute();
+    }
     if (hooks.onIsolationDataReturned) hooks.onIsolationDataReturned(labels);
     if (cut) {
         isolationProcessor->ProcessIsolationData(labels);

@@ -35,6 +35,9 @@ struct IsolationHooks {
     /// so cell (0, 0, 0) of the grid sits on that parent cell. A receiver that cannot use the grid just
     /// lets it go, which releases it.
     std::function<void(VoxelData grid, engine::Vector3 lowest)> spawnFragment;
+    /// Called right before the pass empties loose cells of the grid: whatever still copies the grid
+    /// on a worker (a mesh build) must be done with it first.
+    std::function<void()> beforeGridChange;
 };
 
 /// What one frame of the pass did.
@@ -53,6 +56,9 @@ public:
     IsolationMode isolationMode = IsolationMode::Fragment;
     IsolationOrigin isolationOrigin = IsolationOrigin::YNeg;
     int minVoxelCount = 0;  ///< loose parts with at most this many solid cells are dropped; 0 keeps all
+    /// The labelling copies the grid on a worker; the owner then calls CompleteCellCopy() before it
+    /// changes the grid (the pass itself does, through hooks.beforeGridChange). Off by default.
+    bool copyCellsOnWorker = false;
 
     bool isolatorActive = false;            ///< a labelling job is running
     bool isolationProcessorActive = false;  ///< a cutting job is running
@@ -74,8 +80,16 @@ public:
     /// One frame: starts a requested pass when nothing runs and no destruction holds it, finishes a
     /// labelling or a cutting whose job is done.
     IsolationFrame Update(VoxelData& data, const IsolationHooks& hooks);
-    /// Takes the labels, empties the loose cells of `data`, tells the hooks and starts the cutting.
+    /// Starts a requested pass when nothing runs, no destruction holds it and the mode is not None
+    /// (the first step of Update). Returns true when it started one.
+    bool StartRequestedPass(VoxelData& data);
+    /// Takes the labels, empties the loose cells of `data` (the grid is not touched when nothing is
+    /// loose), tells the hooks and starts the cutting.
     void FinishIsolation(VoxelData& data, const IsolationHooks& hooks, IsolationFrame& frame);
+    /// Waits until a starting pass holds its own copy of the cells; the grid may change after this.
+    void CompleteCellCopy() {
+        if (isolator) isolator->CompleteCellCopy();
+    }
     /// Builds the grids of the kept loose parts and hands each to the hooks.
     void FinishFragmentProcessing(const VoxelData& data, const IsolationHooks& hooks, IsolationFrame& frame);
 

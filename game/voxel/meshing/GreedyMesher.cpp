@@ -36,22 +36,30 @@ void GreedyMesher::Allocate(engine::Vector3Int length) {
 void GreedyMesher::PrepareMesher(const VoxelData& data) {
     if (dataDisposed) return;
     // A build still in flight reads the cell copy: let it finish before overwriting it.
+    copyHandle.Complete();
     greedyHandle.Complete();
     meshHandle.Complete();
     if (data.length != greedyJob.inputSize || size_t(data.Size()) != inputVoxels.size()) {
         // Bound to one size by contract; a caller that breaks it still gets a correct mesh.
         Allocate(data.length);
     }
-    inputVoxels.CopyFrom(data.voxels.AsSpan());
     greedyJob.inputVoxels = inputVoxels.AsSpan();
     greedyJob.inputPalette = data.palette.AsSpan();
-    greedyHandle = engine::Jobs().Schedule("GreedyMesherJob", [job = greedyJob]() mutable { job.Execute(); });
+    copyHandle = CopyCells("MesherCopyJob", data, inputVoxels);
+    greedyHandle = engine::Jobs().Schedule(
+        "GreedyMesherJob", [job = greedyJob]() mutable { job.Execute(); }, copyHandle);
+    // Queued behind the greedy job: the mesh data is ready as soon as the lists are. Without vertices
+    // its output is simply not used (GetMeshFromJob gives an empty mesh).
+    meshData = engine::WritableMeshDataArray(1);
+    meshJob.dataArray = &meshData[0];
+    meshHandle = engine::Jobs().Schedule(
+        "MeshJob", [job = meshJob] { job.Execute(); }, greedyHandle);
 }
 
 void GreedyMesher::StartBuildMesh() {
     if (dataDisposed) return;
     greedyHandle.Complete();
-    if (buffers.vertices.empty()) return;
+    if (buffers.vertices.empty() || meshData.IsCreated()) return;
     meshData = engine::WritableMeshDataArray(1);
     meshJob.dataArray = &meshData[0];
     meshHandle = engine::Jobs().Schedule("MeshJob", [job = meshJob] { job.Execute(); });
@@ -65,8 +73,13 @@ std::shared_ptr<engine::Mesh> GreedyMesher::FinishMesh() {
 }
 
 std::shared_ptr<engine::Mesh> GreedyMesher::GetMeshFromJob() {
-    if (dataDisposed || buffers.vertices.empty()) return std::make_shared<engine::Mesh>();
+    if (dataDisposed) return std::make_shared<engine::Mesh>();
+    greedyHandle.Complete();
     meshHandle.Complete();
+    if (buffers.vertices.empty()) {
+        meshData.Dispose();  // the queued mesh job wrote an empty mesh nobody needs
+        return std::make_shared<engine::Mesh>();
+    }
     if (!meshData.IsCreated()) {
         engine::Debug::LogWarning("GreedyMesher: mesh requested before StartBuildMesh; building it now");
         return CreateMeshInstantly();
@@ -78,14 +91,20 @@ std::shared_ptr<engine::Mesh> GreedyMesher::CreateMeshInstantly() {
     if (dataDisposed) return std::make_shared<engine::Mesh>();
     greedyHandle.Complete();
     meshHandle.Complete();
-    if (buffers.vertices.empty()) return std::make_shared<engine::Mesh>();
-    meshData = engine::WritableMeshDataArray(1);
-    meshJob.dataArray = &meshData[0];
-    meshJob.Execute();
+    if (buffers.vertices.empty()) {
+        meshData.Dispose();
+        return std::make_shared<engine::Mesh>();
+    }
+    if (!meshData.IsCreated()) {  // no mesh job queued for these lists: write the mesh data here
+        meshData = engine::WritableMeshDataArray(1);
+        meshJob.dataArray = &meshData[0];
+        meshJob.Execute();
+    }
     return FinishMesh();
 }
 
 void GreedyMesher::DisposeAll() {
+    copyHandle.Complete();
     greedyHandle.Complete();
     meshHandle.Complete();
     inputVoxels.Dispose();

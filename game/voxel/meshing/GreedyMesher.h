@@ -25,9 +25,13 @@ public:
     GreedyMesher(float objScale, const VoxelData& data);
     ~GreedyMesher() override;
 
-    /// Ignored after disposal. Copies the cells and schedules the greedy job.
+    /// Ignored after disposal. Copies the cells (see copyCellsOnWorker), then schedules the greedy job, then
+    /// the mesh job, each after the one before, so the whole build runs on workers without a poll between its
+    /// stages.
     void PrepareMesher(const VoxelData& data) override;
-    /// Ignored after disposal. Waits for the greedy job; schedules the mesh job when it gave vertices.
+    void CompleteCellCopy() override { copyHandle.Complete(); }
+    /// Ignored after disposal. Waits for the greedy job; the mesh job is already queued behind it
+    /// (scheduled here only when it is not, and never for a build without vertices).
     void StartBuildMesh() override;
     /// A fresh empty mesh when the greedy job gave no vertex; else the mesh with the job's bounds.
     std::shared_ptr<engine::Mesh> GetMeshFromJob() override;
@@ -45,6 +49,7 @@ private:
     void Allocate(engine::Vector3Int length);
     std::shared_ptr<engine::Mesh> FinishMesh();
 
+    engine::JobHandle copyHandle;
     engine::JobHandle greedyHandle;
     engine::JobHandle meshHandle;
     GreedyBuffers buffers;

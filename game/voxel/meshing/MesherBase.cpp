@@ -1,8 +1,10 @@
 #include "game/voxel/meshing/MesherBase.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/jobs/JobSystem.h"
 #include "game/voxel/data/VoxelData.h"
 
 namespace game {
@@ -31,6 +33,19 @@ std::shared_ptr<engine::Mesh> MesherBase::GetMeshFromJob() {
 int MesherBase::GetMaskLength(engine::Vector3Int length) {
     const int side = std::max({length.x, length.y, length.z, 0});
     return side * side;
+}
+
+engine::JobHandle MesherBase::CopyCells(std::string_view name, const VoxelData& data,
+                                        engine::NativeArray<Voxel>& into) const {
+    const size_t n = std::min(into.size(), data.voxels.size());
+    if (n == 0) return {};
+    if (!copyCellsOnWorker) {
+        std::memcpy(static_cast<void*>(into.data()), data.voxels.data(), n * sizeof(Voxel));
+        return {};
+    }
+    return engine::Jobs().Schedule(name, [to = into.data(), from = data.voxels.data(), n] {
+        std::memcpy(static_cast<void*>(to), from, n * sizeof(Voxel));
+    });
 }
 
 }  // namespace game

@@ -2,8 +2,12 @@
 // Common part of the two greedy meshers: the empty-grid short cut and the mask size.
 
 #include <memory>
+#include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/jobs/JobHandle.h"
+#include "engine/jobs/NativeArray.h"
+#include "game/voxel/data/Voxel.h"
 #include "game/voxel/data/VoxelJob.h"
 #include "game/voxel/meshing/IVoxMesher.h"
 
@@ -12,6 +16,9 @@ namespace game {
 class MesherBase : public VoxelJob, public IVoxMesher {
 public:
     bool isEmpty = false;
+    /// Prepare copies the cells on a worker job instead of the calling thread; the caller promises to
+    /// call CompleteCellCopy() before it changes the grid. Off by default.
+    bool copyCellsOnWorker = false;
 
     /// A grid of size (0, 0, 0) sets isEmpty and schedules nothing; any other clears it and
     /// calls PrepareMesher.
@@ -26,6 +33,13 @@ public:
 
     /// Entries of one face mask: the square of the largest side.
     static int GetMaskLength(engine::Vector3Int length);
+
+protected:
+    /// Copies `data`'s cells into `into` (as many as both hold): at once, or with copyCellsOnWorker in
+    /// a worker job whose handle is returned; `data` and `into` must then stay allocated, and the
+    /// cells unchanged, until it has completed.
+    engine::JobHandle CopyCells(std::string_view name, const VoxelData& data,
+                                engine::NativeArray<Voxel>& into) const;
 };
 
 }  // namespace game

@@ -59,29 +59,36 @@ bool TripleGreedyMesher::IsGreedyJobFinished() const {
 void TripleGreedyMesher::PrepareMesher(const VoxelData& data) {
     if (dataDisposed) return;
     // A build still in flight reads the cell copy: let it finish before overwriting it.
+    copyHandle.Complete();
     CompleteGreedyJobs();
     meshHandle.Complete();
     if (data.length != greedyJobD0.inputSize || size_t(data.Size()) != voxels.size()) Allocate(data.length);
-    voxels.CopyFrom(data.voxels.AsSpan());
     GreedyMesherJob* jobs[3] = {&greedyJobD0, &greedyJobD1, &greedyJobD2};
     for (GreedyMesherJob* job : jobs) {
         job->inputVoxels = voxels.AsSpan();
         job->inputPalette = data.palette.AsSpan();
     }
-    handleD0 =
-        engine::Jobs().Schedule("GreedyMesherJob D0", [job = greedyJobD0]() mutable { job.Execute(); });
-    handleD1 =
-        engine::Jobs().Schedule("GreedyMesherJob D1", [job = greedyJobD1]() mutable { job.Execute(); });
-    handleD2 =
-        engine::Jobs().Schedule("GreedyMesherJob D2", [job = greedyJobD2]() mutable { job.Execute(); });
+    copyHandle = CopyCells("MesherCopyJob", data, voxels);
+    handleD0 = engine::Jobs().Schedule(
+        "GreedyMesherJob D0", [job = greedyJobD0]() mutable { job.Execute(); }, copyHandle);
+    handleD1 = engine::Jobs().Schedule(
+        "GreedyMesherJob D1", [job = greedyJobD1]() mutable { job.Execute(); }, copyHandle);
+    handleD2 = engine::Jobs().Schedule(
+        "GreedyMesherJob D2", [job = greedyJobD2]() mutable { job.Execute(); }, copyHandle);
+    ScheduleMeshJob();
+}
+
+void TripleGreedyMesher::ScheduleMeshJob() {
+    meshData = engine::WritableMeshDataArray(1);
+    meshJob.dataArray = &meshData[0];
+    meshHandle = engine::Jobs().Schedule("TripleMeshJob", [job = meshJob] { job.Execute(); },
+                                         {handleD0, handleD1, handleD2});
 }
 
 void TripleGreedyMesher::StartBuildMesh() {
     if (dataDisposed) return;
     CompleteGreedyJobs();
-    meshData = engine::WritableMeshDataArray(1);
-    meshJob.dataArray = &meshData[0];
-    meshHandle = engine::Jobs().Schedule("TripleMeshJob", [job = meshJob] { job.Execute(); });
+    if (!meshData.IsCreated()) ScheduleMeshJob();
 }
 
 std::shared_ptr<engine::Mesh> TripleGreedyMesher::FinishMesh() {
@@ -102,13 +109,16 @@ std::shared_ptr<engine::Mesh> TripleGreedyMesher::CreateMeshInstantly() {
     if (dataDisposed) return std::make_shared<engine::Mesh>();
     CompleteGreedyJobs();
     meshHandle.Complete();
-    meshData = engine::WritableMeshDataArray(1);
-    meshJob.dataArray = &meshData[0];
-    meshJob.Execute();
+    if (!meshData.IsCreated()) {  // no mesh job queued for these lists: write the mesh data here
+        meshData = engine::WritableMeshDataArray(1);
+        meshJob.dataArray = &meshData[0];
+        meshJob.Execute();
+    }
     return FinishMesh();
 }
 
 void TripleGreedyMesher::DisposeAll() {
+    copyHandle.Complete();
     CompleteGreedyJobs();
     meshHandle.Complete();
     voxels.Dispose();

@@ -22,10 +22,12 @@ public:
     TripleGreedyMesher(float objScale, const VoxelData& data);
     ~TripleGreedyMesher() override;
 
-    /// Ignored after disposal. Copies the cells once and schedules the three greedy jobs.
+    /// Ignored after disposal. Copies the cells once (see copyCellsOnWorker), then schedules the three greedy
+    /// jobs (independent of each other) and the triple mesh job after all three.
     void PrepareMesher(const VoxelData& data) override;
-    /// Ignored after disposal. Waits for the greedy jobs and schedules the triple mesh job (also
-    /// when they gave no vertex).
+    void CompleteCellCopy() override { copyHandle.Complete(); }
+    /// Ignored after disposal. Waits for the greedy jobs; the triple mesh job is already queued behind
+    /// them (scheduled here only when it is not; also when they gave no vertex).
     void StartBuildMesh() override;
     std::shared_ptr<engine::Mesh> GetMeshFromJob() override;
     std::shared_ptr<engine::Mesh> CreateMeshInstantly() override;
@@ -42,8 +44,10 @@ public:
 private:
     void Allocate(engine::Vector3Int length);
     void CompleteGreedyJobs();
+    void ScheduleMeshJob();
     std::shared_ptr<engine::Mesh> FinishMesh();
 
+    engine::JobHandle copyHandle;
     engine::JobHandle handleD0, handleD1, handleD2;
     engine::JobHandle meshHandle;
     std::array<GreedyBuffers, 3> buffers;  // lists 1, 2, 3 and masks 1, 2, 3

@@ -42,10 +42,15 @@ void VoxelObjBase::Start() {
 void VoxelObjBase::CreateJobs() {
     if (!mesher && voxelData) {
         const float cellSize = GetSingleVoxelSize();
+        std::unique_ptr<MesherBase> made;
         if (meshSettings && meshSettings->mesherType == MeshCalculationType::Parallel3)
-            mesher = std::make_unique<TripleGreedyMesher>(cellSize, *voxelData);
+            made = std::make_unique<TripleGreedyMesher>(cellSize, *voxelData);
         else
-            mesher = std::make_unique<GreedyMesher>(cellSize, *voxelData);
+            made = std::make_unique<GreedyMesher>(cellSize, *voxelData);
+        // Builds copy the grid on a worker; every change to the grid here waits for that copy first
+        // (CompleteGridCopies).
+        made->copyCellsOnWorker = true;
+        mesher = std::move(made);
     }
     if (meshSettings && meshSettings->useThreadedCollisionBaking &&
         dynamic_cast<engine::MeshCollider*>(targetCollider.Get()) && !colliderBaker)
@@ -194,10 +199,7 @@ void VoxelObjBase::SetMesh(std::shared_ptr<engine::Mesh> m, bool editorMode) {
 void VoxelObjBase::Update() {
     if (objectDestructionRequested && CanDestroyObject()) DestroyVoxObj();
     if (!isValidObject) return;
-    if (meshRegenerationRequested && !meshRegenerationActive) {
-        meshRegenerationRequested = false;
-        if (isActiveAndEnabled()) meshRoutine = StartRoutine(GenerateMesh(false), "GenerateMesh");
-    }
+    StartRequestedRebuild();
     auto* mc = dynamic_cast<engine::MeshCollider*>(targetCollider.Get());
     if (colliderBakeRequested && !colliderBakeActive && mc) {
         colliderBakeRequested = false;
@@ -210,6 +212,16 @@ void VoxelObjBase::Update() {
         if (colliderBaker) colliderBaker->FinishBaking();
         if (meshSettings && meshSettings->freezeRbWhileBaking) SetBodyKinematic(false);
     }
+}
+
+void VoxelObjBase::StartRequestedRebuild() {
+    if (!isValidObject || !meshRegenerationRequested || meshRegenerationActive) return;
+    meshRegenerationRequested = false;
+    if (isActiveAndEnabled()) meshRoutine = StartRoutine(GenerateMesh(false), "GenerateMesh");
+}
+
+void VoxelObjBase::CompleteGridCopies() {
+    if (mesher) mesher->CompleteCellCopy();
 }
 
 // ---- emptying and destruction ----

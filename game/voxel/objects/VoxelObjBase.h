@@ -9,6 +9,7 @@
 //   obj->QuickSetup(game::VoxelManager::Instance());        // child "Voxel Mesh" with filter + collider
 //   obj->AssignVoxelData(std::move(grid), false);            // takes the grid, builds the first mesh
 //   ...
+//   obj->CompleteGridCopies();                               // builds copy the grid on workers
 //   obj->voxelData->voxels[i] = game::Voxel::emptyVoxel;     // carve
 //   obj->meshRegenerationRequested = true;                   // rebuilt once, next frame
 //
@@ -125,6 +126,9 @@ public:
     void Update() override;
     /// Logs the first failed check as an error and returns false.
     virtual bool AssertVoxelObject();
+    /// Waits until every job that copies the grid on a worker (a starting mesh build; subclasses add
+    /// theirs) holds its copy. Call before changing the grid's cells; at once when nothing copies.
+    virtual void CompleteGridCopies();
 
     // ---- non-virtual helpers ----
     /// Same as the pointer form for a grid held by value; a refused grid is left in `data`.
@@ -135,6 +139,10 @@ public:
     /// gets it directly or through a bake request, a box collider takes the mesh bounds (so it
     /// belongs on the mesh holder's object) or size zero without a mesh.
     void SetMesh(std::shared_ptr<engine::Mesh> m, bool editorMode);
+    /// Serves a pending rebuild request now instead of at the next frame's update: starts the mesh
+    /// routine when one is requested, none runs and the object is valid, active and enabled. Requests
+    /// still coalesce: one made while a rebuild runs waits for it to end.
+    void StartRequestedRebuild();
     /// Solid cells of the grid (0 without one).
     int ActiveVoxelCount() const;
     /// Size of one cell in the object's local units.

@@ -185,6 +185,7 @@ void DynamicVoxelObj::FinishDestruction(const FragmenterSettings& settings) {
         return;
     }
     const engine::NativeList<int>& cells = destructor->GetData();
+    CompleteGridCopies();  // a build or pass started earlier may still be copying the cells
     const CarveOutcome outcome = ApplyCarve(*voxelData, cells.AsSpan(), *dynamicSettings, settings,
                                             fragmenter.get(), [this](std::span<const int> removed) {
                                                 if (onVoxelsRemoved.HasHandlers())
@@ -201,6 +202,10 @@ void DynamicVoxelObj::FinishDestruction(const FragmenterSettings& settings) {
         if (!cells.empty()) {
             meshRegenerationRequested = true;
             if (isoSettings && isoSettings->isolationMode != IsolationMode::None) isolatorRequested = true;
+            // The rebuild is served in this frame rather than the next, through the usual gate (one
+            // rebuild at a time; a request made while one runs waits for it). The isolation pass
+            // still starts at the next frame's update, once the lock released above is seen there.
+            StartRequestedRebuild();
         }
         return;
     }

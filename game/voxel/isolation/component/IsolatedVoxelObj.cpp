@@ -15,6 +15,8 @@ IsolatedVoxelObj::~IsolatedVoxelObj() {
 
 void IsolatedVoxelObj::SyncSettings() {
     isolation.isolationOrigin = isolationOrigin;
+    // Every change this object makes to its grid waits for the copy first (CompleteGridCopies).
+    isolation.copyCellsOnWorker = true;
     if (!isoSettings) return;
     isolation.isolationMode = isoSettings->isolationMode;
     isolation.minVoxelCount = isoSettings->minVoxelCount;
@@ -71,6 +73,11 @@ void IsolatedVoxelObj::Update() {
     Apply(isolation.Update(*voxelData, Hooks()));
 }
 
+void IsolatedVoxelObj::CompleteGridCopies() {
+    VoxelObjBase::CompleteGridCopies();
+    isolation.CompleteCellCopy();
+}
+
 void IsolatedVoxelObj::FinishIsolation() {
     if (!voxelData) return;
     IsolationFrame frame;
@@ -94,6 +101,7 @@ IsolationHooks IsolatedVoxelObj::Hooks() {
     hooks.spawnFragment = [this](VoxelData grid, engine::Vector3 lowest) {
         SpawnFragment(std::move(grid), lowest);
     };
+    hooks.beforeGridChange = [this] { CompleteGridCopies(); };
     return hooks;
 }
 
@@ -118,7 +126,7 @@ void IsolatedVoxelObj::SpawnFragment(VoxelData grid, engine::Vector3 lowest) {
     v->scaleType = ScaleType::Voxel;
     v->objectScale = s;
     if (auto* iso = dynamic_cast<IsolatedVoxelObj*>(v)) iso->fragmentParent = fragmentParent;
-    if (clone->IsDestroyPending()) return;  // destroyed while it woke: the grid is released here
+    if (clone->IsDestroyPending()) return;       // destroyed while it woke: the grid is released here
     v->AssignVoxelData(std::move(grid), false);  // a refused grid stays here and is released
     if (onIsolationFragmentCreated) onIsolationFragmentCreated(clone);
 }

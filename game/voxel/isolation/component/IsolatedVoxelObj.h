@@ -66,6 +66,8 @@ public:
     void Update() override;
     /// "No isolation settings assigned!" without settings; otherwise the base checks.
     bool AssertVoxelObject() override;
+    /// The mesher's copy and a starting pass's copy of the cells.
+    void CompleteGridCopies() override;
 
     /// Takes the labels, empties the loose cells and starts the cutting (Fragment mode).
     void FinishIsolation();
