@@ -130,6 +130,7 @@ private:
     bool started = false;
     bool enableNotified = false;  // OnEnable has run and OnDisable has not
     bool destroyPending = false;
+    bool retired = false;  // OnDestroy has run (or is running)
     uint8_t phases = 0;
     int phaseIndex[3] = {-1, -1, -1};
 };

@@ -159,6 +159,7 @@ private:
     void RefreshActive(bool parentActive);
     void ParentChanged();
     bool underConstruction = false;  // built by a template: wakes once the template is done
+    bool destroying = false;         // its destruction runs now (guards re-entry from OnDestroy)
 
     std::string objectName;
     std::string objectTag = "Untagged";

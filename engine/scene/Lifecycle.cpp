@@ -9,6 +9,8 @@
 namespace engine {
 
 void SceneInternals::RetireComponent(Component* c) {
+    if (c->retired) return;
+    c->retired = true;
     auto& impl = CurrentImpl();
     impl.StopRoutinesOf(c);
     impl.CancelTimedOf(c);
@@ -17,11 +19,15 @@ void SceneInternals::RetireComponent(Component* c) {
 }
 
 void SceneInternals::DestroyObject(GameObject* go) {
+    // An OnDestroy below may destroy this object again (directly or through another object's
+    // OnDestroy): the first call finishes the job.
+    if (go->destroying) return;
     // Callbacks first, top-down, while the whole subtree still exists; then delete bottom-up.
     std::vector<Ref<GameObject>> subtree;
     go->Visit(true, [&](GameObject& g) {
         subtree.emplace_back(&g);
         g.destroyPending = true;
+        g.destroying = true;
         return true;
     });
     for (auto& ref : subtree) {
@@ -45,6 +51,7 @@ void SceneInternals::DestroyComponent(Component* c) {
         return;
     }
     GameObject* go = c->gameObject();
+    if (c->retired) return;
     c->destroyPending = true;
     RetireComponent(c);
     auto& list = go->components;
@@ -71,6 +78,21 @@ void DestroyNow(Object* object) {
     } else if (auto* c = dynamic_cast<Component*>(object)) {
         SceneInternals::DestroyComponent(c);
     }
+}
+
+void DestroyAllObjects(Scene& scene) {
+    // Handles, not pointers: an OnDestroy may destroy (or create) other roots while this runs. What
+    // OnDestroy creates is torn down in the next round.
+    for (int round = 0; round < 16 && scene.ObjectCount() > 0; ++round) {
+        std::vector<Ref<GameObject>> roots;
+        for (GameObject* root : scene.GetRootGameObjects())
+            roots.emplace_back(root);
+        for (auto& ref : roots)
+            if (GameObject* root = ref.Get()) DestroyNow(root);
+    }
+    if (scene.ObjectCount() > 0)
+        Debug::LogWarning("Objects kept creating objects while their scene was torn down; dropped the rest",
+                          scene.name());
 }
 
 void Runtime::EndOfFrame() {

@@ -99,5 +99,7 @@ Runtime::Impl& CurrentImpl();
 void NotifyComponentActive(Component* c, bool active);
 /// Runs the destruction of an object or component now (OnDisable/OnDestroy, then delete).
 void DestroyNow(Object* object);
+/// Destroys every object of `scene` now, including what their OnDestroy calls create.
+void DestroyAllObjects(Scene& scene);
 
 }  // namespace engine

@@ -93,3 +93,33 @@ TEST_F(SceneLoadTest, TemplatesInstantiateAsClonesAndWakeWhenComplete) {
     EXPECT_EQ(Prefabs::Instantiate("Prefab/Missing"), nullptr);
     EXPECT_TRUE(capture.Contains("Prefab/Missing"));
 }
+
+namespace {
+
+// On its destruction, destroys another root at once and leaves a new object behind.
+class Wrecker : public Component {
+public:
+    Ref<GameObject> victim;
+    static int created;
+    void OnDestroy() override {
+        if (GameObject* v = victim.Get()) DestroyImmediate(v);
+        GameObject::Create("Debris");
+        ++created;
+    }
+};
+int Wrecker::created = 0;
+
+}  // namespace
+
+TEST_F(SceneLoadTest, TeardownSurvivesOnDestroyThatDestroysAndCreatesRoots) {
+    Wrecker::created = 0;
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    a->AddComponent<Wrecker>()->victim = b;
+    b->AddComponent<Wrecker>()->victim = a;
+    SceneManager::LoadScene("Alpha");
+    runtime.StepFrames(1);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Alpha");
+    EXPECT_EQ(GameObject::Find("Debris"), nullptr) << "what OnDestroy made went with the old scene";
+    EXPECT_EQ(Wrecker::created, 2);
+}
