@@ -41,8 +41,7 @@ Runtime::Runtime(RuntimeDef definition) : def(std::move(definition)), impl(std::
 Runtime::~Runtime() {
     // Objects go first (their OnDestroy may still talk to systems), then routines, then systems.
     for (Scene* scene : {activeScene.get(), persistentScene.get()})
-        for (GameObject* root : scene->GetRootGameObjects())
-            DestroyNow(root);
+        DestroyAllObjects(*scene);
     for (auto& r : impl->routines)
         if (r->handle) r->handle.destroy();
     impl->routines.clear();

@@ -96,8 +96,7 @@ void Runtime::SwitchSceneIfDue() {
 
     for (auto& s : systems)
         s->SceneUnloading(*activeScene);
-    for (GameObject* root : activeScene->GetRootGameObjects())
-        DestroyNow(root);
+    DestroyAllObjects(*activeScene);
     im.CompactPhaseLists();
     im.DestroyRoutineFrames();
     activeScene = std::make_unique<Scene>(target);
