@@ -29,7 +29,7 @@ engine::VoxColor Shade(engine::VoxColor c, int delta) {
     return {f(c.r), f(c.g), f(c.b), 255};
 }
 
-bool InWindow(int along, int yInStorey, const BuildingSpec& s) {
+bool InWindow(int along, int yInStorey, const BuildingPlan& s) {
     const int margin = 2;
     if (along < margin) return false;
     const int k = (along - margin) % s.windowSpacing;
@@ -38,9 +38,9 @@ bool InWindow(int along, int yInStorey, const BuildingSpec& s) {
 
 }  // namespace
 
-BuildingSpec RandomBuildingSpec(uint64_t seed) {
+BuildingPlan RandomBuildingPlan(uint64_t seed) {
     Rng rng{seed * 0x9E3779B97F4A7C15ull + 1};
-    BuildingSpec s;
+    BuildingPlan s;
     s.seed = seed;
     s.width = rng.Range(16, 33);
     s.depth = rng.Range(14, 29);
@@ -53,7 +53,7 @@ BuildingSpec RandomBuildingSpec(uint64_t seed) {
     return s;
 }
 
-BuildingModel GenerateBuilding(const BuildingSpec& s) {
+BuildingModel GenerateBuilding(const BuildingPlan& s) {
     Rng rng{s.seed * 0xD1B54A32D192ED03ull + 7};
     BuildingModel b;
     const int bodyHeight = s.storeys * s.storeyHeight;

@@ -2,8 +2,8 @@
 // Voxel buildings for the game's scenes, made from a seed: storeys of walls with window holes,
 // floor slabs, a door, a roof with a parapet, and a few colours per building.
 //
-//   BuildingSpec spec = RandomBuildingSpec(7);
-//   BuildingModel b = GenerateBuilding(spec);
+//   BuildingPlan plan = RandomBuildingPlan(7);
+//   BuildingModel b = GenerateBuilding(plan);
 //   engine::VoxWriter w; w.SetPalette(b.palette); w.AddModel(b.size, b.cells); w.WriteFile(path);
 //
 // Axes are the file format's: z is up, y runs from the front (y = 0) to the back. Scenes stand a
@@ -17,7 +17,7 @@
 
 namespace content {
 
-struct BuildingSpec {
+struct BuildingPlan {
     int width = 24;        ///< cells along x
     int depth = 20;        ///< cells along y (front to back)
     int storeys = 8;       ///< number of floors
@@ -35,9 +35,9 @@ struct BuildingModel {
     engine::VoxPalette palette{};
 };
 
-/// A spec whose size stays inside the file format's 256 cells per side and 40..120 cells of height.
-BuildingSpec RandomBuildingSpec(uint64_t seed);
-/// The cells of one building. Deterministic for a spec.
-BuildingModel GenerateBuilding(const BuildingSpec& spec);
+/// A plan whose size stays inside the file format's 256 cells per side and 40..120 cells of height.
+BuildingPlan RandomBuildingPlan(uint64_t seed);
+/// The cells of one building. Deterministic for a plan.
+BuildingModel GenerateBuilding(const BuildingPlan& plan);
 
 }  // namespace content

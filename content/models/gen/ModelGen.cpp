@@ -15,7 +15,7 @@ constexpr int kBuildingCount = 8;
 
 bool WriteBuilding(const std::filesystem::path& dir, int index) {
     const content::BuildingModel model =
-        content::GenerateBuilding(content::RandomBuildingSpec(uint64_t(index + 1)));
+        content::GenerateBuilding(content::RandomBuildingPlan(uint64_t(index + 1)));
     engine::VoxWriter writer;
     writer.SetPalette(model.palette);
     if (writer.AddModel(model.size, model.cells) < 0) return false;

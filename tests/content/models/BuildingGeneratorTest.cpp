@@ -11,12 +11,12 @@
 #include "engine/vox/VoxWriter.h"
 
 using content::GenerateBuilding;
-using content::RandomBuildingSpec;
+using content::RandomBuildingPlan;
 
 TEST(BuildingGenerator, EverySeedGivesABuildingThatReadsBack) {
     for (uint64_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
-        const content::BuildingModel b = GenerateBuilding(RandomBuildingSpec(seed));
+        const content::BuildingModel b = GenerateBuilding(RandomBuildingPlan(seed));
         EXPECT_GE(b.size.z, 40) << "z is up in the file";
         EXPECT_LE(b.size.z, 124);
         EXPECT_LE(std::max(b.size.x, b.size.y), 256);
@@ -43,8 +43,8 @@ TEST(BuildingGenerator, EverySeedGivesABuildingThatReadsBack) {
 }
 
 TEST(BuildingGenerator, SameSpecSameCells) {
-    const auto a = GenerateBuilding(RandomBuildingSpec(5));
-    const auto b = GenerateBuilding(RandomBuildingSpec(5));
+    const auto a = GenerateBuilding(RandomBuildingPlan(5));
+    const auto b = GenerateBuilding(RandomBuildingPlan(5));
     EXPECT_EQ(a.cells, b.cells);
-    EXPECT_NE(GenerateBuilding(RandomBuildingSpec(6)).cells, a.cells);
+    EXPECT_NE(GenerateBuilding(RandomBuildingPlan(6)).cells, a.cells);
 }
