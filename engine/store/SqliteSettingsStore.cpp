@@ -213,7 +213,8 @@ private:
 
 enum class OpenOutcome {
     Ok,
-    Unusable,     // the file is there but is not a store we can use: set it aside
+    Unusable,     // the file is there but is not a store of ours: set it aside
+    ReadOnly,     // we may not write it (or its folder): leave it alone, show its values from a copy
     Unavailable,  // nothing wrong with the file (locked by another process, disk trouble): leave it alone
 };
 
@@ -223,19 +224,21 @@ struct Opened {
     std::string problem;
 };
 
-bool IsDamage(int rc) {
+/// What a failed step says about the file. Only a file that is not a database at all (or a
+/// damaged one) may be set aside; one we may not write still holds the player's progress.
+OpenOutcome Classify(int rc) {
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+            return OpenOutcome::Unusable;
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
         case SQLITE_READONLY:
         case SQLITE_AUTH:
-        case SQLITE_FORMAT:
-        case SQLITE_SCHEMA:
-            return true;
+            return OpenOutcome::ReadOnly;
         default:
-            return false;
+            return OpenOutcome::Unavailable;
     }
 }
 
@@ -278,34 +281,38 @@ std::string CheckSchema(sqlite3* db, int& rc) {
 /// Opens the file and checks that it is a sound store of ours (creating the table in a new file).
 Opened TryOpen(const fs::path& file) {
     Opened result;
-    auto fail = [&](int rc, std::string problem) {
-        result.outcome = IsDamage(rc) ? OpenOutcome::Unusable : OpenOutcome::Unavailable;
+    auto failAs = [&](OpenOutcome outcome, std::string problem) {
+        result.outcome = outcome;
         result.problem = std::move(problem);
         sqlite3_close_v2(result.db);
         result.db = nullptr;
         return result;
     };
+    auto fail = [&](int rc, std::string problem) { return failAs(Classify(rc), std::move(problem)); };
     int rc = sqlite3_open_v2(file.c_str(), &result.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, result.db ? sqlite3_errmsg(result.db) : sqlite3_errstr(rc));
     sqlite3_extended_result_codes(result.db, 1);
     sqlite3_busy_timeout(result.db, 2000);
     // A file we may not write (SQLite then quietly opens it read-only) cannot keep progress.
-    if (sqlite3_db_readonly(result.db, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
+    if (sqlite3_db_readonly(result.db, "main") == 1)
+        return failAs(OpenOutcome::ReadOnly, "the file is read-only");
 
     // Checks come before anything that writes, so that a file we set aside is left as we found it.
     std::string text;
     rc = QueryText(result.db, "PRAGMA integrity_check", text);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(result.db));
     if (text != "ok")
-        return fail(SQLITE_CORRUPT, "integrity check failed: " + text.substr(0, text.find('\n')));
+        return failAs(OpenOutcome::Unusable, "integrity check failed: " + text.substr(0, text.find('\n')));
 
     std::string schemaProblem = CheckSchema(result.db, rc);
     if (rc != SQLITE_OK) return fail(rc, schemaProblem);
-    if (!schemaProblem.empty()) return fail(SQLITE_SCHEMA, schemaProblem);
+    if (!schemaProblem.empty()) return failAs(OpenOutcome::Unusable, schemaProblem);
 
     rc = QueryText(result.db, "PRAGMA journal_mode = WAL", text);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(result.db));
-    if (text != "wal") return fail(SQLITE_CANTOPEN, "cannot switch to WAL mode (journal mode " + text + ")");
+    // Without the write-ahead log a commit is not safe from a kill; the file itself is fine.
+    if (text != "wal")
+        return failAs(OpenOutcome::ReadOnly, "cannot switch to WAL mode (journal mode " + text + ")");
     rc = sqlite3_exec(result.db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(result.db));
     rc = sqlite3_exec(result.db, kCreateTable, nullptr, nullptr, nullptr);
@@ -356,6 +363,109 @@ std::unique_ptr<SettingsStore> MemoryFallback(const std::string& why) {
     return CreateMemorySettingsStore();
 }
 
+/// A "file:" name that opens `file` as immutable: the one way to read a store in WAL mode when its
+/// folder does not let us create the shared-memory file beside it. URI characters are escaped.
+std::string ImmutableUri(const fs::path& file) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char ch : file.string()) {
+        if (ch == '%' || ch == '?' || ch == '#' || ch <= 0x20 || ch >= 0x7f) {
+            uri += '%';
+            uri += hex[ch >> 4];
+            uri += hex[ch & 0xf];
+        } else {
+            uri += static_cast<char>(ch);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+/// Opens `file` for reading only and checks that it is a sound store of ours; null (with
+/// `problem`) when it cannot be read or is not one. Nothing is ever written to it.
+sqlite3* OpenForReading(const fs::path& file, std::string& problem) {
+    for (bool immutable : {false, true}) {
+        sqlite3* db = nullptr;
+        int rc = immutable ? sqlite3_open_v2(ImmutableUri(file).c_str(), &db,
+                                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                           : sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        std::string text;
+        if (rc == SQLITE_OK) rc = QueryText(db, "PRAGMA integrity_check", text);
+        if (rc == SQLITE_OK) {
+            problem = text == "ok" ? CheckSchema(db, rc)
+                                   : "integrity check failed: " + text.substr(0, text.find('\n'));
+            if (rc == SQLITE_OK && problem.empty()) return db;
+            if (rc == SQLITE_OK) {  // read fine, but not a store of ours: no second try
+                sqlite3_close_v2(db);
+                return nullptr;
+            }
+        }
+        problem = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+    }
+    return nullptr;
+}
+
+/// Copies every readable value of the open store into `into`; an SQLite result code.
+int CopyValues(sqlite3* db, SettingsStore& into) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM settings", -1, &stmt, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string key(keyText != nullptr ? keyText : "",
+                        static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        const int type = sqlite3_column_type(stmt, 2);
+        // A damaged value is left out: it would read as the default from the file too.
+        switch (static_cast<ValueKind>(sqlite3_column_int(stmt, 1))) {
+            case ValueKind::Int: {
+                sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+                if (type == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() &&
+                    v <= std::numeric_limits<int>::max())
+                    into.SetInt(key, static_cast<int>(v));
+                break;
+            }
+            case ValueKind::Float:
+                if (type == SQLITE_FLOAT)
+                    into.SetFloat(key, static_cast<float>(sqlite3_column_double(stmt, 2)));
+                break;
+            case ValueKind::String:
+                if (type == SQLITE_TEXT) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+                    into.SetString(key, std::string_view(text != nullptr ? text : "",
+                                                         static_cast<size_t>(sqlite3_column_bytes(stmt, 2))));
+                }
+                break;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+/// For a store we may not write: its values in an in-memory store, so that the game shows the
+/// player's progress; the file is left exactly as it is.
+std::unique_ptr<SettingsStore> ReadOnlyCopy(const fs::path& file, const std::string& why) {
+    std::error_code ec;
+    if (!fs::exists(file, ec))
+        return MemoryFallback("Cannot create the settings store \"" + file.string() + "\": " + why);
+    std::string problem;
+    sqlite3* db = OpenForReading(file, problem);
+    auto copy = CreateMemorySettingsStore();
+    if (db != nullptr) {
+        int rc = CopyValues(db, *copy);
+        if (rc != SQLITE_OK) problem = sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+        if (rc != SQLITE_OK) db = nullptr;
+    }
+    if (db == nullptr) {
+        return MemoryFallback("Cannot write the settings store \"" + file.string() + "\" (" + why +
+                              ") nor read it (" + problem + "); the file is left as it is");
+    }
+    Debug::LogError("Settings store \"" + file.string() + "\" is read-only (" + why +
+                    "): the saved settings and progress are shown, but changes made in this run will "
+                    "not be kept");
+    return copy;
+}
+
 }  // namespace
 
 std::unique_ptr<SettingsStore> OpenSettingsStore(const fs::path& dataDir) {
@@ -366,6 +476,7 @@ std::unique_ptr<SettingsStore> OpenSettingsStore(const fs::path& dataDir) {
     const fs::path file = dataDir / kFileName;
 
     Opened opened = TryOpen(file);
+    if (opened.outcome == OpenOutcome::ReadOnly) return ReadOnlyCopy(file, opened.problem);
     if (opened.outcome == OpenOutcome::Unavailable) {
         return MemoryFallback("Cannot open the settings store \"" + file.string() + "\": " + opened.problem);
     }
@@ -379,7 +490,7 @@ std::unique_ptr<SettingsStore> OpenSettingsStore(const fs::path& dataDir) {
         Debug::LogError("Settings store \"" + file.string() + "\" is unusable (" + opened.problem +
                         "); moved it to \"" + aside.string() + "\" and started a fresh store");
         opened = TryOpen(file);
-        if (opened.outcome != OpenOutcome::Ok) {
+        if (opened.outcome != OpenOutcome::Ok) {  // nothing of the player's is left in this one
             return MemoryFallback("Cannot create a fresh settings store \"" + file.string() +
                                   "\": " + opened.problem);
         }

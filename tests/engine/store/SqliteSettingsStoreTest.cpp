@@ -1,11 +1,14 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,6 +59,45 @@ void WriteFile(const fs::path& file, const std::string& bytes) {
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Enforced {
+    bool ran = false;      // false: permissions cannot be enforced here (the reason is in `problems`)
+    std::string problems;  // what the body found wrong, one line each; empty when all was well
+};
+
+/// Runs `body` where file modes are obeyed. Root ignores them, so as root the body runs in a child
+/// process that has given up root for the "nobody" user; otherwise it runs right here.
+Enforced WithPermissionsEnforced(const std::function<std::string()>& body) {
+    if (geteuid() != 0) return {true, body()};
+    int fds[2];
+    if (pipe(fds) != 0) return {false, "no pipe"};
+    pid_t child = fork();
+    if (child < 0) return {false, "no fork"};
+    if (child == 0) {
+        close(fds[0]);
+        const uid_t nobody = 65534;
+        std::string report;
+        if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+            setresuid(nobody, nobody, nobody) != 0) {
+            _exit(3);
+        }
+        report = body();
+        if (write(fds[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) return {false, "cannot give up root"};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {true, "the child failed: " + std::to_string(status)};
+    return {true, report};
 }
 
 TEST(SqliteSettingsStore, ValuesSurviveReopening) {
@@ -155,6 +197,67 @@ TEST(SqliteSettingsStore, UnusableFilesAreSetAsideAndAFreshStoreStarts) {
         store.reset();
         EXPECT_EQ(engine::OpenSettingsStore(dir.Path())->GetInt("DiamondNum"), 5);
         EXPECT_EQ(SetAsideFiles(dir.Path()).size(), 1u);  // the fresh store is not set aside again
+    }
+}
+
+// A store the player may not write is left exactly as it is; its values still show (from a copy
+// in memory), and one error line says that this run's changes will not be kept.
+TEST(SqliteSettingsStore, ReadOnlyStoreIsShownButNeverSetAside) {
+    struct Case {
+        const char* name;
+        fs::perms file;
+        fs::perms folder;
+    };
+    const fs::perms rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    const fs::perms r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const std::vector<Case> cases = {
+        {"read-only file in a writable folder", r, fs::perms::all},
+        {"read-only file in a read-only folder", r, rx},
+        {"writable file in a read-only folder", fs::perms::all, rx},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        const fs::path data = dir.Path() / "data";
+        const fs::path file = data / "settings.db";
+        {
+            auto store = engine::OpenSettingsStore(data);
+            store->SetInt("DiamondNum", 770);
+            store->SetFloat("OnlineSeconds", 2.5f);
+            store->SetString("SelectedData", "{\"data\":[]}");
+        }
+        const std::string original = ReadFile(file);
+        fs::permissions(dir.Path(), rx);
+        fs::permissions(file, c.file);
+        fs::permissions(data, c.folder);
+
+        Enforced result = WithPermissionsEnforced([&] {
+            std::string problems;
+            auto expect = [&](bool ok, const std::string& what) {
+                if (!ok) problems += what + "\n";
+            };
+            engine::LogCapture capture;
+            auto store = engine::OpenSettingsStore(data);
+            expect(store->GetInt("DiamondNum") == 770,
+                   "DiamondNum reads " + std::to_string(store->GetInt("DiamondNum")));
+            expect(store->GetFloat("OnlineSeconds") == 2.5f, "OnlineSeconds is lost");
+            expect(store->GetString("SelectedData") == "{\"data\":[]}", "SelectedData is lost");
+            expect(capture.Count("read-only") == 1, "not one line about the read-only store");
+            expect(capture.Contains(engine::LogLevel::Error, "will not be kept"), "no error line");
+            expect(capture.Contains(engine::LogLevel::Error, file.string()), "the error line lacks the path");
+            expect(!capture.Contains("moved it to"), "the store was set aside");
+            expect(store->SetInt("DiamondNum", 1) && store->GetInt("DiamondNum") == 1,
+                   "changes are not seen during the run");
+            return problems;
+        });
+        fs::permissions(data, fs::perms::all);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        if (!result.ran) GTEST_SKIP() << "file permissions cannot be enforced here: " << result.problems;
+        EXPECT_EQ(result.problems, "");
+        EXPECT_TRUE(SetAsideFiles(data).empty());
+        EXPECT_TRUE(ReadFile(file) == original) << "the read-only store was changed";
+        EXPECT_EQ(engine::OpenSettingsStore(data)->GetInt("DiamondNum"), 770);
     }
 }
 
