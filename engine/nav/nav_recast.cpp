@@ -175,7 +175,7 @@ ObstacleHandle RecastWorld::ObstacleCreate(const ObstacleDef& def) {
     ObstacleRecord r;
     r.def = def;
     r.pendingAdd = true;  // handed to the cache by the next Update or flush
-    return obstacles.Add(std::move(r));
+    return obstacles.Create(std::move(r));
 }
 
 void RecastWorld::ObstacleDestroy(ObstacleHandle obstacle) {
@@ -185,7 +185,7 @@ void RecastWorld::ObstacleDestroy(ObstacleHandle obstacle) {
         return;
     }
     RemovePieces(*r);
-    obstacles.Remove(obstacle);
+    obstacles.Destroy(obstacle);
 }
 
 bool RecastWorld::ObstacleIsValid(ObstacleHandle obstacle) const {

@@ -5,6 +5,7 @@
 // Detour crowd. Poly refs change whenever a tile rebuilds, so nothing here keeps one across calls
 // except the crowd, which re-finds its agents' polygons by itself.
 
+#include "engine/core/HandlePool.h"
 #include "engine/nav/nav.h"
 
 #include <recastnavigation/DetourCrowd.h>
@@ -53,56 +54,6 @@ struct AreaFlagsProcess final : dtTileCacheMeshProcess {
 inline unsigned char RasterArea(int area) {
     return static_cast<unsigned char>(area + 1);
 }
-
-/// A plain generational slot table.
-template <class T, class H>
-struct Pool {
-    struct Slot {
-        T value{};
-        uint32_t generation = 1;
-        bool live = false;
-    };
-    std::vector<Slot> slots{Slot{}};  // index 0 is never handed out
-    std::vector<uint32_t> freeList;
-
-    H Add(T value) {
-        uint32_t i;
-        if (!freeList.empty()) {
-            i = freeList.back();
-            freeList.pop_back();
-        } else {
-            i = uint32_t(slots.size());
-            slots.emplace_back();
-        }
-        slots[i].value = std::move(value);
-        slots[i].live = true;
-        return H{i, slots[i].generation};
-    }
-    T* Get(H h) {
-        if (h.index == 0 || h.index >= slots.size()) return nullptr;
-        Slot& s = slots[h.index];
-        return s.live && s.generation == h.generation ? &s.value : nullptr;
-    }
-    const T* Get(H h) const { return const_cast<Pool*>(this)->Get(h); }
-    void Remove(H h) {
-        if (!Get(h)) return;
-        Slot& s = slots[h.index];
-        s.live = false;
-        s.value = T{};
-        ++s.generation;  // stale handles now miss
-        freeList.push_back(h.index);
-    }
-    template <class Fn>
-    void ForEach(Fn&& fn) {
-        for (uint32_t i = 1; i < slots.size(); ++i)
-            if (slots[i].live) fn(H{i, slots[i].generation}, slots[i].value);
-    }
-    template <class Fn>
-    void ForEach(Fn&& fn) const {
-        for (uint32_t i = 1; i < slots.size(); ++i)
-            if (slots[i].live) fn(H{i, slots[i].generation}, slots[i].value);
-    }
-};
 
 struct ObstacleRecord {
     ObstacleDef def;
@@ -196,9 +147,9 @@ private:
     float tileWorldSize = 0;
     bool tileCacheBusy = false;  ///< requests handed over whose tiles are not all rebuilt yet
 
-    Pool<ObstacleRecord, ObstacleHandle> obstacles;
+    HandlePool<ObstacleRecord, ObstacleHandle> obstacles{"ObstacleHandle", LogLevel::Info};
     std::vector<dtObstacleRef> pendingRemovals;
-    Pool<AgentRecord, AgentHandle> agents;
+    HandlePool<AgentRecord, AgentHandle> agents{"AgentHandle", LogLevel::Info};
     std::vector<uint32_t> filterMasks;  ///< crowd filter index -> area mask
 };
 

@@ -119,7 +119,7 @@ AgentHandle RecastWorld::AgentCreate(const AgentDef& def) {
     AgentRecord r;
     r.params = def.params;
     r.position = def.position;
-    AgentHandle h = agents.Add(std::move(r));
+    AgentHandle h = agents.Create(std::move(r));
     AddToCrowd(*agents.Get(h));
     return h;
 }
@@ -131,7 +131,7 @@ void RecastWorld::AgentDestroy(AgentHandle agent) {
         return;
     }
     RemoveFromCrowd(*r);
-    agents.Remove(agent);
+    agents.Destroy(agent);
 }
 
 bool RecastWorld::AgentIsValid(AgentHandle agent) const {

@@ -11,6 +11,7 @@
 // Areas: every triangle of the mesh belongs to one area index 0..31; an area mask has bit i set for
 // area i. Area 0 is walkable (mask 1), area 1 is not walkable (it blocks and carries no mesh).
 
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/mesh/Bounds.h"
 
@@ -19,15 +20,7 @@
 
 namespace engine::nav {
 
-/// A typed handle. Index 0 is never used, so a zeroed value means "none".
-template <typename Tag>
-struct Handle {
-    uint32_t index = 0;
-    uint32_t generation = 0;
-    bool IsNull() const { return index == 0; }
-    explicit operator bool() const { return index != 0; }
-    friend bool operator==(const Handle&, const Handle&) = default;
-};
+/// Handles of the navigation objects (engine/core/Handle.h): zero is null, stale once destroyed.
 using AgentHandle = Handle<struct AgentTag>;
 using ObstacleHandle = Handle<struct ObstacleTag>;
 

@@ -128,23 +128,23 @@ ShapeHandle BulletWorld::ShapeCreateBox(const Vector3& halfExtents) {
     Vector3 h = glm::max(glm::abs(halfExtents), Vector3(0.001f));
     auto box = std::make_shared<btBoxShape>(ToBt(h));
     box->setMargin(std::min(0.04f, std::min(h.x, std::min(h.y, h.z))));
-    return shapes.Add({ShapeType::Box, box, nullptr});
+    return shapes.Create({ShapeType::Box, box, nullptr});
 }
 
 ShapeHandle BulletWorld::ShapeCreateSphere(float radius) {
-    return shapes.Add(
+    return shapes.Create(
         {ShapeType::Sphere, std::make_shared<btSphereShape>(std::max(std::abs(radius), 0.001f)), nullptr});
 }
 
 ShapeHandle BulletWorld::ShapeCreateCapsule(float radius, float height) {
     radius = std::max(std::abs(radius), 0.001f);
     float cylinder = std::max(0.0f, height - 2 * radius);
-    return shapes.Add({ShapeType::Capsule, std::make_shared<btCapsuleShape>(radius, cylinder), nullptr});
+    return shapes.Create({ShapeType::Capsule, std::make_shared<btCapsuleShape>(radius, cylinder), nullptr});
 }
 
 void BulletWorld::ShapeDestroy(ShapeHandle shape) {
     // Colliders that use the shape keep their own reference.
-    if (!shapes.Remove(shape)) Debug::LogWarning("Physics: ShapeDestroy on a stale shape handle");
+    if (!shapes.Destroy(shape)) Debug::LogWarning("Physics: ShapeDestroy on a stale shape handle");
 }
 
 // --- bodies ----------------------------------------------------------------------------------
@@ -176,7 +176,7 @@ BodyHandle BulletWorld::BodyCreate(const BodyDef& def) {
     rec.com = def.centerOfMass;
     rec.layer = def.layer & 31;
     rec.userData = def.userData;
-    BodyHandle h = bodies.Add(std::move(rec));
+    BodyHandle h = bodies.Create(std::move(rec));
     BodyRec& b = *bodies.Get(h);
     b.info = ObjInfo{ObjKind::Body, b.type, false, true, b.layer, h, {}, {}, 0};
     b.motion = std::make_unique<KinematicMotionState>();
@@ -210,8 +210,8 @@ void BulletWorld::BodyDestroy(BodyHandle h) {
     }
     RemoveFromWorld(*b);
     for (ColliderHandle c : b->colliders)
-        colliders.Remove(c);
-    bodies.Remove(h);
+        colliders.Destroy(c);
+    bodies.Destroy(h);
     nonStaticDirty = true;
 }
 

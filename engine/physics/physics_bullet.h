@@ -7,8 +7,8 @@
 // Every btCollisionObject's user pointer is the ObjInfo of its owner; an overlap filter applies the
 // layer matrix and skips pairs that can never matter (static with static, kinematic with static).
 
+#include "engine/core/HandlePool.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/physics_pool.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -309,10 +309,10 @@ private:
     bool locked = false;
     uint32_t stepIndex = 0;
 
-    detail::Pool<ShapeRec, ShapeHandle> shapes{"physics shapes"};
-    detail::Pool<BodyRec, BodyHandle> bodies{"physics bodies"};
-    detail::Pool<ColliderRec, ColliderHandle> colliders{"physics colliders"};
-    detail::Pool<CharacterRec, CharacterHandle> characters{"physics characters"};
+    HandlePool<ShapeRec, ShapeHandle> shapes{"ShapeHandle", LogLevel::Info};
+    HandlePool<BodyRec, BodyHandle> bodies{"BodyHandle", LogLevel::Info};
+    HandlePool<ColliderRec, ColliderHandle> colliders{"ColliderHandle", LogLevel::Info};
+    HandlePool<CharacterRec, CharacterHandle> characters{"CharacterHandle", LogLevel::Info};
 
     std::unordered_map<std::pair<uint64_t, uint64_t>, PairState, PairKeyHash> pairs;
     std::vector<ContactEvent> events;

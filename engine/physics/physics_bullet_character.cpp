@@ -200,7 +200,7 @@ uint32_t BulletWorld::CharacterMove(CharacterHandle h, const Vector3& delta) {
 
 CharacterHandle BulletWorld::CharacterCreate(const CharacterDef& def) {
     if (Locked("CharacterCreate")) return {};
-    CharacterHandle h = characters.Add(CharacterRec{});
+    CharacterHandle h = characters.Create(CharacterRec{});
     CharacterRec& c = *characters.Get(h);
     c.info = ObjInfo{ObjKind::Character, BodyType::Kinematic, false, false, def.layer & 31, {}, {}, h, 0};
     c.object = std::make_unique<btCollisionObject>();
@@ -238,7 +238,7 @@ void BulletWorld::CharacterDestroy(CharacterHandle h) {
     CharacterRec* c = characters.Get(h);
     if (!c) return;
     CharacterSetEnabled(h, false);
-    characters.Remove(h);
+    characters.Destroy(h);
 }
 
 Vector3 BulletWorld::CharacterGetPosition(CharacterHandle h) const {

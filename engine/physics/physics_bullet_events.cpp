@@ -26,7 +26,7 @@ ColliderHandle BulletWorld::ColliderCreate(const ColliderDef& def) {
     rec.trigger = def.isTrigger;
     rec.layer = def.layer & 31;
     rec.userData = def.userData;
-    ColliderHandle h = colliders.Add(std::move(rec));
+    ColliderHandle h = colliders.Create(std::move(rec));
     ColliderRec& c = *colliders.Get(h);
     c.info = ObjInfo{ObjKind::Trigger, b->type, true, false, c.layer, def.body, h, {}, 1u << c.layer};
     b->colliders.push_back(h);
@@ -53,7 +53,7 @@ void BulletWorld::ColliderDestroy(ColliderHandle h) {
         std::erase(b->colliders, h);
         if (solid) RebuildBody(bh, *b);
     }
-    colliders.Remove(h);
+    colliders.Destroy(h);
 }
 
 BodyHandle BulletWorld::ColliderGetBody(ColliderHandle h) const {

@@ -279,7 +279,7 @@ ShapeHandle BulletWorld::ShapeCreateMesh(std::shared_ptr<const BakedMesh> baked,
             std::shared_ptr<btCollisionShape>(new btScaledBvhTriangleMeshShape(baked->bvh.get(), ToBt(scale)),
                                               [baked](btCollisionShape* s) { delete s; });
     }
-    return shapes.Add({baked->convex ? ShapeType::ConvexMesh : ShapeType::Mesh, shape, baked});
+    return shapes.Create({baked->convex ? ShapeType::ConvexMesh : ShapeType::Mesh, shape, baked});
 }
 
 // --- debug drawing ---------------------------------------------------------------------------

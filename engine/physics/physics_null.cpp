@@ -1,7 +1,7 @@
 // The null physics backend: keeps what it is told (poses, velocities, flags) and simulates nothing.
 // Headless tools and tests of code that only needs handles to be valid use it.
+#include "engine/core/HandlePool.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/physics_pool.h"
 
 #include <array>
 
@@ -44,27 +44,27 @@ public:
     std::span<const BodyMoved> MovedBodies() const override { return {}; }
     void DebugDraw(std::vector<DebugLine>&) const override {}
 
-    ShapeHandle ShapeCreateBox(const Vector3&) override { return shapes.Add(ShapeType::Box); }
-    ShapeHandle ShapeCreateSphere(float) override { return shapes.Add(ShapeType::Sphere); }
-    ShapeHandle ShapeCreateCapsule(float, float) override { return shapes.Add(ShapeType::Capsule); }
+    ShapeHandle ShapeCreateBox(const Vector3&) override { return shapes.Create(ShapeType::Box); }
+    ShapeHandle ShapeCreateSphere(float) override { return shapes.Create(ShapeType::Sphere); }
+    ShapeHandle ShapeCreateCapsule(float, float) override { return shapes.Create(ShapeType::Capsule); }
     std::shared_ptr<const BakedMesh> MeshBake(std::shared_ptr<const MeshSnapshot>, bool) const override {
         return nullptr;
     }
     ShapeHandle ShapeCreateMesh(std::shared_ptr<const BakedMesh>, const Vector3&) override {
-        return shapes.Add(ShapeType::Mesh);
+        return shapes.Create(ShapeType::Mesh);
     }
-    void ShapeDestroy(ShapeHandle s) override { shapes.Remove(s); }
+    void ShapeDestroy(ShapeHandle s) override { shapes.Destroy(s); }
     bool ShapeIsValid(ShapeHandle s) const override { return shapes.Get(s) != nullptr; }
 
-    BodyHandle BodyCreate(const BodyDef& def) override { return bodies.Add({def}); }
+    BodyHandle BodyCreate(const BodyDef& def) override { return bodies.Create({def}); }
     void BodyDestroy(BodyHandle b) override {
         std::vector<ColliderHandle> dead;
         colliders.ForEach([&](ColliderHandle h, NullCollider& c) {
             if (c.body == b) dead.push_back(h);
         });
         for (ColliderHandle h : dead)
-            colliders.Remove(h);
-        bodies.Remove(b);
+            colliders.Destroy(h);
+        bodies.Destroy(b);
     }
     bool BodyIsValid(BodyHandle b) const override { return bodies.Get(b) != nullptr; }
     BodyType BodyGetType(BodyHandle b) const override { return Read(b, &BodyDef::type); }
@@ -108,9 +108,9 @@ public:
 
     ColliderHandle ColliderCreate(const ColliderDef& def) override {
         if (!bodies.Get(def.body) || !shapes.Get(def.shape)) return {};
-        return colliders.Add({def.body});
+        return colliders.Create({def.body});
     }
-    void ColliderDestroy(ColliderHandle c) override { colliders.Remove(c); }
+    void ColliderDestroy(ColliderHandle c) override { colliders.Destroy(c); }
     bool ColliderIsValid(ColliderHandle c) const override { return colliders.Get(c) != nullptr; }
     BodyHandle ColliderGetBody(ColliderHandle c) const override {
         const NullCollider* n = colliders.Get(c);
@@ -121,8 +121,8 @@ public:
     void ColliderSetTrigger(ColliderHandle, bool) override {}
     void ColliderSetEnabled(ColliderHandle, bool) override {}
 
-    CharacterHandle CharacterCreate(const CharacterDef& def) override { return characters.Add({def}); }
-    void CharacterDestroy(CharacterHandle c) override { characters.Remove(c); }
+    CharacterHandle CharacterCreate(const CharacterDef& def) override { return characters.Create({def}); }
+    void CharacterDestroy(CharacterHandle c) override { characters.Destroy(c); }
     bool CharacterIsValid(CharacterHandle c) const override { return characters.Get(c) != nullptr; }
     uint32_t CharacterMove(CharacterHandle h, const Vector3& delta) override {
         // Free movement: nothing to collide with.
@@ -184,10 +184,10 @@ private:
 
     Vector3 gravity{0, -9.81f, 0};
     std::array<uint32_t, kLayerCount> matrix;
-    detail::Pool<ShapeType, ShapeHandle> shapes{"null physics shapes"};
-    detail::Pool<NullBody, BodyHandle> bodies{"null physics bodies"};
-    detail::Pool<NullCollider, ColliderHandle> colliders{"null physics colliders"};
-    detail::Pool<NullCharacter, CharacterHandle> characters{"null physics characters"};
+    HandlePool<ShapeType, ShapeHandle> shapes{"ShapeHandle", LogLevel::Info};
+    HandlePool<NullBody, BodyHandle> bodies{"BodyHandle", LogLevel::Info};
+    HandlePool<NullCollider, ColliderHandle> colliders{"ColliderHandle", LogLevel::Info};
+    HandlePool<NullCharacter, CharacterHandle> characters{"CharacterHandle", LogLevel::Info};
 };
 
 PhysicsWorld* g_activeWorld = nullptr;

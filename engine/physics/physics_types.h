@@ -9,6 +9,7 @@
 // Handles are (index, generation) pairs; a zeroed handle is null and a handle whose object was
 // destroyed reads as stale: every call on it logs a warning and does nothing (or returns a default).
 
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
 #include <cstdint>
@@ -17,17 +18,7 @@
 
 namespace engine::physics {
 
-/// A typed handle. Index 0 is never used, so a zeroed value means "none".
-template <typename Tag>
-struct Handle {
-    uint32_t index = 0;
-    uint32_t generation = 0;
-    bool IsNull() const { return index == 0; }
-    explicit operator bool() const { return index != 0; }
-    friend bool operator==(const Handle&, const Handle&) = default;
-    /// One 64-bit key, for maps of pairs.
-    uint64_t Key() const { return (uint64_t(generation) << 32) | index; }
-};
+/// Handles of the physics objects (engine/core/Handle.h): zero is null, stale once destroyed.
 using BodyHandle = Handle<struct BodyTag>;
 using ShapeHandle = Handle<struct ShapeTag>;
 using ColliderHandle = Handle<struct ColliderTag>;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/HandlePool.h"
 #include "engine/render/CameraMath.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderGeometry.h"
@@ -138,9 +139,9 @@ private:
     GLuint emptyVao = 0, streamVao = 0, streamVbo = 0;
     GLuint overlayVao = 0, overlayVbo = 0, whiteTexture = 0;
     Programs programs;
-    HandlePool<GlMesh, MeshTag> meshes{"MeshHandle"};
-    HandlePool<GlTexture, TextureTag> textures{"TextureHandle"};
-    HandlePool<GlTarget, RenderTextureTag> targets{"RenderTextureHandle"};
+    HandlePool<GlMesh, MeshHandle> meshes{"MeshHandle"};
+    HandlePool<GlTexture, TextureHandle> textures{"TextureHandle"};
+    HandlePool<GlTarget, RenderTextureHandle> targets{"RenderTextureHandle"};
     std::vector<ColorVertex> scratch;
     RenderStats stats;
 };

@@ -2,6 +2,7 @@
 // so that headless runs without GL behave like runs with it, minus the pixels.
 #include <algorithm>
 
+#include "engine/core/HandlePool.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderGeometry.h"
@@ -122,9 +123,9 @@ private:
     }
 
     Vector2Int screen;
-    HandlePool<NullMesh, MeshTag> meshes{"MeshHandle"};
-    HandlePool<NullTexture, TextureTag> textures{"TextureHandle"};
-    HandlePool<NullTarget, RenderTextureTag> targets{"RenderTextureHandle"};
+    HandlePool<NullMesh, MeshHandle> meshes{"MeshHandle"};
+    HandlePool<NullTexture, TextureHandle> textures{"TextureHandle"};
+    HandlePool<NullTarget, RenderTextureHandle> targets{"RenderTextureHandle"};
     RenderStats stats;
 };
 

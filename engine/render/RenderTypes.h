@@ -11,11 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/mesh/Bounds.h"
-#include "engine/render/Handle.h"
 
 namespace engine {
+
+/// Handles of the render resources a device owns (null when zero, stale once destroyed).
+using MeshHandle = Handle<struct MeshTag>;
+using TextureHandle = Handle<struct TextureTag>;
+using RenderTextureHandle = Handle<struct RenderTextureTag>;
 
 /// The box that holds `box` after transforming it by `m` (an affine matrix).
 Bounds TransformBounds(const Bounds& box, const Matrix4x4& m);

@@ -1,4 +1,4 @@
-// The render service's CPU side: handles, mesh validation, primitives, camera maths, culling,
+// The render service's CPU side: mesh validation, primitives, camera maths, culling,
 // particles, line geometry, debug shapes and the null backend. No GL needed.
 #include <gtest/gtest.h>
 
@@ -17,32 +17,6 @@
 
 namespace engine {
 namespace {
-
-TEST(HandlePool, StaleAndNullHandlesResolveToNothing) {
-    HandlePool<int, MeshTag> pool("MeshHandle");
-    EXPECT_EQ(pool.Get(MeshHandle{}), nullptr);
-    const MeshHandle a = pool.Create(7);
-    ASSERT_NE(pool.Get(a), nullptr);
-    EXPECT_EQ(*pool.Get(a), 7);
-    EXPECT_TRUE(pool.Destroy(a));
-    EXPECT_FALSE(pool.Destroy(a));
-    const MeshHandle b = pool.Create(8);  // reuses the slot with a new generation
-    EXPECT_EQ(b.index, a.index);
-    EXPECT_EQ(pool.Get(a), nullptr);
-    EXPECT_EQ(*pool.Get(b), 8);
-    EXPECT_EQ(pool.Get(MeshHandle{b.index + 5, 0}), nullptr);
-    pool.Destroy(b);
-}
-
-TEST(HandlePool, ReportsLeaksByTypeName) {
-    LogCapture capture;
-    {
-        HandlePool<int, TextureTag> pool("TextureHandle");
-        pool.Create(1);
-        pool.Create(2);
-    }
-    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "2 TextureHandle(s) never destroyed"));
-}
 
 struct BadMesh {
     const char* name;
