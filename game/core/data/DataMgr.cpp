@@ -191,10 +191,17 @@ void DataMgr::SetSelectedData(const SandboxSelectedData& data) {
     Instance();
     engine::SettingsStore& store = engine::Settings();
     if (store.HasKey(kSelectedData)) {
+        // Also when only some entries are unreadable: the new list holds just the readable ones.
         const std::string old = store.GetString(kSelectedData);
-        if (!SandboxSelectedData::FromJson(old)) {
-            store.SetString(kSelectedDataUnreadable, old);
-            engine::Debug::LogWarning("DataMgr: unreadable \"SelectedData\" kept under \"" +
+        std::string why;
+        if (!SandboxSelectedData::FromJson(old, &why) || !why.empty()) {
+            if (!store.SetString(kSelectedDataUnreadable, old)) {
+                engine::Debug::LogError("DataMgr: could not keep the unreadable \"SelectedData\" under \"" +
+                                        std::string(kSelectedDataUnreadable) +
+                                        "\"; the new list is not written, so nothing stored is lost");
+                return;
+            }
+            engine::Debug::LogWarning("DataMgr: unreadable \"SelectedData\" (" + why + ") kept under \"" +
                                       std::string(kSelectedDataUnreadable) +
                                       "\" before the new list is written");
         }

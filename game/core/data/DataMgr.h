@@ -69,8 +69,9 @@ public:
     /// A new record parsed from "SelectedData" (an empty list when the key is absent). Stored text
     /// that cannot be read gives an empty list and a warning, and is left in the store.
     static SandboxSelectedData GetSelectedData();
-    /// Writes the JSON of `data` to "SelectedData". Unreadable text found there is first kept under
-    /// "SelectedData_Unreadable" (with a warning), so that nothing stored is silently lost.
+    /// Writes the JSON of `data` to "SelectedData". Text found there that is unreadable, wholly or
+    /// in some entries, is first kept under "SelectedData_Unreadable" (with a warning), so that
+    /// nothing stored is silently lost; when that copy cannot be written the list is not written.
     static void SetSelectedData(const SandboxSelectedData& data);
 
     /// What setting Music does to the background track: called with true (start the track "Bgm1"

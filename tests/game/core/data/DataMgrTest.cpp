@@ -188,6 +188,24 @@ TEST_F(DataMgrTest, ListWithBadEntriesKeepsTheReadableOnes) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "2 unreadable entries"));
 }
 
+// The readable entries come back, but the next write would drop the unreadable ones: the old text
+// is kept first, as for a list that cannot be read at all.
+TEST_F(DataMgrTest, ListWithBadEntriesIsKeptBeforeANewListIsWritten) {
+    const std::string stored = R"({"data":[{"name":"A","unlocked":true},{"name":"C","unlocked":"yes"}]})";
+    store->SetString("SelectedData", stored);
+    game::SandboxSelectedData list = DataMgr::GetSelectedData();
+    ASSERT_EQ(list.data.size(), 1u);
+    list.data.push_back({"B", true});
+    engine::LogCapture log;
+    DataMgr::SetSelectedData(list);
+    EXPECT_EQ(store->GetString("SelectedData_Unreadable"), stored);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "SelectedData_Unreadable"));
+    EXPECT_EQ(DataMgr::GetSelectedData(), list);
+
+    DataMgr::SetSelectedData({{{"D", true}}});  // a sound list is not backed up over the old text
+    EXPECT_EQ(store->GetString("SelectedData_Unreadable"), stored);
+}
+
 struct ShapeCase {
     const char* text;
     bool readable;
