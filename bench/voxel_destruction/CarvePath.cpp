@@ -1,7 +1,9 @@
 // The whole path of one carve on a 128^3 building in a running headless scene with the worker pool:
 // request -> cells emptied -> fragments spawned -> new mesh in place, in frames, with the main thread's
 // time per frame of the carve (against idle frames of the same run) and the worker time of every job.
+#include <time.h>
 #include <algorithm>
+
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -99,17 +101,44 @@ public:
 struct CarveRun {
     int emptiedFrame = -1, spawnedFrame = -1, meshFrame = -1;
     std::vector<double> frameMs;
+    std::vector<double> frameCpuMs;  // the main thread's own CPU time in each frame
     std::map<std::string, double> workerMs;
+};
+
+// CPU time the calling thread has used. Against wall time it shows how much of a slow frame was the
+// thread's own work and how much it waited while the system ran something else.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+struct FrameTime {
+    double wallMs = 0;
+    double cpuMs = 0;
 };
 
 // One frame of a 60 Hz game loop: the frame's work, then a wait for the rest of its 1/60 s, so that the
 // workers get the real time they would get between two frames. Returns the frame's main-thread time.
-double PacedFrame(engine::Runtime& runtime) {
+FrameTime PacedFrameTimes(engine::Runtime& runtime) {
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuMs();
     runtime.StepFrames(1);
     const auto end = Clock::now();
+    const double cpuEnd = ThreadCpuMs();
     std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
-    return Ms(end - start);
+    return {Ms(end - start), cpuEnd - cpuStart};
+}
+
+double PacedFrame(engine::Runtime& runtime) {
+    return PacedFrameTimes(runtime).wallMs;
+}
+
+// A frame of the carve: both times recorded.
+void CarveFrame(engine::Runtime& runtime, CarveRun& run) {
+    const FrameTime t = PacedFrameTimes(runtime);
+    run.frameMs.push_back(t.wallMs);
+    run.frameCpuMs.push_back(t.cpuMs);
 }
 
 double Median(std::vector<double> v) {
@@ -173,10 +202,10 @@ PathSummary RunCarves(TimedJobs& timed, game::MeshCalculationType mesher, int co
         trigger->point =
             engine::Vector3(float(12 + 12 * (n % 9)), float(20 + 10 * (n % 9)), 1.0f);  // front wall
         trigger->armed = true;
-        run.frameMs.push_back(PacedFrame(runtime));  // frame 0: the request is made in it
+        CarveFrame(runtime, run);  // frame 0: the request is made in it
         if (!trigger->accepted) continue;
         for (frame = 1; frame <= 40; ++frame) {
-            run.frameMs.push_back(PacedFrame(runtime));
+            CarveFrame(runtime, run);
             if (run.emptiedFrame < 0 && emptiedAt >= 0) run.emptiedFrame = emptiedAt;
             // A carve whose fragmenter made no piece: the frame its fragmenter was done.
             if (run.spawnedFrame < 0 && run.emptiedFrame >= 0 && !building->fragmenterActive)
@@ -195,13 +224,14 @@ PathSummary RunCarves(TimedJobs& timed, game::MeshCalculationType mesher, int co
 }
 
 void PrintSummary(const char* title, const PathSummary& p) {
-    std::vector<double> emptied, spawnedAt, meshAt, maxFrame, sumFrame;
+    std::vector<double> emptied, spawnedAt, meshAt, maxFrame, sumFrame, maxCpu;
     std::map<std::string, std::vector<double>> worker;
     for (const CarveRun& r : p.runs) {
         emptied.push_back(r.emptiedFrame);
         spawnedAt.push_back(r.spawnedFrame);
         meshAt.push_back(r.meshFrame);
         maxFrame.push_back(*std::max_element(r.frameMs.begin(), r.frameMs.end()));
+        maxCpu.push_back(*std::max_element(r.frameCpuMs.begin(), r.frameCpuMs.end()));
         double total = 0;
         for (double ms : r.frameMs)
             total += ms;
@@ -215,10 +245,25 @@ void PrintSummary(const char* title, const PathSummary& p) {
     std::printf(
         "    main thread: slowest frame %.2f ms, all frames of the carve %.2f ms, idle frame %.3f ms\n",
         Median(maxFrame), Median(sumFrame), Median(p.idleMs));
+    std::printf(
+        "    main thread CPU time: slowest frame %.2f ms (the rest of a slower wall time is waiting)\n",
+        Median(maxCpu));
     if (!p.runs.empty()) {
         std::printf("    main thread per frame of the first carve (ms):");
         for (double ms : p.runs.front().frameMs)
             std::printf(" %.2f", ms);
+        std::printf("\n");
+        // Frame by frame over all carves: median wall time / median CPU time.
+        std::printf("    main thread per frame, medians over the carves (wall/CPU ms):");
+        for (size_t f = 0;; ++f) {
+            std::vector<double> wall, cpu;
+            for (const CarveRun& r : p.runs) {
+                if (f < r.frameMs.size()) wall.push_back(r.frameMs[f]);
+                if (f < r.frameCpuMs.size()) cpu.push_back(r.frameCpuMs[f]);
+            }
+            if (wall.size() * 2 <= p.runs.size()) break;  // frames most carves did not need
+            std::printf(" %zu: %.2f/%.2f", f, Median(wall), Median(cpu));
+        }
         std::printf("\n");
     }
     std::printf("    worker time per carve (ms):");

@@ -50,7 +50,7 @@ void CCL_Isolator::Begin(const VoxelData& data) {
     auto copy = [to = voxelNative.data(), from = data.voxels.data(), n] {
         std::memcpy(static_cast<void*>(to), from, n * sizeof(Voxel));
     };
-    if (copyCellsOnWorker)
+    if (copyCellsOnWorker && n >= kWorkerCopyMinCells)
         copyHandle = engine::Jobs().Schedule("CclCopyJob", copy);
     else
         copy();

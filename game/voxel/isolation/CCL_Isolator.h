@@ -12,6 +12,7 @@
 //
 // Main thread only, except CCL_Job::Execute, which runs on a worker.
 
+#include <cstddef>
 #include <memory>
 #include <span>
 
@@ -66,8 +67,10 @@ public:
 
     CCL_Job cclJob;
     /// Begin leaves the copy to a worker job (off by default; the isolation pass of a voxel object,
-    /// which waits for the copy before it changes the grid, turns it on).
+    /// which waits for the copy before it changes the grid, turns it on). Grids below
+    /// kWorkerCopyMinCells are copied at once all the same: that costs less than scheduling a job.
     bool copyCellsOnWorker = false;
+    static constexpr size_t kWorkerCopyMinCells = size_t(1) << 15;
 
 private:
     void Allocate(const VoxelData& data);

@@ -46,12 +46,22 @@ void GreedyMesher::PrepareMesher(const VoxelData& data) {
     greedyJob.inputVoxels = inputVoxels.AsSpan();
     greedyJob.inputPalette = data.palette.AsSpan();
     copyHandle = CopyCells("MesherCopyJob", data, inputVoxels);
-    greedyHandle = engine::Jobs().Schedule(
-        "GreedyMesherJob", [job = greedyJob]() mutable { job.Execute(); }, copyHandle);
-    // Queued behind the greedy job: the mesh data is ready as soon as the lists are. Without vertices
-    // its output is simply not used (GetMeshFromJob gives an empty mesh).
+    // The mesh stage is queued behind the greedy stage: the mesh data is ready as soon as the lists
+    // are. Without vertices its output is simply not used (GetMeshFromJob gives an empty mesh).
     meshData = engine::WritableMeshDataArray(1);
     meshJob.dataArray = &meshData[0];
+    if (inputVoxels.size() < kWorkerCopyMinCells) {
+        // A small grid (a fragment, often many at once): both stages in one job, one schedule.
+        greedyHandle =
+            engine::Jobs().Schedule("GreedyMesherJob", [job = greedyJob, mesh = meshJob]() mutable {
+                job.Execute();
+                mesh.Execute();
+            });
+        meshHandle = greedyHandle;
+        return;
+    }
+    greedyHandle = engine::Jobs().Schedule(
+        "GreedyMesherJob", [job = greedyJob]() mutable { job.Execute(); }, copyHandle);
     meshHandle = engine::Jobs().Schedule(
         "MeshJob", [job = meshJob] { job.Execute(); }, greedyHandle);
 }

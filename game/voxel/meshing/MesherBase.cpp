@@ -39,7 +39,7 @@ engine::JobHandle MesherBase::CopyCells(std::string_view name, const VoxelData& 
                                         engine::NativeArray<Voxel>& into) const {
     const size_t n = std::min(into.size(), data.voxels.size());
     if (n == 0) return {};
-    if (!copyCellsOnWorker) {
+    if (!copyCellsOnWorker || n < kWorkerCopyMinCells) {
         std::memcpy(static_cast<void*>(into.data()), data.voxels.data(), n * sizeof(Voxel));
         return {};
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Common part of the two greedy meshers: the empty-grid short cut and the mask size.
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -17,8 +18,10 @@ class MesherBase : public VoxelJob, public IVoxMesher {
 public:
     bool isEmpty = false;
     /// Prepare copies the cells on a worker job instead of the calling thread; the caller promises to
-    /// call CompleteCellCopy() before it changes the grid. Off by default.
+    /// call CompleteCellCopy() before it changes the grid. Off by default. Grids below
+    /// kWorkerCopyMinCells are copied at once all the same: that costs less than scheduling a job.
     bool copyCellsOnWorker = false;
+    static constexpr size_t kWorkerCopyMinCells = size_t(1) << 15;
 
     /// A grid of size (0, 0, 0) sets isEmpty and schedules nothing; any other clears it and
     /// calls PrepareMesher.
