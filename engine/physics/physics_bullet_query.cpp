@@ -11,49 +11,56 @@ namespace engine::physics::bullet {
 
 namespace {
 
-/// The common filter of every query: layer mask, triggers, bodies without solids.
-bool Accepts(const btCollisionObject* obj, uint32_t layerMask, QueryTriggers triggers) {
-    auto* info = static_cast<const ObjInfo*>(obj->getUserPointer());
-    if (!info || info->noCollide) return false;
-    if (!(layerMask & info->queryBits)) return false;
-    return !(info->trigger && triggers == QueryTriggers::Ignore);
-}
+/// What every query callback shares: the broadphase test (layer mask, triggers, bodies without
+/// solids) and the per-part test of a hit on a compound or mesh shape.
+struct QueryFilter {
+    const BulletWorld& world;
+    uint32_t layerMask;
+    QueryTriggers triggers;
+
+    bool Accepts(const btBroadphaseProxy* proxy) const {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto* info = static_cast<const ObjInfo*>(obj->getUserPointer());
+        if (!info || info->noCollide) return false;
+        if (!(layerMask & info->queryBits)) return false;
+        return !(info->trigger && triggers == QueryTriggers::Ignore);
+    }
+    /// Reads the part and triangle a hit names (-1 when the shape has none) into `part` and `tri`;
+    /// false when that part's layer is outside the mask.
+    bool PartInMask(const btCollisionObject* obj, const btCollisionWorld::LocalShapeInfo* shapeInfo,
+                    int& part, int& tri) const {
+        part = shapeInfo ? shapeInfo->m_shapePart : -1;
+        tri = shapeInfo ? shapeInfo->m_triangleIndex : -1;
+        return world.InMask(obj, part, tri, layerMask);
+    }
+};
 
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const BulletWorld& w, const btVector3& from, const btVector3& to, uint32_t mask,
-               QueryTriggers t)
-        : ClosestRayResultCallback(from, to), world(w), layerMask(mask), triggers(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, triggers);
-    }
+    ClosestRay(const QueryFilter& f, const btVector3& from, const btVector3& to)
+        : ClosestRayResultCallback(from, to), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
-        int tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        if (!world.InMask(r.m_collisionObject, part, tri, layerMask)) return m_closestHitFraction;
+        int part, tri;
+        if (!filter.PartInMask(r.m_collisionObject, r.m_localShapeInfo, part, tri))
+            return m_closestHitFraction;
         partId = part;
         index = tri;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
     }
-    const BulletWorld& world;
-    uint32_t layerMask;
-    QueryTriggers triggers;
+    QueryFilter filter;
     int partId = -1, index = -1;
 };
 
 struct AllRay : btCollisionWorld::RayResultCallback {
-    AllRay(const BulletWorld& w, uint32_t mask, QueryTriggers t) : world(w), layerMask(mask), triggers(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, triggers);
-    }
+    explicit AllRay(const QueryFilter& f) : filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         Hit h;
         h.object = r.m_collisionObject;
         h.fraction = r.m_hitFraction;
         h.normal = normalInWorld ? r.m_hitNormalLocal
                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        h.partId = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
-        h.index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        if (!world.InMask(h.object, h.partId, h.index, layerMask)) return m_closestHitFraction;
+        if (!filter.PartInMask(h.object, r.m_localShapeInfo, h.partId, h.index)) return m_closestHitFraction;
         hits.push_back(h);
         m_collisionObject = r.m_collisionObject;
         return m_closestHitFraction;  // keep looking along the whole ray
@@ -64,40 +71,32 @@ struct AllRay : btCollisionWorld::RayResultCallback {
         btVector3 normal;
         int partId, index;
     };
-    const BulletWorld& world;
-    uint32_t layerMask;
-    QueryTriggers triggers;
+    QueryFilter filter;
     std::vector<Hit> hits;
 };
 
 struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
-    ClosestSweep(const BulletWorld& w, const btVector3& from, const btVector3& to, uint32_t mask,
-                 QueryTriggers t)
-        : ClosestConvexResultCallback(from, to), world(w), layerMask(mask), triggers(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, triggers);
-    }
+    ClosestSweep(const QueryFilter& f, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         if (r.m_hitFraction <= 0) return m_closestHitFraction;  // started inside: not a hit
-        int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
-        int tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        if (!world.InMask(r.m_hitCollisionObject, part, tri, layerMask)) return m_closestHitFraction;
+        int part, tri;
+        if (!filter.PartInMask(r.m_hitCollisionObject, r.m_localShapeInfo, part, tri))
+            return m_closestHitFraction;
         partId = part;
         index = tri;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
     }
-    const BulletWorld& world;
-    uint32_t layerMask;
-    QueryTriggers triggers;
+    QueryFilter filter;
     int partId = -1, index = -1;
 };
 
 struct Overlap : btCollisionWorld::ContactResultCallback {
-    Overlap(const BulletWorld& w, uint32_t mask, QueryTriggers t, bool any)
-        : world(w), layerMask(mask), triggers(t), stopAtFirst(any) {}
+    Overlap(const QueryFilter& f, bool any) : filter(f), stopAtFirst(any) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (stopAtFirst && !found.empty()) return false;
-        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, triggers);
+        return filter.Accepts(proxy);
     }
     btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper* w0, int part0, int index0,
                              const btCollisionObjectWrapper* w1, int part1, int index1) override {
@@ -113,9 +112,7 @@ struct Overlap : btCollisionWorld::ContactResultCallback {
         const btCollisionObject* object;
         int partId, index;
     };
-    const BulletWorld& world;
-    uint32_t layerMask;
-    QueryTriggers triggers;
+    QueryFilter filter;
     bool stopAtFirst;
     const btCollisionObject* query = nullptr;
     std::vector<Found> found;
@@ -144,7 +141,7 @@ std::optional<QueryHit> BulletWorld::QueryRay(const Vector3& origin, const Vecto
     if (dir == Vector3{0, 0, 0} || !(maxDistance > 0)) return std::nullopt;
     maxDistance = std::min(maxDistance, 1e6f);  // "infinity" from callers
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    ClosestRay cb(*this, from, to, layerMask, triggers);
+    ClosestRay cb({*this, layerMask, triggers}, from, to);
     dynamics->rayTest(from, to, cb);
     if (!cb.hasHit()) return std::nullopt;
     return MakeHit(*this, cb.m_collisionObject, cb.partId, cb.index, cb.m_hitPointWorld, cb.m_hitNormalWorld,
@@ -159,7 +156,7 @@ std::vector<QueryHit> BulletWorld::QueryRayAll(const Vector3& origin, const Vect
     if (dir == Vector3{0, 0, 0} || !(maxDistance > 0)) return out;
     maxDistance = std::min(maxDistance, 1e6f);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    AllRay cb(*this, layerMask, triggers);
+    AllRay cb({*this, layerMask, triggers});
     dynamics->rayTest(from, to, cb);
     std::stable_sort(cb.hits.begin(), cb.hits.end(),
                      [](auto& a, auto& b) { return a.fraction < b.fraction; });
@@ -177,7 +174,7 @@ std::optional<QueryHit> BulletWorld::QuerySphereCast(const Vector3& origin, floa
     maxDistance = std::min(maxDistance, 1e6f);
     btSphereShape sphere(radius);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    ClosestSweep cb(*this, from, to, layerMask, triggers);
+    ClosestSweep cb({*this, layerMask, triggers}, from, to);
     btTransform t0(btQuaternion::getIdentity(), from), t1(btQuaternion::getIdentity(), to);
     dynamics->convexSweepTest(&sphere, t0, t1, cb);
     if (!cb.hasHit()) return std::nullopt;
@@ -193,7 +190,7 @@ std::vector<OverlapHit> BulletWorld::QueryOverlapSphere(const Vector3& center, f
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    Overlap cb(*this, layerMask, triggers, false);
+    Overlap cb({*this, layerMask, triggers}, false);
     cb.query = &probe;
     dynamics->contactTest(&probe, cb);
     std::set<uint64_t> seen;
@@ -213,7 +210,7 @@ std::optional<OverlapHit> BulletWorld::QueryOverlapSphereAny(const Vector3& cent
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    Overlap cb(*this, layerMask, triggers, true);
+    Overlap cb({*this, layerMask, triggers}, true);
     cb.query = &probe;
     dynamics->contactTest(&probe, cb);
     for (const auto& f : cb.found) {
