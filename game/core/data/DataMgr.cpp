@@ -52,15 +52,25 @@ DataMgr::DataMgr() {
     planeBulletNum = store.GetInt("PlaneBulletNum", kPlaneBulletNum);
 }
 
+bool DataMgr::Store(std::string_view key, int value) {
+    if (engine::Settings().SetInt(key, value)) return true;
+    // The cached value stays as well, so that what the game shows is what is stored.
+    engine::Debug::LogError("DataMgr: could not store " + std::to_string(value) + " under \"" +
+                            std::string(key) + "\"; it keeps its old value");
+    return false;
+}
+
 bool DataMgr::GetFlag(int DataMgr::*field, std::string_view key, int defaultValue) {
     DataMgr& self = Instance();
     if (self.*field < 0) self.*field = engine::Settings().GetInt(key, defaultValue);
     return self.*field == 1;
 }
 
-void DataMgr::SetFlag(int DataMgr::*field, std::string_view key, bool value) {
-    Instance().*field = value ? 1 : 0;
-    engine::Settings().SetInt(key, value ? 1 : 0);
+bool DataMgr::SetFlag(int DataMgr::*field, std::string_view key, bool value) {
+    DataMgr& self = Instance();
+    if (!Store(key, value ? 1 : 0)) return false;
+    self.*field = value ? 1 : 0;
+    return true;
 }
 
 int DataMgr::GetCount(int DataMgr::*field, std::string_view key, int defaultValue) {
@@ -70,8 +80,8 @@ int DataMgr::GetCount(int DataMgr::*field, std::string_view key, int defaultValu
 }
 
 void DataMgr::SetCount(int DataMgr::*field, std::string_view key, int value) {
-    Instance().*field = value;
-    engine::Settings().SetInt(key, value);
+    DataMgr& self = Instance();
+    if (Store(key, value)) self.*field = value;
 }
 
 bool DataMgr::Sound() {
@@ -84,8 +94,8 @@ bool DataMgr::Music() {
     return GetFlag(&DataMgr::musicValue, "Music", 1);
 }
 void DataMgr::SetMusic(bool on) {
-    SetFlag(&DataMgr::musicValue, "Music", on);
-    if (MusicHook()) MusicHook()(on);
+    // The track follows the stored switch: after a failed write it stays as it was.
+    if (SetFlag(&DataMgr::musicValue, "Music", on) && MusicHook()) MusicHook()(on);
 }
 bool DataMgr::CityGuided() {
     return GetFlag(&DataMgr::cityGuided, "CityGuided", 1);

@@ -6,9 +6,11 @@
 //   DataMgr::SetDiamondNum(DataMgr::DiamondNum() + 10);   // written to the store at once
 //
 // Every write goes to the store immediately (the store commits it); DataMgr never asks for a
-// flush. Counts are re-read from the store on every get, so a write that went to the store
-// directly under the same key is seen at once. Flags are read once and then cached. The single
-// instance lives on a persistent scene object "DataMgr" made at the first use (a Runtime must exist).
+// flush. A write the store refuses is logged as an error and changes nothing: the getters go on
+// answering the stored value, so the game never shows progress that would be lost. Counts are re-read from
+// the store on every get, so a write that went to the store directly under the same key is seen at once.
+// Flags are read once and then cached. The single instance lives on a persistent scene object "DataMgr" made
+// at the first use (a Runtime must exist).
 
 #include <functional>
 #include <string_view>
@@ -32,7 +34,7 @@ public:
     static bool Sound();
     static void SetSound(bool on);
     /// Background music. Setting it also starts (true) or stops (false) the background track
-    /// through the music switch installed by the sound service.
+    /// through the music switch installed by the sound service (only once the store took it).
     static bool Music();
     static void SetMusic(bool on);
     static bool CityGuided();
@@ -93,7 +95,9 @@ public:
 
 private:
     static bool GetFlag(int DataMgr::*field, std::string_view key, int defaultValue);
-    static void SetFlag(int DataMgr::*field, std::string_view key, bool value);
+    /// Writes `value` under `key`; false (with an error line) when the store refused it.
+    static bool Store(std::string_view key, int value);
+    static bool SetFlag(int DataMgr::*field, std::string_view key, bool value);
     static int GetCount(int DataMgr::*field, std::string_view key, int defaultValue);
     static void SetCount(int DataMgr::*field, std::string_view key, int value);
 };

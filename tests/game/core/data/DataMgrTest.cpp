@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -204,6 +206,79 @@ TEST_F(DataMgrTest, ListWithBadEntriesIsKeptBeforeANewListIsWritten) {
 
     DataMgr::SetSelectedData({{{"D", true}}});  // a sound list is not backed up over the old text
     EXPECT_EQ(store->GetString("SelectedData_Unreadable"), stored);
+}
+
+/// A store whose writes to some keys fail, as on a full disk.
+class FailingStore final : public engine::SettingsStore {
+public:
+    std::set<std::string, std::less<>> failing;
+
+    int GetInt(std::string_view key, int d) const override { return inner->GetInt(key, d); }
+    float GetFloat(std::string_view key, float d) const override { return inner->GetFloat(key, d); }
+    std::string GetString(std::string_view key, std::string_view d) const override {
+        return inner->GetString(key, d);
+    }
+    bool SetInt(std::string_view key, int v) override { return !Fails(key) && inner->SetInt(key, v); }
+    bool SetFloat(std::string_view key, float v) override { return !Fails(key) && inner->SetFloat(key, v); }
+    bool SetString(std::string_view key, std::string_view v) override {
+        return !Fails(key) && inner->SetString(key, v);
+    }
+    bool HasKey(std::string_view key) const override { return inner->HasKey(key); }
+    bool DeleteKey(std::string_view key) override { return !Fails(key) && inner->DeleteKey(key); }
+    bool DeleteAll() override { return inner->DeleteAll(); }
+    bool Save() override { return true; }
+    std::string Location() const override { return "failing"; }
+
+private:
+    bool Fails(std::string_view key) const { return failing.count(key) != 0; }
+    std::unique_ptr<engine::SettingsStore> inner = engine::CreateMemorySettingsStore();
+};
+
+// A write the store refuses changes nothing the game shows: the old value stays, with an error line.
+TEST_F(DataMgrTest, FailedWritesKeepTheStoredValue) {
+    FailingStore failing;
+    engine::ScopedSettings useFailing(failing);
+    Relaunch();
+    for (const auto& c : kCounts)
+        c.set(5);
+    for (const auto& f : kFlags)
+        f.set(f.firstLaunch);
+    std::vector<bool> music;
+    DataMgr::SetMusicSwitch([&](bool on) { music.push_back(on); });
+    for (const auto& c : kCounts)
+        failing.failing.insert(c.key);
+    for (const auto& f : kFlags)
+        failing.failing.insert(f.key);
+
+    engine::LogCapture log;
+    for (const auto& c : kCounts) {
+        c.set(9);
+        EXPECT_EQ(c.get(), 5) << c.key;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.key)) << c.key;
+    }
+    EXPECT_EQ(DataMgr::Instance().diamondNum, 5);
+    for (const auto& f : kFlags) {
+        f.set(!f.firstLaunch);
+        EXPECT_EQ(f.get(), f.firstLaunch) << f.key;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, f.key)) << f.key;
+    }
+    EXPECT_TRUE(music.empty()) << "the track follows the stored switch";
+
+    // A flag never read before the failure reads what is stored.
+    Relaunch();
+    DataMgr::SetSound(false);
+    EXPECT_TRUE(DataMgr::Sound());
+}
+
+TEST_F(DataMgrTest, UnreadableListIsNotReplacedWhenItsCopyCannotBeKept) {
+    FailingStore failing;
+    engine::ScopedSettings useFailing(failing);
+    failing.SetString("SelectedData", "[broken");
+    failing.failing.insert("SelectedData_Unreadable");
+    engine::LogCapture log;
+    DataMgr::SetSelectedData({{{"B", true}}});
+    EXPECT_EQ(failing.GetString("SelectedData", ""), "[broken");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SelectedData_Unreadable"));
 }
 
 struct ShapeCase {
