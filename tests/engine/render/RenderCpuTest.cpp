@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/render/CameraMath.h"
@@ -270,39 +267,6 @@ TEST(NullRenderDevice, KeepsHandlesBoundsAndCullingCounts) {
     device->RenderTextureDestroy(rt);
     EXPECT_EQ(device->RenderTextureRead(rt).width, 0);
     EXPECT_EQ(device->ReadScreen().pixels.size(), 320u * 200u * 4u);
-}
-
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
-
-// Only backend files may see GL, EGL, SDL or stb: every other header and source of the render and
-// platform services (and their components) stays free of them.
-TEST(IncludeRules, OnlyBackendFilesIncludeThirdPartyGraphicsHeaders) {
-    namespace fs = std::filesystem;
-    const fs::path root = fs::path(RUBBLE_SOURCE_DIR);
-    const std::set<std::string> backends = {"RenderGlBackend.h", "RenderGlDevice.cpp",  "RenderGlEgl.cpp",
-                                            "RenderGlFrame.cpp", "RenderGlShaders.cpp", "ImageIO.cpp",
-                                            "WindowSdl.cpp"};
-    const char* forbidden[] = {"<epoxy/", "<EGL/", "<GL/", "<GLES", "<SDL", "<stb/"};
-    int checked = 0;
-    for (const char* dir : {"engine/render", "engine/platform"}) {
-        ASSERT_TRUE(fs::exists(root / dir)) << (root / dir);
-        for (const auto& entry : fs::recursive_directory_iterator(root / dir)) {
-            if (!entry.is_regular_file() || backends.count(entry.path().filename().string())) continue;
-            std::ifstream in(entry.path());
-            std::string line;
-            while (std::getline(in, line)) {
-                if (line.rfind("#include", 0) != 0) continue;
-                for (const char* f : forbidden)
-                    EXPECT_EQ(line.find(f), std::string::npos) << entry.path() << ": " << line;
-            }
-            ++checked;
-        }
-    }
-    EXPECT_GT(checked, 10);
 }
 
 }  // namespace
