@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -289,3 +290,80 @@ TEST(IsolationCore, AGridReplacedDuringThePassIsLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 40x40x40 box (above the size that is copied at once) whose top slab, y 30 and up, rests on a gap.
+ShapeGrid TallBoxWithLooseTop() {
+    ShapeGrid g = isolation_shapes::Solid({40, 40, 40});
+    g.Box({0, 29, 0}, {39, 29, 39}, false);
+    return g;
+}
+
+}  // namespace
+
+// With the copy on a worker, the labels are still those of the grid at Begin once CompleteCellCopy has
+// returned, whatever happens to the grid after that.
+TEST(CCL_Isolator, CopyOnAWorkerIsTheGridAtBegin) {
+    auto pool = engine::CreateThreadPoolJobSystem(2);
+    engine::ScopedJobSystem workers(*pool);
+    const ShapeGrid shape = TallBoxWithLooseTop();
+    ASSERT_GE(shape.cells.size(), game::CCL_Isolator::kWorkerCopyMinCells);
+    VoxelData grid = ToGrid(shape);
+    game::CCL_Isolator isolator(IsolationOrigin::YNeg, grid);
+    isolator.copyCellsOnWorker = true;
+    isolator.Begin(grid);
+    isolator.CompleteCellCopy();
+    for (auto& cell : grid.voxels)
+        cell = game::Voxel::emptyVoxel;
+    const auto labels = isolator.GetResults();
+    std::vector<IsolationLabel> expected(shape.cells.size());
+    ASSERT_TRUE(game::LabelComponents(shape.cells, shape.length, IsolationOrigin::YNeg, expected));
+    EXPECT_TRUE(std::equal(labels.begin(), labels.end(), expected.begin(), expected.end()));
+    EXPECT_EQ(isolator.LooseComponentCount(), 1u);
+}
+
+// The pass touches the grid only when something is loose, and tells its owner first, while the loose
+// cells are still there.
+TEST(IsolationCore, GridIsChangedOnlyWhenSomethingIsLooseAndTheOwnerIsToldFirst) {
+    struct Case {
+        const char* name;
+        bool cutTop;
+        bool expectChange;
+    };
+    for (const Case c : {Case{"whole", false, false}, Case{"loose top", true, true}}) {
+        SCOPED_TRACE(c.name);
+        auto pool = engine::CreateThreadPoolJobSystem(2);
+        engine::ScopedJobSystem workers(*pool);
+        const ShapeGrid shape = c.cutTop ? TallBoxWithLooseTop() : isolation_shapes::Solid({40, 40, 40});
+        VoxelData grid = ToGrid(shape);
+        const int solidBefore = grid.GetActiveVoxelCount();
+        IsolationCore iso;
+        iso.isolationMode = IsolationMode::Remove;
+        iso.copyCellsOnWorker = true;
+        iso.CreateJobs(grid);
+        iso.isolatorRequested = true;
+        int told = 0;
+        int solidWhenTold = -1;
+        game::IsolationHooks hooks;
+        hooks.beforeGridChange = [&] {
+            ++told;
+            solidWhenTold = grid.GetActiveVoxelCount();
+        };
+        size_t emptied = 0;
+        for (int frame = 0; frame < 10000 && (iso.isolatorRequested || iso.isolatorActive); ++frame) {
+            emptied += iso.Update(grid, hooks).cellsEmptied;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        ASSERT_FALSE(iso.isolatorActive);
+        EXPECT_EQ(told, c.expectChange ? 1 : 0);
+        if (c.expectChange) {
+            EXPECT_EQ(solidWhenTold, solidBefore);
+            EXPECT_EQ(emptied, size_t(40 * 10 * 40));
+            EXPECT_EQ(grid.GetActiveVoxelCount(), 40 * 29 * 40);
+        } else {
+            EXPECT_EQ(emptied, 0u);
+            EXPECT_EQ(grid.GetActiveVoxelCount(), solidBefore);
+        }
+    }
+}

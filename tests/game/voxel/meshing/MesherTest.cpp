@@ -251,6 +251,44 @@ TEST(MesherAgreementTest, BothMeshersGiveIdenticalArraysOnWorkerThreads) {
     }
 }
 
+// The object path: the cells are copied on a worker and the mesh job is queued behind the greedy job,
+// for a grid large enough to take that path and for a small one. Once CompleteCellCopy has returned
+// the grid may change; the build still shows it as it was at Prepare, exactly as the reference does.
+TEST(MesherAgreementTest, CopyOnAWorkerShowsTheGridAtPrepare) {
+    auto pool = engine::CreateThreadPoolJobSystem(3);
+    engine::ScopedJobSystem scope(*pool);
+    const Grid grids[] = {meshing_grids::Building({48, 40, 44}, 6),
+                          meshing_grids::Random({9, 7, 8}, 0.5, 4, 3)};
+    ASSERT_GE(grids[0].cells.size(), MesherBase::kWorkerCopyMinCells);
+    ASSERT_LT(grids[1].cells.size(), MesherBase::kWorkerCopyMinCells);
+    for (const Grid& g : grids) {
+        for (Kind kind : {Kind::Simple, Kind::Parallel3}) {
+            VoxelData data = ToData(g);
+            auto mesher = MakeMesher(kind, 0.5f, data);
+            mesher->copyCellsOnWorker = true;
+            mesher->Prepare(data);
+            mesher->CompleteCellCopy();
+            for (auto& cell : data.voxels)
+                cell = Voxel::emptyVoxel;
+            while (!mesher->IsGreedyJobFinished()) {
+            }
+            mesher->StartBuildMesh();
+            while (!mesher->IsMeshJobFinished()) {
+            }
+            auto mesh = mesher->CompleteMeshBuilding();
+            GreedyMeshLists ref;
+            ReferenceGreedyMesh(g.cells, g.palette, g.size, 0.5f, 0, 3, ref);
+            ASSERT_GT(ref.vertices.size(), 0u);
+            EXPECT_TRUE(SameBytes(mesh->Vertices(), ref.vertices));
+            EXPECT_TRUE(SameBytes(mesh->Normals(), ref.normals));
+            EXPECT_TRUE(SameBytes(mesh->Colors(), ref.colors));
+            // The next build of the emptied grid has no vertex.
+            mesher->Prepare(data);
+            EXPECT_EQ(mesher->CreateMeshInstantly()->VertexCount(), 0);
+        }
+    }
+}
+
 TEST(MeshJobTest, SixteenBitIndicesBelow65000VerticesOnly) {
     for (int vertexCount : {64996, 65000}) {
         engine::NativeList<Vector3> vert(0), normals(0);
