@@ -35,11 +35,32 @@ engine::GameObject* PoolMgr::Get(std::string_view templatePath, const engine::Ve
     return Take(templatePath, position, rotation);
 }
 
-engine::GameObject* PoolMgr::Holder(const std::string& key) {
-    const std::string holderName = key + std::string(kHolderSuffix);
+engine::GameObject* PoolMgr::Holder(const std::string& templateName) {
+    const std::string holderName = templateName + std::string(kHolderSuffix);
     // Looked up under our own root: another object that happens to share the name is not ours.
     if (engine::Transform* found = pool->transform()->Find(holderName)) return found->gameObject();
     return engine::GameObject::Create(holderName, pool->transform());
+}
+
+engine::GameObject* PoolMgr::PopLive(const std::string& name, std::string_view templatePath) {
+    auto it = objectPool.find(name);
+    if (it == objectPool.end()) return nullptr;
+    auto& queue = it->second;
+    for (auto at = queue.begin(); at != queue.end();) {
+        engine::GameObject* obj = at->Get();
+        if (!obj) {  // destroyed by someone else while it waited
+            at = queue.erase(at);
+            continue;
+        }
+        // Templates in other folders may share the name: their instances are not ours.
+        auto made = madeFrom.find(obj->GetInstanceID());
+        if (made == madeFrom.end() || made->second == templatePath) {
+            queue.erase(at);
+            return obj;
+        }
+        ++at;
+    }
+    return nullptr;
 }
 
 engine::GameObject* PoolMgr::Take(std::string_view templatePath, const engine::Vector3& position,
@@ -47,21 +68,24 @@ engine::GameObject* PoolMgr::Take(std::string_view templatePath, const engine::V
     if (!pool) {  // first use, or the scene that held the root is gone with every instance
         pool = engine::GameObject::Create(std::string(kRootName));
         objectPool.clear();
+        madeFrom.clear();
     }
-    const std::string key = TemplateName(templatePath);
-    auto& queue = objectPool[key];
-    // An instance destroyed by someone else while it waited reads as null: skip it.
-    while (!queue.empty() && !queue.front())
-        queue.pop_front();
-    if (queue.empty()) {
+    const std::string name = TemplateName(templatePath);
+    engine::GameObject* obj = PopLive(name, templatePath);
+    if (!obj) {
         engine::GameObject* made =
             engine::Prefabs::Instantiate(templatePath, position, rotation.value_or(engine::kIdentity));
         if (!made) return nullptr;
+        madeFrom[made->GetInstanceID()] = std::string(templatePath);
         Push(made);
-        made->transform()->SetParent(Holder(key)->transform());
+        made->transform()->SetParent(Holder(name)->transform());
+        obj = PopLive(name, templatePath);
+        if (!obj) {  // only when its own OnDisable destroyed it at once
+            engine::Debug::LogError("PoolMgr: the new instance of \"" + std::string(templatePath) +
+                                    "\" did not survive being pooled");
+            return nullptr;
+        }
     }
-    engine::GameObject* obj = queue.front().Get();
-    queue.pop_front();
     if (rotation) obj->transform()->SetRotation(*rotation);
     obj->transform()->SetPosition(position);
     obj->SetActive(true);

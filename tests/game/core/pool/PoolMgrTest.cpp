@@ -30,6 +30,7 @@ struct PoolMgrTest : ::testing::Test {
         Prefabs::Register("Prefab/Bullet", [](GameObject& root) { root.AddComponent<Marker>(); });
         Prefabs::Register("Prefab/Spark", [](GameObject&) {});
         SceneManager::RegisterScene("PoolNext", [](Scene&) {});
+        Prefabs::Register("Enemy/Bullet", [](GameObject& root) { root.SetTag("Enemy"); });
     }
 };
 
@@ -119,4 +120,21 @@ TEST_F(PoolMgrTest, DestroyedInstancesAreSkippedAndUnknownTemplatesGiveNull) {
     EXPECT_FALSE(log.Lines().empty());
     pool.Push(nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "PoolMgr"));
+}
+
+// Two templates that share a last path segment keep their own queues.
+TEST_F(PoolMgrTest, TemplatesWithTheSameNameInOtherFoldersNeverShareInstances) {
+    GameObject* mine = pool.Get("Prefab/Bullet", {0, 0, 0});
+    GameObject* theirs = pool.Get("Enemy/Bullet", {0, 0, 0});
+    ASSERT_TRUE(mine && theirs);
+    pool.Push(mine);
+    GameObject* next = pool.Get("Enemy/Bullet", {0, 0, 0});
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, mine);
+    EXPECT_TRUE(next->CompareTag("Enemy"));
+    pool.Push(theirs);
+    EXPECT_EQ(pool.Get("Prefab/Bullet", {0, 0, 0}), mine);
+    EXPECT_EQ(pool.Get("Enemy/Bullet", {0, 0, 0}), theirs);
+    EXPECT_EQ(mine->name(), "Bullet(Clone)");
+    EXPECT_EQ(mine->transform()->parent()->gameObject()->name(), "BulletPool");
 }
