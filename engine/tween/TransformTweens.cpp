@@ -24,29 +24,29 @@ Tween Make(Transform* transform, T end, float duration, Get get, Set set) {
 
 }  // namespace
 
-Tween DOMove(Transform* transform, const Vector3& end, float duration) {
+Tween MoveTo(Transform* transform, const Vector3& end, float duration) {
     return Make<Vector3>(
         transform, end, duration, [](Transform& t) { return t.position(); },
         [](Transform& t, Vector3 v) { t.SetPosition(v); });
 }
 
-Tween DOLocalMove(Transform* transform, const Vector3& end, float duration) {
+Tween LocalMoveTo(Transform* transform, const Vector3& end, float duration) {
     return Make<Vector3>(
         transform, end, duration, [](Transform& t) { return t.localPosition(); },
         [](Transform& t, Vector3 v) { t.SetLocalPosition(v); });
 }
 
-Tween DOScale(Transform* transform, const Vector3& end, float duration) {
+Tween ScaleTo(Transform* transform, const Vector3& end, float duration) {
     return Make<Vector3>(
         transform, end, duration, [](Transform& t) { return t.localScale(); },
         [](Transform& t, Vector3 v) { t.SetLocalScale(v); });
 }
 
-Tween DOScale(Transform* transform, float end, float duration) {
-    return DOScale(transform, Vector3{end, end, end}, duration);
+Tween ScaleTo(Transform* transform, float end, float duration) {
+    return ScaleTo(transform, Vector3{end, end, end}, duration);
 }
 
-Tween DOScaleAxis(Transform* transform, int axis, float end, float duration) {
+Tween ScaleAxisTo(Transform* transform, int axis, float end, float duration) {
     const int a = axis < 0 ? 0 : (axis > 2 ? 2 : axis);
     return Make<float>(
         transform, end, duration, [a](Transform& t) { return t.localScale()[a]; },
@@ -57,17 +57,17 @@ Tween DOScaleAxis(Transform* transform, int axis, float end, float duration) {
         });
 }
 
-Tween DORotate(Transform* transform, const Vector3& endDegrees, float duration) {
+Tween RotateTo(Transform* transform, const Vector3& endDegrees, float duration) {
     return Make<Quaternion>(
         transform, Euler(endDegrees), duration, [](Transform& t) { return t.rotation(); },
         [](Transform& t, Quaternion q) { t.SetRotation(q); });
 }
 
-Tween DOLocalRotate(Transform* transform, const Vector3& endDegrees, float duration) {
-    return DOLocalRotateQuaternion(transform, Euler(endDegrees), duration);
+Tween LocalRotateTo(Transform* transform, const Vector3& endDegrees, float duration) {
+    return LocalRotateTo(transform, Euler(endDegrees), duration);
 }
 
-Tween DOLocalRotateQuaternion(Transform* transform, const Quaternion& end, float duration) {
+Tween LocalRotateTo(Transform* transform, const Quaternion& end, float duration) {
     return Make<Quaternion>(
         transform, end, duration, [](Transform& t) { return t.localRotation(); },
         [](Transform& t, Quaternion q) { t.SetLocalRotation(q); });

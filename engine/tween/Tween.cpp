@@ -183,7 +183,7 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     });
     return *this;
 }
-Tween& Tween::SetUpdate(bool unscaledTime) {
+Tween& Tween::SetUnscaledTime(bool unscaledTime) {
     Edit(Lock(), [&](Node& n) { n.unscaled = unscaledTime; });
     return *this;
 }

@@ -4,7 +4,7 @@
 //   auto& tweens = engine::TweenService::Current();
 //   tweens.To([&] { return alpha; }, [&](float v) { alpha = v; }, 1.0f, 0.3f)
 //       .SetEase(engine::Ease::OutSine)
-//       .SetUpdate(true)                      // unscaled time: keeps going at time scale 0
+//       .SetUnscaledTime(true)                // keeps going at time scale 0
 //       .OnComplete([] { ... });
 //   engine::Sequence seq = tweens.CreateSequence();
 //   seq.Append(a).Join(b).AppendInterval(0.5f).AppendCallback([] { ... });
@@ -47,7 +47,7 @@ public:
     /// Number of loops; -1 loops forever. Default 1.
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
     /// True: advance on unscaled (real) time, so the tween runs at time scale 0.
-    Tween& SetUpdate(bool unscaledTime);
+    Tween& SetUnscaledTime(bool unscaledTime);
     /// Identity for KillTweensOf (a transform tween's target is its transform).
     Tween& SetTarget(const void* target);
     /// The tween is killed without completing as soon as `alive` returns false (e.g. the scene
@@ -152,7 +152,7 @@ public:
     Tween FromTo(T start, T end, std::function<void(T)> setter, float duration) {
         return Create(duration, nullptr, [setter, start, end](float e) { setter(TweenLerp(start, end, e)); });
     }
-    /// Runs `callback` after `delay` seconds (game time unless SetUpdate(true)).
+    /// Runs `callback` after `delay` seconds (game time unless SetUnscaledTime(true)).
     Tween DelayedCall(float delay, std::function<void()> callback);
     /// An empty sequence; it starts on the next update like any tween.
     Sequence CreateSequence();

@@ -25,7 +25,7 @@ void AnimateCounter(MsgKey<int> key, int from, int to, float duration) {
         .FromTo<int>(
             from, to, [key](int value) { GameMsg::Send(key, value); }, duration)
         .SetEase(engine::Ease::OutSine)
-        .SetUpdate(true)
+        .SetUnscaledTime(true)
         .SetTarget(&kCounterTarget);
 }
 

@@ -102,7 +102,7 @@ TEST(Tween, UnscaledTweenRunsWhileGameTimeIsFrozen) {
     TweenService s;
     float scaled = 0.0f, unscaled = 0.0f;
     Linear(s, scaled, 1.0f, 1.0f);
-    Linear(s, unscaled, 1.0f, 1.0f).SetUpdate(true);
+    Linear(s, unscaled, 1.0f, 1.0f).SetUnscaledTime(true);
     s.Update(0.0f, 0.5f);  // time scale 0: game time does not move
     EXPECT_FLOAT_EQ(scaled, 0.0f);
     EXPECT_FLOAT_EQ(unscaled, 0.5f);
@@ -113,7 +113,7 @@ TEST(Tween, RuntimeStepsTheCurrentServiceOnBothClocks) {
     float scaled = 0.0f, unscaled = 0.0f;
     auto& s = TweenService::Current();
     Linear(s, scaled, 1.0f, 1.0f);
-    Linear(s, unscaled, 1.0f, 1.0f).SetUpdate(true);
+    Linear(s, unscaled, 1.0f, 1.0f).SetUnscaledTime(true);
     engine::Time::SetTimeScale(0.0f);
     runtime.Step(0.25f);
     runtime.Step(0.25f);
@@ -364,9 +364,9 @@ TEST(TransformTweens, MoveScaleAndRotateReachTheirTargets) {
     engine::Runtime runtime;
     auto* go = engine::GameObject::Create("Box");
     auto* tr = go->transform();
-    engine::TransformTweens::DOMove(tr, {0, 10, 0}, 0.5f).SetEase(Ease::Linear);
-    engine::TransformTweens::DOScale(tr, 3.0f, 0.5f);
-    engine::TransformTweens::DORotate(tr, {0, 90, 0}, 0.5f);
+    engine::TransformTweens::MoveTo(tr, {0, 10, 0}, 0.5f).SetEase(Ease::Linear);
+    engine::TransformTweens::ScaleTo(tr, 3.0f, 0.5f);
+    engine::TransformTweens::RotateTo(tr, {0, 90, 0}, 0.5f);
     runtime.StepSeconds(0.25f);
     EXPECT_NEAR(tr->position().y, 5.0f, 0.4f);  // frame rounding of the fixed frame time
     runtime.StepSeconds(0.5f);
@@ -381,8 +381,8 @@ TEST(TransformTweens, DestroyedObjectEndsItsTweensAndKillByTargetFindsThem) {
     engine::Runtime runtime;
     auto* a = engine::GameObject::Create("A");
     auto* b = engine::GameObject::Create("B");
-    Tween ta = engine::TransformTweens::DOLocalMove(a->transform(), {5, 0, 0}, 1.0f);
-    engine::TransformTweens::DOScaleAxis(b->transform(), 0, 2.0f, 1.0f);
+    Tween ta = engine::TransformTweens::LocalMoveTo(a->transform(), {5, 0, 0}, 1.0f);
+    engine::TransformTweens::ScaleAxisTo(b->transform(), 0, 2.0f, 1.0f);
     runtime.StepFrames(2);
     engine::DestroyImmediate(a);
     runtime.StepFrames(2);  // would write into the destroyed transform without the link
