@@ -43,6 +43,13 @@ void GlobalTool::DelayInvoke(float delay, std::function<void()> callback) {
     self.StartRoutine(self.Delayed(delay, std::move(callback)), "DelayInvoke");
 }
 
+void GlobalTool::DelayInvoke(float delay, engine::Ref<engine::Object> owner, std::function<void()> callback) {
+    if (!callback) return;
+    DelayInvoke(delay, [owner, callback = std::move(callback)] {
+        if (owner) callback();
+    });
+}
+
 engine::Routine GlobalTool::Delayed(float delay, std::function<void()> callback) {
     // Real time, so that the call also comes while the tutorial holds the game clock at 0.
     co_await engine::WaitForSecondsRealtime{std::max(delay, 0.0f)};

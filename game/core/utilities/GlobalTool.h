@@ -3,6 +3,7 @@
 // placement tests around the player and the navigation mesh, and the explosion fall-off.
 //
 //   GlobalTool::DelayInvoke(0.5f, [] { ShowBanner(); });          // fires even while paused
+//   GlobalTool::DelayInvoke(2, this, [self = Ref<Tank>(this)] { self->Fire(); });  // not once gone
 //   if (GlobalTool::SafeDistance(spawn, 5)) Spawn(spawn);          // not on top of the player
 //   float hurt = damage * GlobalTool::DamageRatio(blast, victim, radius, false);
 //   engine::Vector3 point;
@@ -20,6 +21,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 namespace engine {
 class GameObject;
@@ -43,8 +45,14 @@ public:
 
     /// Runs `callback` (if set) once, `delay` seconds of real (unscaled) time from now, so it also
     /// fires at time scale 0. Never runs it before the next frame, even for a delay of 0 or less.
-    /// Each call schedules its own timer; nothing cancels one.
+    /// Each call schedules its own timer. The timer lives on the persistent object, so it outlives
+    /// scene changes: a callback must never capture a raw pointer to a scene object, only an
+    /// engine::Ref that it resolves (and checks) when it runs. Prefer the form with an owner.
     static void DelayInvoke(float delay, std::function<void()> callback);
+    /// The same, but skipped when `owner` (a game object or component, passed as a pointer or a
+    /// Ref) is gone by then, e.g. destroyed with its scene; a null owner counts as gone. This is
+    /// how a call is cancelled: tie it to the object it works on.
+    static void DelayInvoke(float delay, engine::Ref<engine::Object> owner, std::function<void()> callback);
 
     /// The straight distance between two points.
     static float GetDistance(const engine::Vector3& p1, const engine::Vector3& p2);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -150,6 +153,30 @@ TEST(GlobalToolDelayInvoke, SurvivesASceneChangeOnThePersistentObject) {
     runtime.StepFrames(60);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(&GlobalTool::Instance(), before);
+}
+
+// A call tied to an owner is dropped once the owner is gone: a callback that reaches into the
+// old scene after a scene change never runs.
+TEST(GlobalToolDelayInvoke, ACallWhoseOwnerIsGoneIsSkipped) {
+    engine::Runtime runtime;
+    engine::SceneManager::RegisterScene("UtilitiesOwnerNext", [](engine::Scene&) {});
+    engine::GameObject* inScene = engine::GameObject::Create("InScene");
+    engine::GameObject* kept = engine::GameObject::Create("Kept");
+    engine::DontDestroyOnLoad(kept);
+    engine::GameObject* doomed = engine::GameObject::Create("Doomed");
+    engine::Component* part = doomed->AddComponent<game::AnimationEvent>();
+    std::vector<std::string> ran;
+    GlobalTool::DelayInvoke(0.5f, inScene, [&ran, owner = engine::Ref<engine::GameObject>(inScene)] {
+        ran.push_back(owner->name());  // would read a destroyed object
+    });
+    GlobalTool::DelayInvoke(0.5f, kept, [&] { ran.push_back("kept"); });
+    GlobalTool::DelayInvoke(0.1f, part, [&] { ran.push_back("component"); });
+    GlobalTool::DelayInvoke(0.1f, engine::Ref<engine::Object>(), [&] { ran.push_back("no owner"); });
+    engine::Destroy(part);
+    runtime.StepFrames(1);
+    engine::SceneManager::LoadScene("UtilitiesOwnerNext");
+    runtime.StepFrames(60);
+    EXPECT_EQ(ran, (std::vector<std::string>{"kept"}));
 }
 
 TEST(GlobalToolNav, CanPlaceItemNeedsWalkableGroundWithinTheDistance) {
