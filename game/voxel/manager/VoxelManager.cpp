@@ -34,11 +34,15 @@ void VoxelManager::Awake() {
         return;
     }
     Registered() = this;
-    // Persistence applies to root objects; a manager placed under a parent keeps its whole root.
-    engine::Transform* root = transform();
-    while (root->parent())
-        root = root->parent();
-    engine::DontDestroyOnLoad(root->gameObject());
+    // Persistence applies to root objects. Keeping the whole hierarchy of a manager placed under a
+    // parent would carry the rest of that scene into every later one: only its own object is kept.
+    if (transform()->parent()) {
+        engine::Debug::LogWarning("VoxelManager: '" + gameObject()->name() + "' is under '" +
+                                  transform()->parent()->gameObject()->name() +
+                                  "'; moved to the root so that only it is kept across scene loads");
+        transform()->SetParent(nullptr, /*worldPositionStays=*/true);
+    }
+    engine::DontDestroyOnLoad(gameObject());
 }
 
 void VoxelManager::OnDestroy() {

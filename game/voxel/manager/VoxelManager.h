@@ -1,7 +1,8 @@
 #pragma once
 // The scene-wide voxel manager: default settings for new voxel objects and the cache of parsed models.
 // One per run: the first one registers itself and survives scene loads; later copies destroy their
-// own scene object.
+// own scene object. Only the manager's own object is kept: one placed under a parent is moved to
+// the root (keeping its world pose, with a warning), and the rest of that hierarchy stays in its scene.
 //
 //   if (game::VoxelManager* vm = game::VoxelManager::Instance()) {
 //       std::optional<game::VoxelData> grid = vm->LoadAndCacheVoxFile("Buildings/house1", 0);

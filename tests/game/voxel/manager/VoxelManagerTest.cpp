@@ -127,6 +127,29 @@ TEST_F(VoxelManagerTest, LaterManagerRemovesItselfAndTheFirstKeepsItsCache) {
     EXPECT_EQ(engine::GameObject::Find("SecondManager"), nullptr);
 }
 
+// Only the manager's own object is kept across loads: placed under a parent, it is moved to the
+// root with a warning, and the rest of that hierarchy goes with its scene.
+TEST(VoxelManagerPlacement, UnderAParentOnlyTheManagerIsKept) {
+    engine::Runtime runtime;
+    engine::SceneManager::RegisterScene("VoxelManagerPlacementNext", [](engine::Scene&) {});
+    engine::GameObject* level = engine::GameObject::Create("Level");
+    level->transform()->SetPosition({5, 0, 0});
+    engine::GameObject* holder = engine::GameObject::Create("Managers", level->transform());
+    holder->transform()->SetLocalPosition({0, 2, 0});
+    engine::LogCapture capture;
+    engine::Ref<VoxelManager> manager = holder->AddComponent<VoxelManager>();
+    engine::Ref<engine::GameObject> levelRef(level);
+
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Managers"));
+    EXPECT_EQ(holder->transform()->parent(), nullptr);
+    EXPECT_EQ(holder->transform()->position(), engine::Vector3(5, 2, 0)) << "the world pose stays";
+    engine::SceneManager::LoadScene("VoxelManagerPlacementNext");
+    runtime.StepFrames(2);
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(VoxelManager::Instance(), manager.Get());
+    EXPECT_FALSE(levelRef) << "the old parent went with its scene";
+}
+
 TEST(VoxelManagerAbsent, InstanceLogsAndReturnsNothing) {
     engine::Runtime runtime;
     engine::LogCapture capture;
