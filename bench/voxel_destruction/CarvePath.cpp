@@ -21,6 +21,8 @@
 #include "engine/scene/Runtime.h"
 #include "game/voxel/destruction/dynamic/DynamicVoxelObj.h"
 #include "game/voxel/manager/VoxelManager.h"
+#include "game/voxel/meshing/GreedyMesher.h"
+#include "game/voxel/meshing/TripleGreedyMesher.h"
 
 namespace bench_destruction {
 
@@ -223,6 +225,31 @@ PathSummary RunCarves(TimedJobs& timed, game::MeshCalculationType mesher, int co
     return out;
 }
 
+// Wall time of one whole build of the building on the workers (copy, greedy and mesh stages), from
+// Prepare until the mesh job is done, as the main thread would see it when polling without pause.
+double BuildWallMs(game::MeshCalculationType type, const game::VoxelData& grid) {
+    std::unique_ptr<game::MesherBase> mesher;
+    if (type == game::MeshCalculationType::Parallel3)
+        mesher = std::make_unique<game::TripleGreedyMesher>(1.0f, grid);
+    else
+        mesher = std::make_unique<game::GreedyMesher>(1.0f, grid);
+    mesher->copyCellsOnWorker = true;
+    std::vector<double> ms;
+    for (int i = 0; i < 9; ++i) {
+        const auto start = Clock::now();
+        mesher->Prepare(grid);
+        while (!mesher->IsGreedyJobFinished())
+            std::this_thread::yield();
+        mesher->StartBuildMesh();
+        while (!mesher->IsMeshJobFinished())
+            std::this_thread::yield();
+        ms.push_back(Ms(Clock::now() - start));
+        mesher->CompleteMeshBuilding();
+    }
+    mesher->Dispose();
+    return Median(ms);
+}
+
 void PrintSummary(const char* title, const PathSummary& p) {
     std::vector<double> emptied, spawnedAt, meshAt, maxFrame, sumFrame, maxCpu;
     std::map<std::string, std::vector<double>> worker;
@@ -292,6 +319,14 @@ void PrintCarvePath() {
         "workers,\n"
         "60 Hz frames paced in real time):\n",
         pool->WorkerCount());
+    {
+        const game::VoxelData grid = Building128();
+        std::printf(
+            "  one build of the building, Prepare to mesh data ready (wall, median of 9): one greedy job "
+            "%.2f ms, three greedy jobs %.2f ms\n",
+            BuildWallMs(game::MeshCalculationType::Simple, grid),
+            BuildWallMs(game::MeshCalculationType::Parallel3, grid));
+    }
     PrintSummary("one meshing job", RunCarves(timed, game::MeshCalculationType::Simple, 9));
     PrintSummary("three meshing jobs", RunCarves(timed, game::MeshCalculationType::Parallel3, 9));
     game::DestructionServices::Current() = saved;
