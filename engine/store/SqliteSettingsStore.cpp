@@ -310,7 +310,8 @@ Opened TryOpen(const fs::path& file) {
 
     rc = QueryText(result.db, "PRAGMA journal_mode = WAL", text);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(result.db));
-    // Without the write-ahead log a commit is not safe from a kill; the file itself is fine.
+    // The store is built on the write-ahead log (see Save). A file that cannot use it is sound, so
+    // it is treated like one we may not write: left alone, its values shown.
     if (text != "wal")
         return failAs(OpenOutcome::ReadOnly, "cannot switch to WAL mode (journal mode " + text + ")");
     rc = sqlite3_exec(result.db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
@@ -407,8 +408,12 @@ sqlite3* OpenForReading(const fs::path& file, std::string& problem) {
 
 /// Copies every readable value of the open store into `into`; an SQLite result code.
 int CopyValues(sqlite3* db, SettingsStore& into) {
+    std::string table;
+    int rc =
+        QueryText(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'settings'", table);
+    if (rc != SQLITE_OK || table.empty()) return rc;  // an empty file has nothing to show
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM settings", -1, &stmt, nullptr);
+    rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM settings", -1, &stmt, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         rc = SQLITE_OK;
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -215,13 +216,18 @@ TEST(SqliteSettingsStore, ReadOnlyStoreIsShownButNeverSetAside) {
         {"read-only file in a writable folder", r, fs::perms::all},
         {"read-only file in a read-only folder", r, rx},
         {"writable file in a read-only folder", fs::perms::all, rx},
+        {"empty read-only file", r, rx},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::TempDir dir;
         const fs::path data = dir.Path() / "data";
         const fs::path file = data / "settings.db";
-        {
+        const bool empty = std::string_view(c.name).rfind("empty", 0) == 0;
+        if (empty) {
+            fs::create_directories(data);
+            WriteFile(file, "");
+        } else {
             auto store = engine::OpenSettingsStore(data);
             store->SetInt("DiamondNum", 770);
             store->SetFloat("OnlineSeconds", 2.5f);
@@ -239,10 +245,11 @@ TEST(SqliteSettingsStore, ReadOnlyStoreIsShownButNeverSetAside) {
             };
             engine::LogCapture capture;
             auto store = engine::OpenSettingsStore(data);
-            expect(store->GetInt("DiamondNum") == 770,
+            expect(store->GetInt("DiamondNum") == (empty ? 0 : 770),
                    "DiamondNum reads " + std::to_string(store->GetInt("DiamondNum")));
-            expect(store->GetFloat("OnlineSeconds") == 2.5f, "OnlineSeconds is lost");
-            expect(store->GetString("SelectedData") == "{\"data\":[]}", "SelectedData is lost");
+            expect(store->GetFloat("OnlineSeconds") == (empty ? 0.0f : 2.5f), "OnlineSeconds is lost");
+            expect(store->GetString("SelectedData") == (empty ? "" : "{\"data\":[]}"),
+                   "SelectedData is lost");
             expect(capture.Count("read-only") == 1, "not one line about the read-only store");
             expect(capture.Contains(engine::LogLevel::Error, "will not be kept"), "no error line");
             expect(capture.Contains(engine::LogLevel::Error, file.string()), "the error line lacks the path");
@@ -257,7 +264,7 @@ TEST(SqliteSettingsStore, ReadOnlyStoreIsShownButNeverSetAside) {
         EXPECT_EQ(result.problems, "");
         EXPECT_TRUE(SetAsideFiles(data).empty());
         EXPECT_TRUE(ReadFile(file) == original) << "the read-only store was changed";
-        EXPECT_EQ(engine::OpenSettingsStore(data)->GetInt("DiamondNum"), 770);
+        EXPECT_EQ(engine::OpenSettingsStore(data)->GetInt("DiamondNum"), empty ? 0 : 770);
     }
 }
 
