@@ -1,7 +1,7 @@
-// Labelling and cutting against the plain sweep, in the same run, on 64^3 and 128^3 grids: solid, 30 %
-// random (just under the percolation density, where the plain sweep merges most) and a building whose
-// floor is cut. Prints cells per second for each, then the speed-up of the fast kernels over the plain
-// ones as the ratio of median times.
+// Labelling, cutting and the emptying of loose cells against the plain loops, in the same run, on 64^3 and
+// 128^3 grids: solid, 30 % random (just under the percolation density, where the plain sweep merges most) and
+// a building whose floor is cut. Prints cells per second for each, then the speed-up of the fast kernels over
+// the plain ones as the ratio of median times.
 //
 //   build/<dir>/bench/voxel_isolation/bench_voxel_isolation [--benchmark_repetitions=N]
 //
@@ -97,6 +97,37 @@ void CutFast(benchmark::State& state, const BenchGrid* g) {
     state.counters["fragments"] = static_cast<double>(cut.fragments.size());
 }
 
+// Emptying the loose cells after a pass. The grid is emptied on the first run; later runs write the
+// same cells again, so every run does the same work without a reset.
+void OverrideReference(benchmark::State& state, const BenchGrid* g) {
+    std::vector<game::Voxel> cells = g->grid.cells;
+    for (auto _ : state) {
+        size_t emptied = 0;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (g->labels[i] > game::kAnchoredLabel) {
+                emptied += cells[i].active != 0 ? 1 : 0;
+                cells[i] = game::Voxel::emptyVoxel;
+            }
+        }
+        benchmark::DoNotOptimize(emptied);
+        benchmark::DoNotOptimize(cells.data());
+    }
+    SetCells(state, *g);
+}
+
+// As the isolation pass runs it: over the labeller's loose runs (or over the labels when none is loose).
+void OverrideFast(benchmark::State& state, const BenchGrid* g) {
+    std::vector<game::Voxel> cells = g->grid.cells;
+    std::vector<IsolationLabel> labels(cells.size());
+    game::ComponentLabeler labeler;
+    labeler.Label(g->grid.cells, g->grid.length, IsolationOrigin::YNeg, labels);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(game::VoxelOverride{cells, g->labels, labeler.LooseRuns()}.Execute());
+        benchmark::DoNotOptimize(cells.data());
+    }
+    SetCells(state, *g);
+}
+
 // Console output as usual, and the median (or only) real time of every run kept for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -149,6 +180,12 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.2);
         benchmark::RegisterBenchmark(("cut/fast/" + g->name).c_str(), CutFast, p)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
+        benchmark::RegisterBenchmark(("override/reference/" + g->name).c_str(), OverrideReference, p)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
+        benchmark::RegisterBenchmark(("override/fast/" + g->name).c_str(), OverrideFast, p)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.2);
     }

@@ -69,6 +69,12 @@ size_t CCL_Isolator::LooseComponentCount() {
     return looseComponents;
 }
 
+std::span<const CellRun> CCL_Isolator::LooseRuns() {
+    handle.Complete();
+    if (looseComponents == 0 || dataDisposed) return {};
+    return labeler->LooseRuns();
+}
+
 void CCL_Isolator::DisposeAll() {
     copyHandle.Complete();
     copyHandle.Reset();

@@ -59,6 +59,9 @@ public:
     std::span<const IsolationLabel> GetResults();
     /// Loose components of the last finished pass (0 when it could not label the grid). Waits for it.
     size_t LooseComponentCount();
+    /// The loose cells of the last finished pass as runs (see ComponentLabeler::LooseRuns); empty when
+    /// nothing is loose. Waits for it; valid until the next Begin.
+    std::span<const CellRun> LooseRuns();
     /// The grid size of the buffers.
     engine::Vector3Int Length() const { return cclJob.length; }
 

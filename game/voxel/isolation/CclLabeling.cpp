@@ -1,6 +1,7 @@
 #include "game/voxel/isolation/CclLabeling.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include <fmt/format.h>
@@ -162,6 +163,7 @@ bool ComponentLabeler::Label(std::span<const Voxel> cells, const engine::Vector3
     parent.clear();
     runLabel.clear();
     rowFirstRun.assign(rows + 1, 0);
+    looseRuns.clear();
     looseCount = 0;
     IsolationLabel next = origin == IsolationOrigin::None ? kAnchoredLabel : kAnchoredLabel + 1;
 
@@ -215,7 +217,10 @@ bool ComponentLabeler::Label(std::span<const Voxel> cells, const engine::Vector3
         size_t x = 0;
         for (uint32_t r = rowFirstRun[row]; r < rowFirstRun[row + 1]; ++r) {
             std::fill(out + x, out + runs[r].begin, kEmptyLabel);
-            std::fill(out + runs[r].begin, out + runs[r].end, runLabel[parent[r]]);
+            const IsolationLabel label = runLabel[parent[r]];
+            std::fill(out + runs[r].begin, out + runs[r].end, label);
+            if (label > kAnchoredLabel)
+                looseRuns.push_back({row * d.x + runs[r].begin, row * d.x + runs[r].end});
             x = runs[r].end;
         }
         std::fill(out + x, out + d.x, kEmptyLabel);
@@ -328,6 +333,16 @@ size_t VoxelOverride::Execute() const {
     }
     size_t emptied = 0;
     const size_t n = voxels.size();
+    if (!looseRuns.empty()) {
+        for (const CellRun& run : looseRuns) {
+            if (run.begin >= run.end || run.end > n) continue;  // not of this grid: nothing to empty
+            for (size_t k = run.begin; k < run.end; ++k)
+                emptied += voxels[k].active != 0 ? 1 : 0;
+            std::memset(static_cast<void*>(voxels.data() + run.begin), 0,
+                        (run.end - run.begin) * sizeof(Voxel));
+        }
+        return emptied;
+    }
     constexpr size_t kBlock = 32;
     size_t i = 0;
     for (; i + kBlock <= n; i += kBlock) {

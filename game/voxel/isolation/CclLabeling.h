@@ -28,6 +28,12 @@ namespace game {
 /// distinct label per cell; otherwise logs why (prefixed by `what`) and returns false.
 bool IsValidIsolationGrid(const engine::Vector3Int& length, size_t cellCount, std::string_view what);
 
+/// Cells [begin, end) of one row of a grid, by cell index.
+struct CellRun {
+    size_t begin = 0;
+    size_t end = 0;
+};
+
 /// Run-based labelling in near-linear time: runs of solid cells along x, joined by a union-find that
 /// keeps the earliest run as the root, so that a root's provisional label is its component's label.
 class ComponentLabeler {
@@ -39,6 +45,9 @@ public:
 
     /// Number of loose components found by the last successful `Label` (labels 2 and above).
     size_t LooseComponentCount() const { return looseCount; }
+    /// The cells of the last successful `Label` that got a loose label, as runs along x in cell order:
+    /// exactly the cells whose label is above 1.
+    std::span<const CellRun> LooseRuns() const { return looseRuns; }
 
 private:
     struct Run {
@@ -55,6 +64,7 @@ private:
     std::vector<uint32_t> rowFirstRun;     ///< rows (y + Ly * z) + 1 entries; runs of row r are [r], [r + 1])
     std::vector<uint32_t> parent;          ///< union-find parent; always <= the run itself
     std::vector<IsolationLabel> runLabel;  ///< provisional label of a run that starts a new label, else 0
+    std::vector<CellRun> looseRuns;
     size_t looseCount = 0;
 };
 
@@ -71,9 +81,12 @@ bool LabelComponentsReference(std::span<const Voxel> cells, const engine::Vector
 
 /// Empties, in the object's own grid, every cell whose label marks it loose (label above 1). Runs on the
 /// calling thread; cells already empty stay empty, so carving between labelling and this is harmless.
+/// Given the labeller's `looseRuns` of the same labels, it empties those runs instead of reading every
+/// label: the same cells, at the cost of the loose cells only.
 struct VoxelOverride {
     std::span<Voxel> voxels;
     std::span<const IsolationLabel> data;
+    std::span<const CellRun> looseRuns = {};
 
     /// Returns the number of cells emptied; does nothing (and logs) when the sizes differ.
     size_t Execute() const;

@@ -66,7 +66,7 @@ void IsolationCore::FinishIsolation(VoxelData& data, const IsolationHooks& hooks
     // A pass that found nothing loose leaves the grid alone: no scan of every cell on the main thread.
     if (isolator->LooseComponentCount() > 0) {
         if (hooks.beforeGridChange) hooks.beforeGridChange();
-        frame.cellsEmptied = VoxelOverride{data.voxels.AsSpan(), labels}.Execute();
+        frame.cellsEmptied = VoxelOverride{data.voxels.AsSpan(), labels, isolator->LooseRuns()}.Execute();
     }
     if (hooks.onIsolationDataReturned) hooks.onIsolationDataReturned(labels);
     if (cut) {

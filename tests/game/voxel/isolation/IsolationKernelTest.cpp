@@ -229,6 +229,37 @@ TEST(VoxelOverride, EmptiesLooseCellsOnly) {
     EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "nothing emptied"));
 }
 
+// The override, reading the labels (blocks without loose cells passed over) or the labeller's loose runs,
+// empties exactly what the plain per-cell loop empties, on grids whose cell count is and is not a whole
+// number of blocks.
+TEST(VoxelOverride, LabelsAndLooseRunsMatchThePlainLoop) {
+    for (const Vector3Int size : {Vector3Int(8, 4, 2), Vector3Int(7, 9, 11), Vector3Int(33, 5, 4)}) {
+        for (const bool byRuns : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << size.x << "x" << size.y << "x" << size.z << (byRuns ? " runs" : ""));
+            ShapeGrid g = isolation_shapes::RandomFill(size, 0.45, 11);
+            std::vector<IsolationLabel> labels(g.cells.size());
+            game::ComponentLabeler labeler;
+            ASSERT_TRUE(labeler.Label(g.cells, g.length, IsolationOrigin::YNeg, labels));
+            g.Clear(size.x - 1, size.y - 1, size.z - 1);  // carved after labelling: not counted
+            std::vector<game::Voxel> expected = g.cells;
+            size_t expectedCount = 0;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                if (labels[i] > game::kAnchoredLabel) {
+                    expectedCount += expected[i].active != 0 ? 1 : 0;
+                    expected[i] = game::Voxel::emptyVoxel;
+                }
+            }
+            ASSERT_GT(expectedCount, 0u);
+            const std::span<const game::CellRun> runs =
+                byRuns ? labeler.LooseRuns() : std::span<const game::CellRun>();
+            EXPECT_EQ((game::VoxelOverride{g.cells, labels, runs}.Execute()), expectedCount);
+            for (size_t i = 0; i < expected.size(); ++i)
+                ASSERT_TRUE(g.cells[i].Equals(expected[i])) << i;
+        }
+    }
+}
+
 TEST(IsolationNames, OriginsRoundTripAndUnknownNamesAreRefused) {
     for (int o = 0; o <= 6; ++o) {
         const auto origin = static_cast<IsolationOrigin>(o);
