@@ -69,6 +69,7 @@ bool DynamicVoxelObj::CanDestroyObject() {
 }
 
 void DynamicVoxelObj::DisposeAll() {
+    ++disposals;
     if (auto* d = dynamic_cast<VoxelDestructor*>(destructor.get())) d->Dispose();
     destructor.reset();
     if (fragmenter) fragmenter->Dispose();
@@ -184,13 +185,21 @@ void DynamicVoxelObj::FinishDestruction(const FragmenterSettings& settings) {
         EndRequest();
         return;
     }
+    // The cell list lives in the destructor: a removal handler that assigns a new grid or clears the
+    // object frees it. Keep what is needed after the handler here, and check what it left.
+    const unsigned disposalsBefore = disposals;
     const engine::NativeList<int>& cells = destructor->GetData();
+    const bool carvedAny = !cells.empty();
     CompleteGridCopies();  // a build or pass started earlier may still be copying the cells
     const CarveOutcome outcome = ApplyCarve(*voxelData, cells.AsSpan(), *dynamicSettings, settings,
                                             fragmenter.get(), [this](std::span<const int> removed) {
                                                 if (onVoxelsRemoved.HasHandlers())
                                                     onVoxelsRemoved.Invoke(removed);
                                             });
+    if (disposals != disposalsBefore || !voxelData || !destructor || !dynamicSettings) {
+        EndRequest();  // the handler replaced or released what this carve worked on
+        return;
+    }
     if (outcome.destroyWhole) {
         objectDestructionRequested = true;
         EndRequest();  // the object goes whole; nothing may stay locked if it is left standing
@@ -199,7 +208,7 @@ void DynamicVoxelObj::FinishDestruction(const FragmenterSettings& settings) {
     if (outcome.fragmenterStarted) fragmenterActive = true;
     if (!activeCount || voxelData->ActiveCountLarger(miniActiveCount)) {
         EndRequest();
-        if (!cells.empty()) {
+        if (carvedAny) {
             meshRegenerationRequested = true;
             if (isoSettings && isoSettings->isolationMode != IsolationMode::None) isolatorRequested = true;
             // The rebuild is served in this frame rather than the next, through the usual gate (one

@@ -124,6 +124,8 @@ private:
     engine::Transform* MeshHolder() const;
     void SpawnGridFragment(VoxelData grid, const engine::Vector3& lowest);
     void SpawnVoxelFragment(const engine::Vector3& position);
+
+    unsigned disposals = 0;  ///< DisposeAll calls: a carve sees whether a handler released its jobs
 };
 
 }  // namespace game

@@ -248,4 +248,49 @@ TEST_F(DynamicVoxelObjTest, InactiveObjectRefusesAndDeactivationFreesAPendingReq
     EXPECT_TRUE(obj->AddDestruction_Sphere({3, 3, 3}, 1.0f));
 }
 
+// A removal handler may replace or release the grid (and with it the destructor that lists the cells):
+// the request ends there, and the object carries on with what the handler left.
+struct HandlerCase {
+    const char* name;
+    bool reassign;  // false: Clear
+};
+
+class RemovalHandlerTest : public ::testing::TestWithParam<HandlerCase> {
+protected:
+    CarveScene scene;
+};
+
+INSTANTIATE_TEST_SUITE_P(Handlers, RemovalHandlerTest,
+                         ::testing::Values(HandlerCase{"Reassign", true}, HandlerCase{"Clear", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(RemovalHandlerTest, HandlerThatReleasesTheGridEndsTheRequest) {
+    DynamicVoxelObj* obj = scene.MakeObject(CarveScene::Block({8, 8, 8}), DestructionMode::Remove);
+    for (int i = 0; i < 20 && (obj->meshRegenerationActive || obj->meshRegenerationRequested); ++i)
+        scene.Frame();  // AssignVoxelData is refused while a build runs
+    ASSERT_FALSE(obj->meshRegenerationActive);
+    int calls = 0;
+    obj->onVoxelsRemoved.Add([&](std::span<const int>) {
+        ++calls;
+        if (GetParam().reassign)
+            EXPECT_TRUE(obj->AssignVoxelData(CarveScene::Block({4, 4, 4}), false));
+        else
+            obj->Clear();
+    });
+    ASSERT_TRUE(obj->AddDestruction_Sphere({4, 4, 4}, 2.0f));
+    scene.Frames(4);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(obj->destructionActive);
+    EXPECT_FALSE(obj->lockIsolatorRun);
+    if (GetParam().reassign) {
+        ASSERT_TRUE(obj->voxelData);
+        EXPECT_EQ(obj->GetActiveVoxelObjCount(), 64);  // the new grid, untouched
+        ASSERT_TRUE(obj->cMesh);
+        EXPECT_GT(obj->cMesh->VertexCount(), 0);
+        EXPECT_TRUE(obj->AddDestruction_Sphere({2, 2, 2}, 1.0f));  // and it takes requests again
+    } else {
+        EXPECT_FALSE(obj->voxelData);
+    }
+}
+
 }  // namespace
