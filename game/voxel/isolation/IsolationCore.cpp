@@ -65,6 +65,10 @@ void IsolationCore::FinishIsolation(VoxelData& data, const IsolationHooks& hooks
     }
     // A pass that found nothing loose leaves the grid alone: no scan of every cell on the main thread.
     if (isolator->LooseComponentCount() > 0) {
+        // The labels come from a copy taken at Begin; a carve accepted since may have emptied loose
+        // cells. The part is cut from the live cells, so such a cell falls nowhere (it is debris only).
+        // Carving only empties cells, so the labels still hold for every cell that is left.
+        if (cut) isolationProcessor->TakeLiveCells(data.voxels.AsSpan(), isolator->LooseRuns());
         if (hooks.beforeGridChange) hooks.beforeGridChange();
         frame.cellsEmptied = VoxelOverride{data.voxels.AsSpan(), labels, isolator->LooseRuns()}.Execute();
     }

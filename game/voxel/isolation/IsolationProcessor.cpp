@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/jobs/JobSystem.h"
 
@@ -36,6 +38,17 @@ void IsolationProcessor::ProcessIsolationData(std::span<const IsolationLabel> la
     handle = engine::Jobs().Schedule("IsolationProcessorJob", [job = processorJob] { job.Execute(); });
 }
 
+void IsolationProcessor::TakeLiveCells(std::span<const Voxel> live, std::span<const CellRun> runs) {
+    if (dataDisposed || live.size() != voxels.size()) return;
+    handle.Complete();
+    std::span<Voxel> copy = voxels.AsSpan();
+    for (const CellRun& run : runs) {
+        if (run.begin >= run.end || run.end > live.size()) continue;
+        std::copy(live.begin() + std::ptrdiff_t(run.begin), live.begin() + std::ptrdiff_t(run.end),
+                  copy.begin() + std::ptrdiff_t(run.begin));
+    }
+}
+
 const IsolationCut& IsolationProcessor::Output() {
     handle.Complete();
     return *output;
@@ -53,7 +66,8 @@ std::vector<VoxelData> IsolationProcessor::CreateFragments(const VoxelData& data
         data.palette.IsCreated() ? data.palette.AsSpan() : std::span<const engine::Color>();
     for (const IsolationFragmentBox& f : output->fragments) {
         // The part is judged by the solid cells its grid would hold, before the grid is built.
-        if (!KeepsIsolationFragment(static_cast<int64_t>(f.solidCount), minVoxelCount)) {
+        // A part carved away entirely while it was labelled has nothing left to fall.
+        if (f.solidCount == 0 || !KeepsIsolationFragment(static_cast<int64_t>(f.solidCount), minVoxelCount)) {
             if (dropped != nullptr) ++*dropped;
             continue;
         }

@@ -21,6 +21,7 @@
 #include "engine/jobs/NativeArray.h"
 #include "game/voxel/data/VoxelData.h"
 #include "game/voxel/data/VoxelJob.h"
+#include "game/voxel/isolation/CclLabeling.h"
 #include "game/voxel/isolation/FragmentCutting.h"
 
 namespace game {
@@ -39,14 +40,18 @@ struct IsolationProcessorJob {
 
 class IsolationProcessor : public VoxelJob {
 public:
-    /// Copies `data`'s cells (only the colours of solid cells are read later, and those never change
-    /// while the grid lives) and configures the job.
+    /// Copies `data`'s cells and configures the job. Only the loose cells of a pass are read later,
+    /// and TakeLiveCells refreshes those from the grid before each cut.
     explicit IsolationProcessor(const VoxelData& data);
     ~IsolationProcessor() override;
 
     /// Points the job at `labels` (one per cell of the copied grid) and schedules it; a job still
     /// running is completed first. Ignored after disposal.
     void ProcessIsolationData(std::span<const IsolationLabel> labels);
+    /// Takes the cells of `runs` (the labelling's loose runs) from the live grid `live`, of the copy's
+    /// size: a cell emptied after the labelling copied the grid (a carve taken during the pass) stays
+    /// out of its part. Waits for a running job first; ignored after disposal or for another size.
+    void TakeLiveCells(std::span<const Voxel> live, std::span<const CellRun> runs);
     /// True once the job has run (or when none was scheduled). Never blocks.
     bool ProcessorCompleted() const { return handle.IsCompleted(); }
     /// Waits for the job. Returns one grid per loose part with more than `minVoxelCount` solid cells

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -129,6 +130,58 @@ TEST(IsolationCore, FragmentModeEmptiesTheLoosePartAndHandsItOver) {
     iso.isolatorRequested = true;
     EXPECT_EQ(iso.Update(grid, spawned.Hooks()).cellsEmptied, 0u);
     EXPECT_EQ(spawned.grids.size(), 1u);
+}
+
+// A carve may be taken while the labelling runs on its copy: the loose part is cut from the live grid, so
+// a carved cell never comes back inside the falling part (it is debris only).
+struct CarvedDuringPassCase {
+    const char* name;
+    std::vector<Vector3Int> carved;  // cells of the loose 2x2x2 block emptied after Begin
+    size_t partCells;                // solid cells of the part that falls (0: none falls)
+};
+
+class CarvedDuringPass : public ::testing::TestWithParam<CarvedDuringPassCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Carves, CarvedDuringPass,
+    ::testing::Values(
+        CarvedDuringPassCase{"None", {}, 8}, CarvedDuringPassCase{"OneCell", {{1, 4, 1}}, 7},
+        CarvedDuringPassCase{"TwoCells", {{1, 4, 1}, {2, 5, 2}}, 6},
+        CarvedDuringPassCase{
+            "WholeBlock",
+            {{1, 4, 1}, {2, 4, 1}, {1, 5, 1}, {2, 5, 1}, {1, 4, 2}, {2, 4, 2}, {1, 5, 2}, {2, 5, 2}},
+            0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(CarvedDuringPass, LoosePartHoldsOnlyCellsThatAreStillThere) {
+    engine::InlineJobsScope inlineJobs;
+    ShapeGrid shape = isolation_shapes::Solid({4, 6, 4});
+    shape.Box({0, 1, 0}, {3, 5, 3}, false);    // a floor at y = 0
+    shape.Box({1, 4, 1}, {2, 5, 2}, true, 2);  // and a loose 2x2x2 block above it
+    VoxelData grid = ToGrid(shape);
+    IsolationCore iso;
+    iso.CreateJobs(grid);
+    iso.isolatorRequested = true;
+    ASSERT_TRUE(iso.StartRequestedPass(grid));  // the labelling holds its copy from here on
+    for (const Vector3Int& c : GetParam().carved)
+        grid.voxels[size_t(VoxelData::To1D(c.x, c.y, c.z, grid.length))] = game::Voxel::emptyVoxel;
+    Spawned spawned;
+    iso.Update(grid, spawned.Hooks());  // labels applied, cutting scheduled (and run inline)
+    iso.Update(grid, spawned.Hooks());  // parts handed over
+    EXPECT_TRUE(iso.CanDestroyObject());
+    EXPECT_EQ(grid.GetActiveVoxelCount(), 16);  // the floor only
+    if (GetParam().partCells == 0) {
+        EXPECT_TRUE(spawned.grids.empty());
+        return;
+    }
+    ASSERT_EQ(spawned.grids.size(), 1u);
+    const VoxelData& part = spawned.grids[0];
+    EXPECT_EQ(size_t(part.GetActiveVoxelCount()), GetParam().partCells);
+    for (const Vector3Int& c : GetParam().carved) {
+        const Vector3& corner = spawned.corners[0];
+        const Vector3Int local = c - Vector3Int(int(corner.x), int(corner.y), int(corner.z));
+        EXPECT_FALSE(part.voxels[size_t(VoxelData::To1D(local.x, local.y, local.z, part.length))].IsActive());
+    }
 }
 
 TEST(IsolationCore, ModesRemoveAndNone) {
