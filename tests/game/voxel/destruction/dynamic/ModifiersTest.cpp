@@ -46,6 +46,48 @@ TEST_F(ModifiersTest, DestroyVoxelObjReturnsItsPieceBetweenOneAndTwoSecondsAfter
     EXPECT_EQ(game::PoolMgr::Instance().objectPool["TestDebris"].size(), 1u);  // one piece, reused
 }
 
+TEST_F(ModifiersTest, ReusedDebrisShowsNoOldMeshAndStartsAtRest) {
+    engine::Prefabs::Register("Prefab/TestMeshedDebris", [](engine::GameObject& root) {
+        auto* v = root.AddComponent<game::VoxelObjBase>();
+        v->QuickSetup(game::VoxelManager::Instance());
+        v->setPivot = false;
+        v->targetCollider = root.AddComponent<engine::BoxCollider>();
+        root.AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+        root.AddComponent<game::DestroyVoxelObj>()->destroyTime = 60.0f;
+    });
+    engine::GameObject* piece = game::PoolMgr::Instance().Get("Prefab/TestMeshedDebris", {0, 0, 0});
+    ASSERT_NE(piece, nullptr);
+    auto* voxels = piece->GetComponent<game::VoxelObjBase>();
+    auto* body = piece->GetComponent<engine::Rigidbody>();
+    auto* box = piece->GetComponent<engine::BoxCollider>();
+    engine::MeshFilter* filter = voxels->targetFilter.Get();
+    ASSERT_NE(filter, nullptr);
+    voxels->AssignVoxelData(CarveScene::Block({4, 4, 4}), false);
+    scene.Frames(4);
+    ASSERT_TRUE(filter->sharedMesh());
+    ASSERT_GT(box->size().x, 0.0f);
+    body->SetVelocity({3, 0, 0});
+    body->SetAngularVelocity({0, 2, 0});
+
+    piece->GetComponent<game::DestroyVoxelObj>()->Recycle();
+    EXPECT_FALSE(piece->activeSelf());
+    engine::GameObject* again = game::PoolMgr::Instance().Get("Prefab/TestMeshedDebris", {10, 0, 0});
+    ASSERT_EQ(again, piece);  // the same piece, reused
+    EXPECT_TRUE(voxels->isCreated);
+    EXPECT_FALSE(voxels->cMesh);
+    EXPECT_FALSE(filter->sharedMesh());
+    EXPECT_EQ(box->size(), Vector3(0.0f));
+    EXPECT_EQ(body->velocity(), Vector3(0.0f));
+    EXPECT_EQ(body->angularVelocity(), Vector3(0.0f));
+
+    voxels->AssignVoxelData(CarveScene::Block({1, 1, 1}), false);
+    EXPECT_FALSE(filter->sharedMesh());  // nothing shown until the new grid is meshed
+    scene.Frames(4);
+    ASSERT_TRUE(filter->sharedMesh());
+    EXPECT_EQ(filter->sharedMesh()->VertexCount(), 24);  // one cell: the new grid's mesh, not the old one
+    EXPECT_EQ(box->size(), Vector3(1.0f));
+}
+
 TEST_F(ModifiersTest, SmallFragmentRefusesSomeRequestsAndIsPushedAwayByAll) {
     DynamicVoxelObj* small =
         scene.MakeObject(CarveScene::Block({3, 3, 1}), DestructionMode::Remove, game::IsolationMode::None,
