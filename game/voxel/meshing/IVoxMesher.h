@@ -12,7 +12,8 @@
 // A mesher is bound to the grid size it was made for. At most one build is in flight at a time.
 // With `copyCellsOnWorker` set (MesherBase; the voxel objects set it) the copy is made by a worker job
 // instead, so the main thread spends no time on the cells; the caller then must not change the grid
-// (nor let it go) before CompleteCellCopy() or any other wait on the build has returned.
+// (nor let it go) before CompleteCellCopy() or any other wait on the build has returned. A voxel object
+// does that for its writers in VoxelObjBase::WritableVoxelData().
 
 #include <memory>
 

@@ -224,6 +224,12 @@ void VoxelObjBase::CompleteGridCopies() {
     if (mesher) mesher->CompleteCellCopy();
 }
 
+VoxelData* VoxelObjBase::WritableVoxelData() {
+    if (!voxelData) return nullptr;
+    CompleteGridCopies();
+    return voxelData.get();
+}
+
 // ---- emptying and destruction ----
 
 void VoxelObjBase::Clear() {

@@ -9,9 +9,13 @@
 //   obj->QuickSetup(game::VoxelManager::Instance());        // child "Voxel Mesh" with filter + collider
 //   obj->AssignVoxelData(std::move(grid), false);            // takes the grid, builds the first mesh
 //   ...
-//   obj->CompleteGridCopies();                               // builds copy the grid on workers
-//   obj->voxelData->voxels[i] = game::Voxel::emptyVoxel;     // carve
+//   if (game::VoxelData* grid = obj->WritableVoxelData())   // waits for the workers' copies
+//       grid->voxels[i] = game::Voxel::emptyVoxel;           // carve
 //   obj->meshRegenerationRequested = true;                   // rebuilt once, next frame
+//
+// Builds and isolation passes copy the grid on worker jobs: every write to the cells goes through
+// WritableVoxelData(). A direct write to `voxelData->voxels` is only for code that has just called it
+// (or CompleteGridCopies) with no build or pass started since.
 //
 // Subclasses (destruction, isolation) extend the virtual calls and call the base version.
 
@@ -127,10 +131,14 @@ public:
     /// Logs the first failed check as an error and returns false.
     virtual bool AssertVoxelObject();
     /// Waits until every job that copies the grid on a worker (a starting mesh build; subclasses add
-    /// theirs) holds its copy. Call before changing the grid's cells; at once when nothing copies.
+    /// theirs) holds its copy; at once when nothing copies. WritableVoxelData calls it: prefer that.
     virtual void CompleteGridCopies();
 
     // ---- non-virtual helpers ----
+    /// The grid for changing its cells (null without one): completes every worker-side copy first
+    /// (CompleteGridCopies), so no build or pass that is starting sees a half-made change. Use it for
+    /// every write; the pointer stays good for writes until the next build or pass starts.
+    VoxelData* WritableVoxelData();
     /// Same as the pointer form for a grid held by value; a refused grid is left in `data`.
     bool AssignVoxelData(VoxelData&& data, bool editorMode);
     /// Makes `m` (may be null) the current mesh: the holder shows it (none when it has no vertex,

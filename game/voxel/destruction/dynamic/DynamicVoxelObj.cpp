@@ -190,8 +190,8 @@ void DynamicVoxelObj::FinishDestruction(const FragmenterSettings& settings) {
     const unsigned disposalsBefore = disposals;
     const engine::NativeList<int>& cells = destructor->GetData();
     const bool carvedAny = !cells.empty();
-    CompleteGridCopies();  // a build or pass started earlier may still be copying the cells
-    const CarveOutcome outcome = ApplyCarve(*voxelData, cells.AsSpan(), *dynamicSettings, settings,
+    VoxelData& grid = *WritableVoxelData();  // a build or pass started earlier may still be copying
+    const CarveOutcome outcome = ApplyCarve(grid, cells.AsSpan(), *dynamicSettings, settings,
                                             fragmenter.get(), [this](std::span<const int> removed) {
                                                 if (onVoxelsRemoved.HasHandlers())
                                                     onVoxelsRemoved.Invoke(removed);

@@ -15,7 +15,7 @@ IsolatedVoxelObj::~IsolatedVoxelObj() {
 
 void IsolatedVoxelObj::SyncSettings() {
     isolation.isolationOrigin = isolationOrigin;
-    // Every change this object makes to its grid waits for the copy first (CompleteGridCopies).
+    // Every change this object makes to its grid waits for the copy first (WritableVoxelData).
     isolation.copyCellsOnWorker = true;
     if (!isoSettings) return;
     isolation.isolationMode = isoSettings->isolationMode;
@@ -101,7 +101,8 @@ IsolationHooks IsolatedVoxelObj::Hooks() {
     hooks.spawnFragment = [this](VoxelData grid, engine::Vector3 lowest) {
         SpawnFragment(std::move(grid), lowest);
     };
-    hooks.beforeGridChange = [this] { CompleteGridCopies(); };
+    // The pass empties loose cells of this object's grid: it asks for the grid as a writer first.
+    hooks.beforeGridChange = [this] { WritableVoxelData(); };
     return hooks;
 }
 

@@ -83,9 +83,9 @@ TEST_P(CarveFramesTest, NewMeshIsInPlaceInTheThirdFrame) {
     EXPECT_FALSE(obj->meshRegenerationActive || obj->meshRegenerationRequested);
 }
 
-// A large grid is copied for its build on a worker; a change made after CompleteGridCopies is not in that
-// build (it is in the next one).
-TEST(CarveFrames, ChangesAfterCompleteGridCopiesWaitForTheNextBuild) {
+// A large grid is copied for its build on a worker; a change made through WritableVoxelData is not in
+// that build (the copy is completed first) but in the next one.
+TEST(CarveFrames, WritesThroughWritableVoxelDataWaitForTheNextBuild) {
     CarveScene scene;
     const Vector3Int size(40, 40, 40);
     game::DynamicVoxelObj* obj =
@@ -98,9 +98,10 @@ TEST(CarveFrames, ChangesAfterCompleteGridCopiesWaitForTheNextBuild) {
     obj->StartRequestedRebuild();
     EXPECT_TRUE(obj->meshRegenerationActive);
     EXPECT_TRUE(Has(scene.jobs.TakeScheduledNames(), "MesherCopyJob"));
-    obj->CompleteGridCopies();
+    game::VoxelData* grid = obj->WritableVoxelData();
+    ASSERT_EQ(grid, obj->voxelData.get());
     for (int x = 0; x < size.x; ++x)  // cut a row off the front bottom edge
-        obj->voxelData->voxels[size_t(game::VoxelData::To1D(x, 0, 0, size))] = game::Voxel::emptyVoxel;
+        grid->voxels[size_t(game::VoxelData::To1D(x, 0, 0, size))] = game::Voxel::emptyVoxel;
     obj->meshRegenerationRequested = true;
     scene.Frames(3);
     ASSERT_TRUE(obj->cMesh);
@@ -108,6 +109,8 @@ TEST(CarveFrames, ChangesAfterCompleteGridCopiesWaitForTheNextBuild) {
     scene.Frames(4);  // the request made during the build
     EXPECT_EQ(obj->cMesh->VertexCount(), MeshVertices(*obj->voxelData));
     EXPECT_NE(obj->cMesh->VertexCount(), before);
+    obj->Clear();
+    EXPECT_EQ(obj->WritableVoxelData(), nullptr);  // no grid, nothing to write
 }
 
 }  // namespace
