@@ -10,11 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/RatioReport.h"
 #include "bench/voxel_destruction/BenchCommon.h"
 #include "engine/jobs/NativeList.h"
 #include "game/voxel/data/DestructionData.h"
@@ -174,12 +173,6 @@ int main(int argc, char** argv) {
                 ->MinTime(0.2);
         }
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench_destruction::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    bench_destruction::PrintCarvePath();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithPairedRatios(argc, argv, "speed-up of the fast kernel over the plain one",
+                                      bench_destruction::PrintCarvePath);
 }

@@ -10,12 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/RatioReport.h"
 #include "game/voxel/isolation/CclLabeling.h"
 #include "game/voxel/isolation/FragmentCutting.h"
 #include "tests/game/voxel/isolation/GridShapes.h"
@@ -128,42 +127,6 @@ void OverrideFast(benchmark::State& state, const BenchGrid* g) {
     SetCells(state, *g);
 }
 
-// Console output as usual, and the median (or only) real time of every run kept for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}  // no colour codes: the output is kept in logs
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (aggregate && run.aggregate_name != "median") continue;
-            const std::string name = run.run_name.str();
-            if (!aggregate && medians.count(name) != 0) {
-                continue;  // repetitions: wait for the median
-            }
-            medians[name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const {
-        std::printf("\nspeed-up of the fast kernel over the plain one (ratio of median real times):\n");
-        for (const auto& [name, fastTime] : medians) {
-            const auto pos = name.find("/fast/");
-            if (pos == std::string::npos) continue;
-            std::string refName = name;
-            refName.replace(pos, 6, "/reference/");
-            const auto ref = medians.find(refName);
-            if (ref == medians.end() || fastTime <= 0) continue;
-            std::string shown = name.substr(0, pos) + "/" + name.substr(pos + 6);
-            shown = shown.substr(0, shown.find("/min_time"));
-            std::printf("  %-24s %10.1fx\n", shown.c_str(), ref->second / fastTime);
-        }
-    }
-
-private:
-    std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,11 +152,5 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.2);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithPairedRatios(argc, argv, "speed-up of the fast kernel over the plain one");
 }
