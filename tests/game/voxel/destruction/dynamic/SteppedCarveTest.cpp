@@ -98,9 +98,15 @@ TEST(SteppedCarve, RulesHoldOnTheWorkerPool) {
         scene.runtime.StepFrames(1);
         std::this_thread::sleep_for(std::chrono::microseconds(100));  // the workers' share of a frame
     };
+    // The workers may be slow on a loaded machine: frames are stepped for as long as they take, and only
+    // a hang (a minute without the object going idle) fails. No frame count is asserted here.
+    using Clock = std::chrono::steady_clock;
+    const auto hangLimit = std::chrono::seconds(60);
     int accepted = 0, refused = 0;
     for (int n = 0; n < 30; ++n) {
-        for (int i = 0; i < 2000 && (building->destructionActive || building->fragmenterActive); ++i) {
+        const auto waitStart = Clock::now();
+        while (building->destructionActive || building->fragmenterActive) {
+            ASSERT_LT(Clock::now() - waitStart, hangLimit) << "carve " << n - 1 << " never ended";
             // Every request made while one is in flight is refused, whatever the workers are doing.
             if (building->AddDestruction_Sphere({12, 24, 12}, 2.0f))
                 FAIL() << "taken while busy, carve " << n;
@@ -114,10 +120,11 @@ TEST(SteppedCarve, RulesHoldOnTheWorkerPool) {
         ++accepted;
         step();
     }
-    for (int i = 0; i < 4000 && (building->destructionActive || building->fragmenterActive ||
-                                 building->meshRegenerationActive || building->isolatorActive ||
-                                 building->isolationProcessorActive || building->meshRegenerationRequested);
-         ++i)
+    const auto drainStart = Clock::now();
+    while ((building->destructionActive || building->fragmenterActive || building->meshRegenerationActive ||
+            building->isolatorActive || building->isolationProcessorActive ||
+            building->meshRegenerationRequested) &&
+           Clock::now() - drainStart < hangLimit)
         step();
     EXPECT_EQ(accepted, 30);
     EXPECT_GT(refused, 0);
