@@ -71,10 +71,28 @@ void FragmenterBase::DisposeAll() {
     voxels.Dispose();
 }
 
+// ---- GridFragmenterBase ----
+
+GridFragmenterBase::GridFragmenterBase(const VoxelData& data, size_t cellCapacity, size_t lengthCapacity)
+    : FragmenterBase(data), outputFragments(cellCapacity), outputLengths(lengthCapacity) {}
+
+std::vector<VoxelData> GridFragmenterBase::CreateFragments(const VoxelData& data,
+                                                           std::vector<engine::Vector3>& positions) {
+    handle.Complete();
+    positions.clear();
+    if (dataDisposed) return {};
+    return GridsFrom(data, outputLengths, outputFragments, positions);
+}
+
+void GridFragmenterBase::DisposeAll() {
+    FragmenterBase::DisposeAll();
+    outputFragments.Dispose();
+    outputLengths.Dispose();
+}
+
 // ---- SingleFragmenter ----
 
-SingleFragmenter::SingleFragmenter(const VoxelData& data)
-    : FragmenterBase(data), outputFragments(64), outputLengths(2) {}
+SingleFragmenter::SingleFragmenter(const VoxelData& data) : GridFragmenterBase(data, 64, 2) {}
 
 SingleFragmenter::~SingleFragmenter() {
     Finalize();
@@ -93,24 +111,9 @@ bool SingleFragmenter::StartFragmenting(const VoxelData& data, std::span<const i
     return true;
 }
 
-std::vector<VoxelData> SingleFragmenter::CreateFragments(const VoxelData& data,
-                                                         std::vector<engine::Vector3>& positions) {
-    handle.Complete();
-    positions.clear();
-    if (dataDisposed) return {};
-    return GridsFrom(data, outputLengths, outputFragments, positions);
-}
-
-void SingleFragmenter::DisposeAll() {
-    FragmenterBase::DisposeAll();
-    outputFragments.Dispose();
-    outputLengths.Dispose();
-}
-
 // ---- SphereFragmenter ----
 
-SphereFragmenter::SphereFragmenter(const VoxelData& data)
-    : FragmenterBase(data), outputFragments(1024), outputLengths(32) {}
+SphereFragmenter::SphereFragmenter(const VoxelData& data) : GridFragmenterBase(data, 1024, 32) {}
 
 SphereFragmenter::~SphereFragmenter() {
     Finalize();
@@ -143,20 +146,6 @@ bool SphereFragmenter::StartFragmenting(const VoxelData& data, std::span<const i
     handle = engine::Jobs().Schedule(
         "SphereFragmenterJob", [j = job, ref = useReference] { ref ? j.ExecuteReference() : j.Execute(); });
     return true;
-}
-
-std::vector<VoxelData> SphereFragmenter::CreateFragments(const VoxelData& data,
-                                                         std::vector<engine::Vector3>& positions) {
-    handle.Complete();
-    positions.clear();
-    if (dataDisposed) return {};
-    return GridsFrom(data, outputLengths, outputFragments, positions);
-}
-
-void SphereFragmenter::DisposeAll() {
-    FragmenterBase::DisposeAll();
-    outputFragments.Dispose();
-    outputLengths.Dispose();
 }
 
 // ---- VoxelFragmenter ----

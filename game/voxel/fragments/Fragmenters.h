@@ -86,36 +86,40 @@ protected:
     CarvedCellSet carved;
 };
 
-class SingleFragmenter final : public FragmenterBase {
+/// The fragmenters that cut carved cells into grids: their output lists and how grids are made
+/// from them.
+class GridFragmenterBase : public FragmenterBase {
+public:
+    std::vector<VoxelData> CreateFragments(const VoxelData& data,
+                                           std::vector<engine::Vector3>& positions) override;
+    bool UseVoxelFragments() const override { return false; }
+    void DisposeAll() override;
+
+    engine::NativeList<Voxel> outputFragments;
+    engine::NativeList<engine::Vector3Int> outputLengths;
+
+protected:
+    GridFragmenterBase(const VoxelData& data, size_t cellCapacity, size_t lengthCapacity);
+};
+
+class SingleFragmenter final : public GridFragmenterBase {
 public:
     explicit SingleFragmenter(const VoxelData& data);
     ~SingleFragmenter() override;
     bool StartFragmenting(const VoxelData& data, std::span<const int> removedVoxels,
                           const FragmenterSettings& fragmentData) override;
-    std::vector<VoxelData> CreateFragments(const VoxelData& data,
-                                           std::vector<engine::Vector3>& positions) override;
-    bool UseVoxelFragments() const override { return false; }
-    void DisposeAll() override;
 
     SingleFragmenterJob job;
-    engine::NativeList<Voxel> outputFragments;
-    engine::NativeList<engine::Vector3Int> outputLengths;
 };
 
-class SphereFragmenter final : public FragmenterBase {
+class SphereFragmenter final : public GridFragmenterBase {
 public:
     explicit SphereFragmenter(const VoxelData& data);
     ~SphereFragmenter() override;
     bool StartFragmenting(const VoxelData& data, std::span<const int> removedVoxels,
                           const FragmenterSettings& fragmentData) override;
-    std::vector<VoxelData> CreateFragments(const VoxelData& data,
-                                           std::vector<engine::Vector3>& positions) override;
-    bool UseVoxelFragments() const override { return false; }
-    void DisposeAll() override;
 
     SphereFragmenterJob job;
-    engine::NativeList<Voxel> outputFragments;
-    engine::NativeList<engine::Vector3Int> outputLengths;
 };
 
 class VoxelFragmenter final : public FragmenterBase {
