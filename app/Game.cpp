@@ -48,18 +48,15 @@ struct Presentation {
 };
 
 // Made before the Runtime and destroyed after it: components release GPU resources on destruction.
-Presentation OpenPresentation(const Options& options) {
+Presentation OpenPresentation(const Options& options, bool windowed) {
     Presentation p;
-    const bool wantWindow = !options.headless && options.screenshot.empty();
-    if (wantWindow && HasDisplay()) {
+    if (windowed) {
         engine::WindowDef def;
         def.width = options.width;
         def.height = options.height;
         p.window = engine::Window::Create(def);
         if (p.window) p.device = engine::CreateGlRenderDevice(p.window->DrawableSize());
         if (!p.device) p.window.reset();
-    } else if (wantWindow) {
-        engine::Debug::Log("No display: running headless with a fixed frame time");
     }
     // Headless runs draw only when a picture or render figures are asked for.
     if (!p.device && (!options.screenshot.empty() || options.stats)) {
@@ -166,7 +163,9 @@ int RunGame(const Options& options) {
     engine::ScopedSettings settings(*store);
     // Headless runs finish every worker job within its frame, so that a run with the same seed and
     // input is the same run (tests, bots, screenshots); a window gets the thread pool.
-    const bool windowed = !options.headless && options.screenshot.empty() && HasDisplay();
+    const bool wantsWindow = !options.headless && options.screenshot.empty();
+    const bool windowed = wantsWindow && HasDisplay();
+    if (wantsWindow && !windowed) engine::Debug::Log("No display: running headless with a fixed frame time");
     std::unique_ptr<engine::JobSystem> jobs =
         windowed ? engine::CreateThreadPoolJobSystem() : engine::CreateInlineJobSystem();
     engine::ScopedJobSystem useJobs(*jobs);
@@ -186,7 +185,7 @@ int RunGame(const Options& options) {
 
     int frames = 0;
     {
-        Presentation present = OpenPresentation(options);
+        Presentation present = OpenPresentation(options, windowed);
         engine::Runtime runtime;
         AttachRenderer(present, runtime);
         game::SoundMgr::InstallMusicSwitch();
