@@ -19,10 +19,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefabs.h"
 #include "engine/scene/Runtime.h"
-#include "game/voxel/destruction/dynamic/DynamicVoxelObj.h"
 #include "game/voxel/manager/VoxelManager.h"
 #include "game/voxel/meshing/GreedyMesher.h"
 #include "game/voxel/meshing/TripleGreedyMesher.h"
+#include "game/voxel/objects/DynamicVoxelObj.h"
 
 namespace bench_destruction {
 

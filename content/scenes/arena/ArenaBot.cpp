@@ -8,7 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
-#include "game/voxel/destruction/dynamic/DynamicVoxelObj.h"
+#include "game/voxel/objects/DynamicVoxelObj.h"
 
 namespace content {
 namespace {

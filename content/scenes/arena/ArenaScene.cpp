@@ -16,8 +16,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/sound/SoundMgr.h"
-#include "game/voxel/destruction/dynamic/DynamicVoxelObj.h"
 #include "game/voxel/manager/VoxelManager.h"
+#include "game/voxel/objects/DynamicVoxelObj.h"
 #include "game/voxel/sources/VoxDataProvider.h"
 
 namespace content {

@@ -5,7 +5,7 @@
 #include "engine/platform/Input.h"
 #include "engine/render/components/Camera.h"
 #include "engine/scene/GameObject.h"
-#include "game/voxel/destruction/dynamic/DynamicVoxelObj.h"
+#include "game/voxel/objects/DynamicVoxelObj.h"
 
 namespace content {
 

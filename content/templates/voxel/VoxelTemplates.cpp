@@ -7,10 +7,10 @@
 #include "engine/render/components/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefabs.h"
-#include "game/voxel/destruction/dynamic/DynamicVoxelObj.h"
-#include "game/voxel/fragments/effects/DestroyVoxelObj.h"
-#include "game/voxel/fragments/effects/VoxModifiers.h"
 #include "game/voxel/manager/VoxelManager.h"
+#include "game/voxel/objects/DestroyVoxelObj.h"
+#include "game/voxel/objects/DynamicVoxelObj.h"
+#include "game/voxel/objects/VoxModifiers.h"
 
 namespace content {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
-#include "game/voxel/destruction/dynamic/DynamicVoxelObj.h"
+#include "game/voxel/objects/DynamicVoxelObj.h"
 
 namespace {
 

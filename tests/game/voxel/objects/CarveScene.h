@@ -20,8 +20,8 @@
 #include "engine/scene/Runtime.h"
 #include "game/core/pool/PoolMgr.h"
 #include "game/voxel/data/VoxelData.h"
-#include "game/voxel/destruction/dynamic/DynamicVoxelObj.h"
 #include "game/voxel/manager/VoxelManager.h"
+#include "game/voxel/objects/DynamicVoxelObj.h"
 
 namespace carve_scene {
 

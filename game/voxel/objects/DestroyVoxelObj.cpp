@@ -1,4 +1,4 @@
-#include "game/voxel/fragments/effects/DestroyVoxelObj.h"
+#include "game/voxel/objects/DestroyVoxelObj.h"
 
 #include "engine/core/Random.h"
 #include "engine/physics/Rigidbody.h"

@@ -1,4 +1,4 @@
-#include "game/voxel/fragments/effects/VoxModifiers.h"
+#include "game/voxel/objects/VoxModifiers.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@
 #include "engine/render/components/Effects.h"
 #include "engine/scene/Prefabs.h"
 #include "engine/scene/Transform.h"
-#include "game/voxel/destruction/dynamic/DynamicVoxelObj.h"
+#include "game/voxel/objects/DynamicVoxelObj.h"
 #include "game/voxel/objects/VoxelObjBase.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/voxel/isolation/component/IsolatedVoxelObj.h"
+#include "game/voxel/objects/IsolatedVoxelObj.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "game/voxel/destruction/dynamic/DynamicVoxelObj.h"
+#include "game/voxel/objects/DynamicVoxelObj.h"
 
 #include <utility>
 

@@ -10,7 +10,7 @@
 #include "game/core/bus/GameMsg.h"
 #include "game/core/bus/Msg.h"
 #include "game/core/game/GameMgr.h"
-#include "tests/game/voxel/destruction/dynamic/CarveScene.h"
+#include "tests/game/voxel/objects/CarveScene.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/game/voxel/destruction/dynamic/CarveScene.h"
+#include "tests/game/voxel/objects/CarveScene.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefabs.h"
 #include "engine/scene/Runtime.h"
-#include "game/voxel/isolation/component/IsolatedVoxelObj.h"
 #include "game/voxel/manager/VoxelManager.h"
+#include "game/voxel/objects/IsolatedVoxelObj.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/components/Effects.h"
 #include "engine/scene/Time.h"
-#include "game/voxel/destruction/dynamic/VoxCollider.h"
-#include "game/voxel/fragments/effects/DestroyVoxelObj.h"
-#include "game/voxel/fragments/effects/VoxModifiers.h"
-#include "tests/game/voxel/destruction/dynamic/CarveScene.h"
+#include "game/voxel/objects/DestroyVoxelObj.h"
+#include "game/voxel/objects/VoxCollider.h"
+#include "game/voxel/objects/VoxModifiers.h"
+#include "tests/game/voxel/objects/CarveScene.h"
 
 namespace {
 

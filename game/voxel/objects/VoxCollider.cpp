@@ -1,11 +1,11 @@
-#include "game/voxel/destruction/dynamic/VoxCollider.h"
+#include "game/voxel/objects/VoxCollider.h"
 
 #include <memory>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/scene/GameObject.h"
-#include "game/voxel/destruction/dynamic/DynamicVoxelObj.h"
+#include "game/voxel/objects/DynamicVoxelObj.h"
 
 namespace game {
 

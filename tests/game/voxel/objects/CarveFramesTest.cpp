@@ -10,7 +10,7 @@
 
 #include "game/voxel/meshing/GreedyMesher.h"
 #include "game/voxel/meshing/MesherBase.h"
-#include "tests/game/voxel/destruction/dynamic/CarveScene.h"
+#include "tests/game/voxel/objects/CarveScene.h"
 
 namespace {
 

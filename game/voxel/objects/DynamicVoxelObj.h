@@ -25,9 +25,9 @@
 #include "game/voxel/data/DestructionData.h"
 #include "game/voxel/data/VoxelSettings.h"
 #include "game/voxel/destruction/VoxelDestructor.h"
-#include "game/voxel/destruction/dynamic/VoxEvents.h"
 #include "game/voxel/fragments/Fragmenters.h"
-#include "game/voxel/isolation/component/IsolatedVoxelObj.h"
+#include "game/voxel/objects/IsolatedVoxelObj.h"
+#include "game/voxel/objects/VoxEvents.h"
 
 namespace game {
 
