@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/nav/nav.h"
+#include "engine/nav/NavWorld.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // empty world measured in the same run (absolute times on shared machines mean little).
 //
 //   build/<dir>/bench/physics/bench_physics --benchmark_repetitions=5
-#include "engine/physics/physics.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <benchmark/benchmark.h>
 

@@ -19,7 +19,7 @@
 // frame; NavMesh::FlushObstacles() applies every pending change at once.
 
 #include "engine/mesh/Mesh.h"
-#include "engine/nav/nav.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Runtime.h"
 

@@ -8,7 +8,7 @@
 //   box->SetIsTrigger(true);   // OnTriggerEnter/Exit instead of collisions
 
 #include "engine/physics/Collision.h"
-#include "engine/physics/physics_types.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Component.h"
 
 #include <memory>

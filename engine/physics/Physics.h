@@ -11,7 +11,7 @@
 
 #include "engine/jobs/JobHandle.h"
 #include "engine/physics/Collision.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Runtime.h"
 

@@ -8,7 +8,7 @@
 //   rb->SetMass(2);
 //   rb->AddForce({0, 5, 0}, engine::ForceMode::VelocityChange);
 
-#include "engine/physics/physics_types.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

@@ -86,15 +86,15 @@ const std::vector<Library>& Libraries() {
         {"Bullet",
          std::regex(
              R"(^(bullet/|btBullet|bt[A-Z]\w*\.h$|Bullet|BulletCollision/|BulletDynamics/|LinearMath/))"),
-         {"engine/physics/physics_bullet"}},
+         {"engine/physics/PhysicsWorldBullet"}},
         {"Recast/Detour",
          std::regex(R"(^(recastnavigation/|Recast|Detour|DebugUtils/))"),
-         {"engine/nav/nav_recast"}},
+         {"engine/nav/NavWorldRecast"}},
         {"graphics and windowing (GL, EGL, epoxy, SDL, stb)",
          std::regex(R"(^(SDL2?/|SDL\.h|SDL_|epoxy/|EGL/|GLES\d*/|GL/|KHR/|stb/|stb_))"),
-         {"engine/render/RenderGl", "engine/render/ImageIO.cpp", "engine/platform/WindowSdl",
+         {"engine/render/RenderDeviceGl", "engine/render/ImageIO.cpp", "engine/platform/WindowSdl",
           "engine/audio/AudioDeviceSdl.cpp"}},
-        {"SQLite", std::regex(R"(^sqlite3)"), {"engine/store/Sqlite"}},
+        {"SQLite", std::regex(R"(^sqlite3)"), {"engine/store/SettingsStoreSqlite"}},
     };
     return libraries;
 }
@@ -148,8 +148,8 @@ TEST(Architecture, LibraryHeadersAreTold) {
         {"SDL2/SDL_audio.h", "graphics"},
         {"stb/stb_image.h", "graphics"},
         {"sqlite3.h", "SQLite"},
-        {"engine/physics/physics.h", nullptr},
-        {"engine/render/RenderGlBackend.h", nullptr},
+        {"engine/physics/PhysicsWorld.h", nullptr},
+        {"engine/render/RenderDeviceGl.h", nullptr},
         {"game/core/data/Settings.h", nullptr},
         {"vector", nullptr},
         {"glm/glm.hpp", nullptr},

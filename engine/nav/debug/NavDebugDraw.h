@@ -6,7 +6,7 @@
 //
 // Kept out of engine_nav so that navigation does not pull in the renderer.
 
-#include "engine/nav/nav.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/render/DebugDraw.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "engine/render/debug/DebugViews.h"
 
 #include "engine/physics/Physics.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/components/RenderSystem.h"

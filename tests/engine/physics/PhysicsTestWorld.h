@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers that build worlds for the physics tests.
 
-#include "engine/physics/physics.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <gtest/gtest.h>
 

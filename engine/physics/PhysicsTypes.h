@@ -1,5 +1,5 @@
 #pragma once
-// Handles, Def structs and result records of the physics service (engine/physics/physics.h).
+// Handles, Def structs and result records of the physics service (engine/physics/PhysicsWorld.h).
 //
 //   engine::physics::BodyDef def;            // defaults: a static body at the origin
 //   def.type = engine::physics::BodyType::Dynamic;

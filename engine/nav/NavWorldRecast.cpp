@@ -1,7 +1,7 @@
 // The Recast/Detour backend: queries on the built mesh, carving obstacles in the tile cache, and
 // the per-frame update.
 
-#include "engine/nav/nav_recast.h"
+#include "engine/nav/NavWorldRecast.h"
 
 #include "engine/core/Log.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Internals of the GL backend. Included only by the RenderGl*.cpp backend files: this is the one
+// Internals of the GL backend. Included only by the RenderDeviceGl*.cpp backend files: this is the one
 // place in the engine besides them that sees GL types.
 
 #include <epoxy/gl.h>

@@ -4,7 +4,7 @@
 // box touches them).
 
 #include "engine/core/Log.h"
-#include "engine/nav/nav_recast.h"
+#include "engine/nav/NavWorldRecast.h"
 
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>

@@ -1,6 +1,6 @@
 // Bullet backend: world set-up, shapes, bodies and colliders. Queries, contacts and the character
-// mover live in the sibling physics_bullet_*.cpp files.
-#include "engine/physics/physics_bullet.h"
+// mover live in the sibling PhysicsWorldBullet*.cpp files.
+#include "engine/physics/PhysicsWorldBullet.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Bullet backend: colliders and trigger sensors, the step, and the pair events pulled after it.
-#include "engine/physics/physics_bullet.h"
+#include "engine/physics/PhysicsWorldBullet.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // except the crowd, which re-finds its agents' polygons by itself.
 
 #include "engine/core/HandlePool.h"
-#include "engine/nav/nav.h"
+#include "engine/nav/NavWorld.h"
 
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
@@ -107,7 +107,7 @@ public:
     void Update(float dt) override;
 
 private:
-    // build (nav_recast_build.cpp)
+    // build (NavWorldRecastBuild.cpp)
     bool BuildTiles(const BuildDef& def, const Geometry& geometry);
     bool InitTileCache(const BuildDef& def, const float* bmin, const float* bmax, int tilesX, int tilesZ);
     /// Hands a tile's voxel layers to the tile cache; returns how many it took.
@@ -115,14 +115,14 @@ private:
     int RasterizeTile(const BuildDef& def, const Geometry& geometry, int tx, int tz, const float* bmin,
                       const float* bmax);
 
-    // obstacles (nav_recast.cpp)
+    // obstacles (NavWorldRecast.cpp)
     void SubmitObstacles();
     /// Hands up to `budget` more pieces of the box to the tile cache (counting the budget down).
     void SubmitObstacle(ObstacleRecord& record, int& budget);
     void RemovePieces(ObstacleRecord& record);
     void StepTileCache(int maxTiles);
 
-    // agents (nav_recast_crowd.cpp)
+    // agents (NavWorldRecastCrowd.cpp)
     void InitCrowd();
     void AddToCrowd(AgentRecord& record);
     void RemoveFromCrowd(AgentRecord& record);

@@ -1,7 +1,7 @@
 // The null navigation backend: no mesh, so every query fails and agents stand where they are put.
 // Handles still work (creation, validity, destruction), so components behave the same on top.
 
-#include "engine/nav/nav.h"
+#include "engine/nav/NavWorld.h"
 
 #include <unordered_map>
 

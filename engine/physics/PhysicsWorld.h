@@ -14,7 +14,7 @@
 // destroys its colliders. Destroying a collider or body whose pairs are touching queues their Exit
 // events; they come back from TakeRemovalEvents() at once and never again from ContactEvents().
 
-#include "engine/physics/physics_types.h"
+#include "engine/physics/PhysicsTypes.h"
 
 #include <memory>
 #include <optional>

@@ -15,7 +15,7 @@
 // (MeshBuild again, or MeshClear) keeps every agent and obstacle handle valid: agents are placed on
 // the new mesh at their last positions (their paths are dropped), obstacles carve it again.
 
-#include "engine/nav/nav_types.h"
+#include "engine/nav/NavTypes.h"
 
 #include <memory>
 #include <optional>

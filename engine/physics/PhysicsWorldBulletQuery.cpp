@@ -1,5 +1,5 @@
 // Bullet backend: ray, sweep and overlap queries, mesh baking and the debug drawing of colliders.
-#include "engine/physics/physics_bullet.h"
+#include "engine/physics/PhysicsWorldBullet.h"
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 

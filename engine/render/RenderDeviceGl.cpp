@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
-#include "engine/render/RenderGlBackend.h"
+#include "engine/render/RenderDeviceGl.h"
 
 namespace engine::gl {
 

@@ -2,7 +2,7 @@
 // steers, avoids and moves them. The crowd is remade with every mesh build.
 
 #include "engine/core/Log.h"
-#include "engine/nav/nav_recast.h"
+#include "engine/nav/NavWorldRecast.h"
 
 #include <recastnavigation/DetourCommon.h>
 

@@ -6,7 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/render/RenderGlBackend.h"
+#include "engine/render/RenderDeviceGl.h"
 
 namespace engine::gl {
 

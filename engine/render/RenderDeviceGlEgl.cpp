@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/render/RenderGlBackend.h"
+#include "engine/render/RenderDeviceGl.h"
 
 namespace engine::gl {
 

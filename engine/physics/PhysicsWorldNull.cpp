@@ -1,7 +1,7 @@
 // The null physics backend: keeps what it is told (poses, velocities, flags) and simulates nothing.
 // Headless tools and tests of code that only needs handles to be valid use it.
 #include "engine/core/HandlePool.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <array>
 

@@ -8,7 +8,7 @@
 // layer matrix and skips pairs that can never matter (static with static, kinematic with static).
 
 #include "engine/core/HandlePool.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>

@@ -1,5 +1,5 @@
 #pragma once
-// Handles, Def structs and result records of the navigation service (engine/nav/nav.h).
+// Handles, Def structs and result records of the navigation service (engine/nav/NavWorld.h).
 //
 //   engine::nav::AgentDef def;             // defaults: a 0.5 m radius, 2 m tall walker at 3.5 m/s
 //   def.position = {0, 0, 0};

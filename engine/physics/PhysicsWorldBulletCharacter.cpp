@@ -1,7 +1,7 @@
 // Bullet backend: the character mover. A kinematic capsule that moves by sweeps (collide and slide),
 // steps up ledges no higher than its step offset, treats slopes steeper than its limit as walls, and
 // pushes nothing: other bodies only see an immovable capsule.
-#include "engine/physics/physics_bullet.h"
+#include "engine/physics/PhysicsWorldBullet.h"
 
 #include <cmath>
 
