@@ -26,6 +26,24 @@ void Component::SetEnabled(bool value) {
     NotifyComponentActive(this, value);
 }
 
+void Component::SetPhaseEnabled(uint8_t phaseBits, bool on) {
+    const uint8_t before = phasesOff;
+    phaseBits &= kAllPhases;
+    phasesOff =
+        on ? static_cast<uint8_t>(phasesOff & ~phaseBits) : static_cast<uint8_t>(phasesOff | phaseBits);
+    // The call lists hold a component only between OnEnable and OnDisable.
+    const uint8_t changed = static_cast<uint8_t>((before ^ phasesOff) & phases);
+    if (!changed || !enableNotified) return;
+    auto& impl = CurrentImpl();
+    for (int slot = 0; slot < 3; ++slot) {
+        if (!(changed & (1u << slot))) continue;
+        if (on)
+            impl.ListPhase(this, slot);
+        else
+            impl.UnlistPhase(this, slot);
+    }
+}
+
 RoutineHandle Component::StartRoutine(Routine routine, std::string_view routineName) {
     return CurrentImpl().Start(this, std::move(routine), routineName);
 }

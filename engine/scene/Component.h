@@ -4,7 +4,8 @@
 // on an active object, Start before its first update, FixedUpdate at each 0.02 s physics step,
 // Update once per frame, then resumed routines and timed calls, LateUpdate, and OnDisable /
 // OnDestroy when it goes. Only the per-frame calls a class overrides cost anything: the engine
-// looks at which ones the class declares when the component is added.
+// looks at which ones the class declares when the component is added, and a component that has
+// nothing to do switches them off (SetPhaseEnabled) until it has.
 //
 //   class Spinner : public engine::Component {
 //   public:
@@ -28,7 +29,7 @@ struct Collision;  // defined by the physics service
 class Collider;    // defined by the physics service
 
 /// Which per-frame calls a component class takes part in.
-enum PhaseBits : uint8_t { kPhaseFixedUpdate = 1, kPhaseUpdate = 2, kPhaseLateUpdate = 4 };
+enum PhaseBits : uint8_t { kPhaseFixedUpdate = 1, kPhaseUpdate = 2, kPhaseLateUpdate = 4, kAllPhases = 7 };
 
 /// Identifies a parameterless member function for timed calls (Invoke / CancelInvoke).
 struct MethodKey {
@@ -60,6 +61,17 @@ public:
     void SetEnabled(bool value);
     /// Enabled, on an object active in the hierarchy, and awake.
     bool isActiveAndEnabled() const;
+
+    /// Switches per-frame calls (one or more PhaseBits) on or off at run time; all are on when the
+    /// component is added. A phase switched off leaves the frame's call list, so an idle component
+    /// costs nothing per frame, and its other calls (OnEnable, collisions, routines, timed calls) go
+    /// on. O(1), and safe from any engine call, the running phase included: a phase switched off is
+    /// not called again, this frame either; one switched on joins from the next pass of that phase.
+    /// The switch is kept across disabling and deactivation. Phases the class does not override stay
+    /// off whatever the switch says.
+    void SetPhaseEnabled(uint8_t phaseBits, bool on);
+    /// Whether the class overrides `phase` and its switch is on.
+    bool PhaseEnabled(PhaseBits phase) const { return (phases & ~phasesOff & phase) != 0; }
 
     // ---- engine calls (called by the engine only) ----
     virtual void Awake() {}
@@ -130,9 +142,10 @@ private:
     bool started = false;
     bool enableNotified = false;  // OnEnable has run and OnDisable has not
     bool destroyPending = false;
-    bool retired = false;  // OnDestroy has run (or is running)
-    uint8_t phases = 0;
-    int phaseIndex[3] = {-1, -1, -1};
+    bool retired = false;              // OnDestroy has run (or is running)
+    uint8_t phases = 0;                // the per-frame calls the class overrides
+    uint8_t phasesOff = 0;             // of those, the ones switched off at run time
+    int phaseIndex[3] = {-1, -1, -1};  // position in the runtime's call lists, -1 when not listed
 };
 
 }  // namespace engine

@@ -13,10 +13,6 @@ namespace {
 
 Runtime* gCurrent = nullptr;
 
-constexpr int kPhaseSlot(uint8_t bit) {
-    return bit == kPhaseFixedUpdate ? 0 : (bit == kPhaseUpdate ? 1 : 2);
-}
-
 }  // namespace
 
 Runtime::Impl& CurrentImpl() {
@@ -50,29 +46,38 @@ Runtime::~Runtime() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
+void Runtime::Impl::ListPhase(Component* c, int slot) {
+    if (c->phaseIndex[slot] >= 0) return;
+    auto& list = phaseLists[slot];
+    c->phaseIndex[slot] = static_cast<int>(list.size());
+    list.push_back(c);
+}
+
+void Runtime::Impl::UnlistPhase(Component* c, int slot) {
+    if (c->phaseIndex[slot] < 0) return;
+    phaseLists[slot][static_cast<size_t>(c->phaseIndex[slot])] = nullptr;
+    c->phaseIndex[slot] = -1;
+    ++phaseHoles[slot];
+}
+
 void Runtime::Impl::Register(Component* c) {
-    for (uint8_t bit : {kPhaseFixedUpdate, kPhaseUpdate, kPhaseLateUpdate}) {
-        if (!(c->phases & bit)) continue;
-        auto& list = phaseLists[kPhaseSlot(bit)];
-        c->phaseIndex[kPhaseSlot(bit)] = static_cast<int>(list.size());
-        list.push_back(c);
-    }
+    const uint8_t active = static_cast<uint8_t>(c->phases & ~c->phasesOff);
+    for (int slot = 0; slot < 3; ++slot)
+        if (active & (1u << slot)) ListPhase(c, slot);
 }
 
 void Runtime::Impl::Unregister(Component* c) {
-    for (int slot = 0; slot < 3; ++slot) {
-        if (c->phaseIndex[slot] < 0) continue;
-        phaseLists[slot][static_cast<size_t>(c->phaseIndex[slot])] = nullptr;
-        c->phaseIndex[slot] = -1;
-        phaseListsDirty = true;
-    }
+    for (int slot = 0; slot < 3; ++slot)
+        UnlistPhase(c, slot);
 }
 
 void Runtime::Impl::CompactPhaseLists() {
-    if (!phaseListsDirty) return;
-    phaseListsDirty = false;
     for (int slot = 0; slot < 3; ++slot) {
         auto& list = phaseLists[slot];
+        // Sweeping on every change would make each frame that retires one component of many cost
+        // the whole list; a quarter of holes bounds both the sweep and the skipped entries.
+        if (phaseHoles[slot] == 0 || phaseHoles[slot] * 4 < list.size()) continue;
+        phaseHoles[slot] = 0;
         list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
         for (size_t i = 0; i < list.size(); ++i)
             list[i]->phaseIndex[slot] = static_cast<int>(i);

@@ -55,8 +55,11 @@ struct Runtime::Impl {
     Clock clock;
     int constructionDepth = 0;             // > 0 while a template builds
     std::vector<GameObject*> constructed;  // objects created while building, to wake afterwards
+    // FixedUpdate, Update and LateUpdate call lists in the order components joined them. A component
+    // that leaves one leaves a null behind (the lists may be being run); the holes are swept at the
+    // end of a frame once they make up a quarter of a list, so leaving and joining are O(1) amortised.
     std::vector<Component*> phaseLists[3];
-    bool phaseListsDirty = false;
+    size_t phaseHoles[3] = {0, 0, 0};
     std::vector<Ref<Component>> pendingStart;
     std::vector<std::unique_ptr<RoutineState>> routines;
     uint32_t nextRoutineId = 1;
@@ -71,6 +74,8 @@ struct Runtime::Impl {
     // Frame-loop helpers (Runtime.cpp / Routine.cpp).
     void Register(Component* c);
     void Unregister(Component* c);
+    void ListPhase(Component* c, int slot);
+    void UnlistPhase(Component* c, int slot);
     void CompactPhaseLists();
     void RunStarts();
     void RunPhase(int phase);
