@@ -188,7 +188,8 @@ int RunGame(const Options& options) {
         Presentation present = OpenPresentation(options, windowed);
         engine::Runtime runtime;
         AttachRenderer(present, runtime);
-        game::SoundMgr::InstallMusicSwitch();
+        game::SoundMgr::Instance();  // the music partner, so that the Music switch works before the first
+                                     // sound
         engine::SceneManager::LoadScene(scene);
         frames = RunFrames(options, runtime, present);
         if (!options.screenshot.empty()) {

@@ -19,6 +19,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefabs.h"
 #include "engine/scene/Runtime.h"
+#include "game/core/partners/Partners.h"
 #include "game/voxel/manager/VoxelManager.h"
 #include "game/voxel/meshing/GreedyMesher.h"
 #include "game/voxel/meshing/TripleGreedyMesher.h"
@@ -153,6 +154,13 @@ double Median(std::vector<double> v) {
 
 namespace {
 
+class SilentEffects final : public engine::Component, public game::IDestructionEffects {
+public:
+    void Awake() override { game::Partners::Register<game::IDestructionEffects>(*this); }
+    void PlayBreakSound(const engine::Vector3&) override {}
+    void AddDestroyScore(int) override {}
+};
+
 struct PathSummary {
     std::vector<CarveRun> runs;
     std::vector<double> idleMs;
@@ -163,6 +171,8 @@ struct PathSummary {
 PathSummary RunCarves(TimedJobs& timed, game::MeshCalculationType mesher, int count) {
     PathSummary out;
     engine::Runtime runtime;
+    // No sound card here, and no game to score: a silent effects partner takes their place.
+    engine::GameObject::Create("SilentEffects")->AddComponent<SilentEffects>();
     auto* manager = engine::GameObject::Create("VoxelManager")->AddComponent<game::VoxelManager>();
     manager->standardCollider = game::ColliderType::None;
     manager->standardMeshSettings->mesherType = mesher;
@@ -305,10 +315,6 @@ void PrintCarvePath() {
     auto pool = engine::CreateThreadPoolJobSystem();
     TimedJobs timed(*pool);
     engine::ScopedJobSystem scope(timed);
-    game::DestructionServices saved = game::DestructionServices::Current();
-    game::DestructionServices::Current().playBreakSound = [](const engine::Vector3&) {
-    };  // no sound card here
-    game::DestructionServices::Current().addDestroyScore = [](int) {};
     engine::Prefabs::Register("Prefab/BenchFragment", [](engine::GameObject& root) {
         auto* v = root.AddComponent<game::VoxelObjBase>();
         v->QuickSetup(game::VoxelManager::Instance());
@@ -329,7 +335,6 @@ void PrintCarvePath() {
     }
     PrintSummary("one meshing job", RunCarves(timed, game::MeshCalculationType::Simple, 9));
     PrintSummary("three meshing jobs", RunCarves(timed, game::MeshCalculationType::Parallel3, 9));
-    game::DestructionServices::Current() = saved;
 }
 
 }  // namespace bench_destruction

@@ -5,16 +5,13 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/store/SettingsStore.h"
+#include "game/core/partners/CorePartners.h"
+#include "game/core/partners/Partners.h"
 
 namespace game {
 namespace {
 
 engine::Ref<DataMgr> gInstance;
-
-DataMgr::MusicSwitch& MusicHook() {
-    static DataMgr::MusicSwitch hook;
-    return hook;
-}
 
 constexpr std::string_view kSelectedData = "SelectedData";
 constexpr std::string_view kSelectedDataUnreadable = "SelectedData_Unreadable";
@@ -95,7 +92,8 @@ bool DataMgr::Music() {
 }
 void DataMgr::SetMusic(bool on) {
     // The track follows the stored switch: after a failed write it stays as it was.
-    if (SetFlag(&DataMgr::musicValue, "Music", on) && MusicHook()) MusicHook()(on);
+    if (!SetFlag(&DataMgr::musicValue, "Music", on)) return;
+    if (IMusicPartner* music = Partners::Find<IMusicPartner>()) music->MusicSwitched(on);
 }
 bool DataMgr::CityGuided() {
     return GetFlag(&DataMgr::cityGuided, "CityGuided", 1);
@@ -217,10 +215,6 @@ void DataMgr::SetSelectedData(const SandboxSelectedData& data) {
         }
     }
     store.SetString(kSelectedData, data.ToJson());
-}
-
-void DataMgr::SetMusicSwitch(MusicSwitch onMusicChanged) {
-    MusicHook() = std::move(onMusicChanged);
 }
 
 }  // namespace game

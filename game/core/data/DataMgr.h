@@ -12,11 +12,10 @@
 // Flags are read once and then cached. The single instance lives on a persistent scene object "DataMgr" made
 // at the first use (a Runtime must exist).
 
-#include <functional>
 #include <string_view>
 
 #include "engine/scene/Component.h"
-#include "game/sandbox/catalogue/SandboxSelectedData.h"
+#include "game/core/data/SandboxSelectedData.h"
 
 namespace game {
 
@@ -34,7 +33,8 @@ public:
     static bool Sound();
     static void SetSound(bool on);
     /// Background music. Setting it also starts (true) or stops (false) the background track
-    /// through the music switch installed by the sound service (only once the store took it).
+    /// through the music partner (IMusicPartner, the sound service), only once the store took it;
+    /// with no music partner alive, setting it only stores the switch.
     static bool Music();
     static void SetMusic(bool on);
     static bool CityGuided();
@@ -75,12 +75,6 @@ public:
     /// in some entries, is first kept under "SelectedData_Unreadable" (with a warning), so that
     /// nothing stored is silently lost; when that copy cannot be written the list is not written.
     static void SetSelectedData(const SandboxSelectedData& data);
-
-    /// What setting Music does to the background track: called with true (start the track "Bgm1"
-    /// from its beginning) or false (stop it). The sound service installs it; the function must look
-    /// the service up on every call. Until one is installed, setting Music only stores the switch.
-    using MusicSwitch = std::function<void(bool on)>;
-    static void SetMusicSwitch(MusicSwitch onMusicChanged);
 
     DataMgr();
 

@@ -8,8 +8,8 @@
 #include "engine/tween/Tween.h"
 #include "game/core/bus/GameMsg.h"
 #include "game/core/data/DataMgr.h"
-#include "game/core/game/GamePartners.h"
-#include "game/ui/framework/GameUI.h"
+#include "game/core/partners/CorePartners.h"
+#include "game/core/partners/Partners.h"
 
 namespace game {
 namespace {
@@ -29,10 +29,34 @@ void AnimateCounter(MsgKey<int> key, int from, int to, float duration) {
         .SetTarget(&kCounterTarget);
 }
 
+// The view registry's Show and Hide; a scene without one logs what its registry would log for a
+// missing view.
+void ShowView(View view) {
+    if (IViewPartner* ui = Partners::Find<IViewPartner>())
+        ui->Show(view, nullptr);
+    else
+        engine::Debug::LogWarning("未找到" + ViewName(view) + "视图!!!");
+}
+
+void HideView(View view) {
+    if (IViewPartner* ui = Partners::Find<IViewPartner>())
+        ui->Hide(view, nullptr);
+    else
+        engine::Debug::LogWarning("未找到" + ViewName(view) + "视图!!!");
+}
+
 void ShowGameViews() {
-    GameUI::ShowView(View::PlayerView);
-    GameUI::ShowView(View::MessageView);
-    GameUI::ShowView(View::HUDView);
+    ShowView(View::PlayerView);
+    ShowView(View::MessageView);
+    ShowView(View::HUDView);
+}
+
+void Report(const AnalyticsReport& report) {
+    if (IAnalyticsPartner* analytics = Partners::Find<IAnalyticsPartner>()) analytics->Report(report);
+}
+
+void TaskProgress(TaskName task, int amount) {
+    if (ITaskPartner* tasks = Partners::Find<ITaskPartner>()) tasks->UpdateTaskProgress(task, amount);
 }
 
 // Leaving a game scene: nothing of the old scene may stay subscribed. The counters stop too: the
@@ -54,13 +78,13 @@ std::string GameModeName(GameMode mode) {
 }
 
 void GameMgr::Game_Init(GameMode gameMode) {
-    if (GameUI* ui = GameUI::Instance()) ui->Init();
+    if (IViewPartner* ui = Partners::Find<IViewPartner>()) ui->Init();
     DestroyScore = 0;
     mode = gameMode;
     state = GameState::Gaming;
     EraseCount = 1;
     ShowGameViews();
-    if (GamePartners::playerInit) GamePartners::playerInit();
+    if (IPlayerPartner* player = Partners::Find<IPlayerPartner>()) player->Init();
     GameMsg::Send(Msg::UPDATE_GAMEINFO);
 }
 
@@ -71,7 +95,7 @@ void GameMgr::Game_Paused() {
 
 void GameMgr::Game_Paused(View view) {
     state = GameState::Paused;
-    GameUI::ShowView(view);
+    ShowView(view);
     GameMsg::Send(Msg::GAME_PAUSED, true);
 }
 
@@ -82,29 +106,29 @@ void GameMgr::Game_Resume() {
 
 void GameMgr::Game_Resume(View view) {
     state = GameState::Gaming;
-    GameUI::HideView(view);
+    HideView(view);
     GameMsg::Send(Msg::GAME_PAUSED, false);
 }
 
 void GameMgr::Game_Over() {
     state = GameState::overed;
     GameMsg::Send(Msg::SANDBOX_FIGHTSTATE, false);
-    if (GamePartners::setSandboxFighting) GamePartners::setSandboxFighting(false);
-    GameUI::HideView(View::PlayerView);
-    GameUI::HideView(View::HUDView);
+    if (ISandboxPartner* sandbox = Partners::Find<ISandboxPartner>()) sandbox->SetFighting(false);
+    HideView(View::PlayerView);
+    HideView(View::HUDView);
 }
 
 void GameMgr::Game_Revive() {
     state = GameState::Gaming;
-    GameUI::HideView(View::DeadView);
-    if (GamePartners::playerRevive) GamePartners::playerRevive(ShowGameViews);
+    HideView(View::DeadView);
+    if (IPlayerPartner* player = Partners::Find<IPlayerPartner>()) player->Revive(ShowGameViews);
 }
 
 void GameMgr::Game_Restart() {
     ResetBus();
     const std::string scene = GameModeName(mode);
-    if (GamePartners::HasLoadScreen() && GamePartners::loadScreenLoad) {
-        GamePartners::loadScreenLoad(scene, 0);
+    if (ILoadScreenPartner* loadScreen = Partners::Find<ILoadScreenPartner>()) {
+        loadScreen->Load(scene, 0.0f);
     } else {
         engine::SceneManager::LoadScene(scene);
     }
@@ -113,7 +137,7 @@ void GameMgr::Game_Restart() {
 void GameMgr::Game_Home() {
     ResetBus();
     engine::SceneManager::LoadScene("Main");
-    GamePartners::Report({.id = 40003, .number = 1, .statu = std::nullopt});
+    Report({.id = 40003, .number = 1, .statu = std::nullopt});
 }
 
 void GameMgr::Game_Erase(bool rewarded) {
@@ -132,14 +156,14 @@ float GameMgr::CounterDuration(int add) {
 void GameMgr::Game_DestroyScore(int add) {
     const int before = DestroyScore;
     DestroyScore += add;
-    if (GamePartners::taskProgress) GamePartners::taskProgress("拆迁者", add);
+    TaskProgress(TaskName::拆迁者, add);
     AnimateCounter(Msg::UPDATE_DESTROYINFO, before, DestroyScore, CounterDuration(add));
 }
 
 void GameMgr::Game_DiamondNum(int add) {
     const int before = DataMgr::DiamondNum();
     DataMgr::SetDiamondNum(before + add);
-    if (GamePartners::taskProgress) GamePartners::taskProgress("钻石搜刮者", add);
+    TaskProgress(TaskName::钻石搜刮者, add);
     AnimateCounter(Msg::UPDATE_DIAMONDINFO, before, before + add, CounterDuration(add));
 }
 
@@ -166,18 +190,6 @@ int GameMgr::GetWeaponBulletNum(int kind) {
         default:
             return 0;
     }
-}
-
-void GamePartners::Reset() {
-    playerInit = nullptr;
-    playerRevive = nullptr;
-    setSandboxFighting = nullptr;
-    taskProgress = nullptr;
-    loadScreenExists = nullptr;
-    loadScreenLoad = nullptr;
-    modeGuideReady = nullptr;
-    modeGuideInit = nullptr;
-    report = nullptr;
 }
 
 }  // namespace game

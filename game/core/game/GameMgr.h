@@ -7,14 +7,15 @@
 //   GameMgr::Game_DiamondNum(3);                  // stored at once, then the counter animates
 //   if (GameMgr::CompareState(GameState::Gaming)) ...;
 //
-// No operation checks the state it leaves. Optional partners (views, player, sandbox and task
-// managers, loading screen) are looked up first; a scene without them runs every operation.
+// No operation checks the state it leaves. Optional partners (the view registry, player, sandbox and
+// task managers, loading screen, analytics; game/core/partners/CorePartners.h) are looked up through
+// Partners on every call; a scene without them runs every operation.
 
 #include <type_traits>
 
 #include "game/core/bus/Singleton.h"
 #include "game/core/game/GameMode.h"
-#include "game/ui/framework/View.h"
+#include "game/core/partners/View.h"
 
 namespace game {
 

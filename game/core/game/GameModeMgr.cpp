@@ -4,7 +4,8 @@
 
 #include "game/core/bus/GameMsg.h"
 #include "game/core/game/GameMgr.h"
-#include "game/core/game/GamePartners.h"
+#include "game/core/partners/CorePartners.h"
+#include "game/core/partners/Partners.h"
 
 namespace game {
 namespace {
@@ -26,14 +27,13 @@ void GameModeMgr::Game_Start() {
     InvokeRepeating(&GameModeMgr::UploadingGameTime, kUploadInterval, kUploadInterval);
     GameMgr::Game_Init(mode);
     GameMsg::Register(Msg::GAME_LOADED, this, &GameModeMgr::Game_Loaded);
-    if (!GamePartners::HasLoadScreen()) GameMsg::Send(Msg::GAME_LOADED);
+    if (Partners::Find<ILoadScreenPartner>() == nullptr) GameMsg::Send(Msg::GAME_LOADED);
 }
 
 void GameModeMgr::Game_Loaded() {
-    if (mode != GameMode::City && GamePartners::modeGuideReady && GamePartners::modeGuideReady() &&
-        GamePartners::modeGuideInit) {
-        GamePartners::modeGuideInit();
-    }
+    if (mode != GameMode::City)
+        if (IModeGuidePartner* guide = Partners::Find<IModeGuidePartner>(); guide && guide->IsGuided())
+            guide->GuideInit();
     switch (mode) {
         case GameMode::FlyCar:
             GameMsg::Send(Msg::FLYCAR_BOSSCREATE);
@@ -53,8 +53,11 @@ void GameModeMgr::Game_Loaded() {
 
 void GameModeMgr::UploadingGameTime() {
     const std::string statu = "游玩时间" + std::to_string(currentPlayTime);
-    if (mode == GameMode::City) GamePartners::Report({.id = 60000, .number = std::nullopt, .statu = statu});
-    if (mode == GameMode::Burst) GamePartners::Report({.id = 60001, .number = std::nullopt, .statu = statu});
+    IAnalyticsPartner* analytics = Partners::Find<IAnalyticsPartner>();
+    if (analytics && mode == GameMode::City)
+        analytics->Report({.id = 60000, .number = std::nullopt, .statu = statu});
+    if (analytics && mode == GameMode::Burst)
+        analytics->Report({.id = 60001, .number = std::nullopt, .statu = statu});
     currentPlayTime += static_cast<int>(kUploadInterval);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/data/DataMgr.h"
+#include "game/core/partners/Partners.h"
 #include "game/core/pool/PoolMgr.h"
 #include "game/core/sound/PointSource.h"
 #include "game/core/sound/Sounds.h"
@@ -26,6 +27,10 @@ SoundMgr& SoundMgr::Instance() {
     gInstance = created;
     created->Init();
     return *created;
+}
+
+void SoundMgr::Awake() {
+    Partners::Register<IMusicPartner>(*this);
 }
 
 engine::AudioSource* SoundMgr::MakeSource(std::string_view childName, bool loop) {
@@ -50,7 +55,6 @@ void SoundMgr::Init() {
     }
     if (!audioBgm) audioBgm = MakeSource("AudioBgm", true);
     if (!audioSfx) audioSfx = MakeSource("AudioSfx", false);
-    InstallMusicSwitch();
 }
 
 std::shared_ptr<const engine::AudioClip> SoundMgr::Clip(std::string_view name) const {
@@ -121,14 +125,11 @@ engine::Routine SoundMgr::ResetOncePlayed() {
     oncePlayed = false;
 }
 
-void SoundMgr::InstallMusicSwitch() {
-    DataMgr::SetMusicSwitch([](bool on) {
-        SoundMgr& sound = Instance();  // looked up on every call: the instance may be new
-        if (on)
-            sound.PlayBgm(Sounds::Bgm1);
-        else
-            sound.StopBgm();
-    });
+void SoundMgr::MusicSwitched(bool on) {
+    if (on)
+        PlayBgm(Sounds::Bgm1);
+    else
+        StopBgm();
 }
 
 }  // namespace game

@@ -8,8 +8,10 @@
 //   if (!SoundMgr::OncePlayed()) { SoundMgr::SetOncePlayed(true); ... }  // at most once per 0.5 s
 //
 // Effects play only while DataMgr::Sound() is on; the background track only while DataMgr::Music()
-// is on. The single instance lives on the persistent object "SoundMgr" made at the first use of
-// Instance() (a Runtime must exist); its clips are loaded once, then.
+// is on; the instance is the music partner (IMusicPartner) that DataMgr's Music switch reaches, so
+// switching music on starts "Bgm1" and off stops the track. The single instance lives on the persistent
+// object "SoundMgr" made at the first use of Instance() (a Runtime must exist); its clips are loaded once,
+// then.
 
 #include <map>
 #include <memory>
@@ -20,16 +22,20 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "game/core/partners/CorePartners.h"
 
 namespace game {
 
-class SoundMgr final : public engine::Component {
+class SoundMgr final : public engine::Component, public IMusicPartner {
 public:
     /// Resource path of the point-source template.
     static constexpr std::string_view kPointSourcePath = "Prefab/PointSource";
 
     /// The instance; the first call makes the persistent object "SoundMgr" and runs Init.
     static SoundMgr& Instance();
+
+    /// Registers the instance as the music partner.
+    void Awake() override;
 
     /// Loads the point-source template and the clips of every sound name, and makes the two
     /// sources ("AudioBgm": looping, "AudioSfx": one-shots). A clip that fails to load is left
@@ -51,10 +57,8 @@ public:
     /// Setting true also schedules a reset to false 0.5 s later (each set schedules its own).
     static void SetOncePlayed(bool value);
 
-    /// Makes DataMgr's Music switch start "Bgm1" (on) or stop the track (off) through the
-    /// instance. Init installs it; the app may call it at start-up so that the switch works
-    /// before the first sound.
-    static void InstallMusicSwitch();
+    /// The stored Music switch changed: "Bgm1" from its start (on) or the track stopped (off).
+    void MusicSwitched(bool on) override;
 
     /// The clip of `name`, or null.
     std::shared_ptr<const engine::AudioClip> Clip(std::string_view name) const;

@@ -6,6 +6,8 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/partners/CorePartners.h"
+#include "game/core/partners/Partners.h"
 
 namespace game {
 namespace {
@@ -32,8 +34,8 @@ GlobalTool& GlobalTool::Instance() {
 }
 
 engine::Transform* GlobalTool::PlayerTransform() {
-    if (playerLocator)
-        if (engine::Transform* t = playerLocator()) return t;
+    if (IPlayerPartner* player = Partners::Find<IPlayerPartner>())
+        if (engine::Transform* t = player->PlayerTransform()) return t;
     engine::GameObject* tagged = engine::GameObject::FindWithTag("Player");
     return tagged ? tagged->transform() : nullptr;
 }

@@ -13,9 +13,9 @@
 // Instance() (a Runtime must exist) and kept across scene changes, so delayed calls outlive the
 // scene that asked for them. Everything else is static.
 //
-// The player is reached through a seam (playerLocator), so that these tests work in scenes
-// without a player: with no player, SafeDistance answers true (nothing to keep away from) and
-// SafePlacePoint answers false (no one to place in front of).
+// The player is reached as a partner (IPlayerPartner, game/core/partners), so that these tests work
+// in scenes without a player: with no player, SafeDistance answers true (nothing to keep away from)
+// and SafePlacePoint answers false (no one to place in front of).
 
 #include <functional>
 
@@ -36,11 +36,8 @@ public:
     /// The instance; the first call makes the persistent object "GlobalTool".
     static GlobalTool& Instance();
 
-    /// Finds the player's transform, or null when there is none. The player's module installs it;
-    /// while it is empty (or answers null) the active object tagged "Player" is used. It must look
-    /// the player up on every call (never capture a scene object: scenes change under it).
-    static inline std::function<engine::Transform*()> playerLocator;
-    /// The player's transform through the seam, or null.
+    /// The player's transform: the player partner's, else (no partner, or it answers null) the
+    /// active object tagged "Player"'s; null when there is neither.
     static engine::Transform* PlayerTransform();
 
     /// Runs `callback` (if set) once, `delay` seconds of real (unscaled) time from now, so it also

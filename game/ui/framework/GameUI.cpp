@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/core/bus/GameMsg.h"
+#include "game/core/partners/Partners.h"
 
 namespace game {
 namespace {
@@ -13,6 +14,10 @@ engine::Ref<GameUI> gInstance;
 // Set at creation, so that Instance() always answers for the registry of the scene just opened.
 GameUI::GameUI() {
     gInstance = this;
+}
+
+void GameUI::Awake() {
+    Partners::Register<IViewPartner>(*this);
 }
 
 GameUI* GameUI::Instance() {
@@ -41,9 +46,9 @@ void GameUI::Clear() {
     GameMsg::Remove(Msg::GAME_RESET, this, &GameUI::Clear);
 }
 
-ViewBase* GameUI::Lookup(View view) {
+ViewBase* GameUI::Lookup(GameUI* ui, View view) {
     ViewBase* found = nullptr;
-    if (GameUI* ui = Instance()) {
+    if (ui != nullptr) {
         auto it = ui->viewDict.find(view);
         if (it != ui->viewDict.end()) found = it->second.Get();
     }
@@ -52,11 +57,19 @@ ViewBase* GameUI::Lookup(View view) {
 }
 
 void GameUI::ShowView(View view, Action callback) {
-    if (ViewBase* v = Lookup(view)) v->Show(std::move(callback));
+    if (ViewBase* v = Lookup(Instance(), view)) v->Show(std::move(callback));
 }
 
 void GameUI::HideView(View view, Action callback) {
-    if (ViewBase* v = Lookup(view)) v->Hide(std::move(callback));
+    if (ViewBase* v = Lookup(Instance(), view)) v->Hide(std::move(callback));
+}
+
+void GameUI::Show(View view, Action done) {
+    if (ViewBase* v = Lookup(this, view)) v->Show(std::move(done));
+}
+
+void GameUI::Hide(View view, Action done) {
+    if (ViewBase* v = Lookup(this, view)) v->Hide(std::move(done));
 }
 
 void GameUI::HideAllView() {

@@ -1,21 +1,9 @@
 #include "game/ui/framework/ViewBase.h"
 
-#include <array>
-
 #include "engine/scene/GameObject.h"
 #include "game/core/bus/GameMsg.h"
 
 namespace game {
-
-std::string ViewName(View view) {
-    static constexpr std::array<const char*, 15> kNames = {
-        "LoadView",  "MainView", "SettingView", "ModeView",        "PlayerView",
-        "HUDView",   "BoxView",  "DeadView",    "VehicleView",     "MessageView",
-        "StoreView", "PetView",  "SkinView",    "SandboxItemView", "MenuBoxView",
-    };
-    const int i = static_cast<int>(view);
-    return i >= 0 && i < static_cast<int>(kNames.size()) ? kNames[i] : std::to_string(i);
-}
 
 void ViewBase::Init() {
     gameObject()->SetActive(false);

@@ -9,6 +9,7 @@
 #include "game/core/bus/GameMsg.h"
 #include "game/core/bus/Msg.h"
 #include "game/core/game/GameMgr.h"
+#include "game/core/partners/Partners.h"
 #include "game/core/pool/PoolMgr.h"
 #include "game/core/sound/SoundMgr.h"
 #include "game/core/sound/Sounds.h"
@@ -17,21 +18,25 @@
 
 namespace game {
 
-// ---- services ----
+// ---- sound and score ----
 
-DestructionServices DestructionServices::Defaults() {
-    DestructionServices s;
-    s.playBreakSound = [](const engine::Vector3& point) {
+namespace {
+
+void PlayBreakSound(const engine::Vector3& point) {
+    if (IDestructionEffects* fx = Partners::Find<IDestructionEffects>())
+        fx->PlayBreakSound(point);
+    else
         SoundMgr::Instance().PlayOneShot(Sounds::BuildingBreak, point, 50.0f, 200.0f);
-    };
-    s.addDestroyScore = [](int fragments) { GameMgr::Game_DestroyScore(fragments); };
-    return s;
 }
 
-DestructionServices& DestructionServices::Current() {
-    static DestructionServices services = Defaults();
-    return services;
+void AddDestroyScore(int fragments) {
+    if (IDestructionEffects* fx = Partners::Find<IDestructionEffects>())
+        fx->AddDestroyScore(fragments);
+    else
+        GameMgr::Game_DestroyScore(fragments);
 }
+
+}  // namespace
 
 // ---- life ----
 
@@ -139,7 +144,7 @@ bool DynamicVoxelObj::AddDestruction(const std::shared_ptr<DestructionData>& dat
         GameMsg::Send(Msg::GAME_MESSAGE, std::string(kUndestructionHint));
         return false;
     }
-    if (auto& sound = DestructionServices::Current().playBreakSound) sound(data->start);
+    PlayBreakSound(data->start);
     VoxDestructionEventArgs args;
     args.DestructionDate = data;
     if (onVoxelDestruction.HasHandlers()) {
@@ -232,10 +237,7 @@ void DynamicVoxelObj::FinishFragmenting() {
     std::vector<engine::Vector3> positions;
     std::vector<VoxelData> grids = fragmenter->CreateFragments(voxelData ? *voxelData : kNoGrid, positions);
     if (!grids.empty()) {
-        if (destroyScore) {
-            if (auto& score = DestructionServices::Current().addDestroyScore)
-                score(static_cast<int>(grids.size()));
-        }
+        if (destroyScore) AddDestroyScore(static_cast<int>(grids.size()));
         for (size_t f = 0; f < grids.size(); ++f)
             SpawnGridFragment(std::move(grids[f]), positions[f]);
         return;

@@ -33,17 +33,17 @@ namespace game {
 
 class DynamicVoxelObj;
 
-/// Where carving reaches the game's sound and score. The defaults play "BuildingBreak" through SoundMgr
-/// at the request point (volume 50, range 200) and add to GameMgr's destroy score; tests and tools
-/// install their own and put the old ones back.
-struct DestructionServices {
-    std::function<void(const engine::Vector3& point)> playBreakSound;
-    std::function<void(int fragments)> addDestroyScore;
+/// Where carving's sound and score go. Without a partner the break plays "BuildingBreak" through
+/// SoundMgr at the request point (volume 50, range 200) and fragments add to GameMgr's destroy score;
+/// a partner registered for this interface (Partners::Register, by a test, benchmark or tool) takes
+/// the place of both for as long as its scene object lives.
+class IDestructionEffects {
+public:
+    virtual void PlayBreakSound(const engine::Vector3& point) = 0;
+    virtual void AddDestroyScore(int fragments) = 0;
 
-    /// The services in use.
-    static DestructionServices& Current();
-    /// The default services.
-    static DestructionServices Defaults();
+protected:
+    ~IDestructionEffects() = default;
 };
 
 class DynamicVoxelObj : public IsolatedVoxelObj {

@@ -14,6 +14,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
 #include "game/core/data/DataMgr.h"
+#include "game/core/partners/Partners.h"
+#include "tests/game/core/partners/FakePartners.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -23,7 +25,7 @@ using game::DataMgr;
 class DataMgrTest : public testing::Test {
 protected:
     DataMgrTest() : store(engine::OpenSettingsStore(dir.Path())), use(*store) { runtime.emplace(); }
-    ~DataMgrTest() override { DataMgr::SetMusicSwitch(nullptr); }
+    ~DataMgrTest() override { game::Partners::Clear(); }
     /// A new run: the old one (and its DataMgr object) is gone, nothing is cached.
     void Relaunch() {
         runtime.reset();
@@ -128,15 +130,17 @@ TEST_F(DataMgrTest, ValuesSurviveARelaunch) {
 }
 
 TEST_F(DataMgrTest, MusicSwitchStartsAndStopsTheTrack) {
-    std::vector<bool> calls;
     DataMgr::SetMusic(false);  // no sound service yet: stored only
     EXPECT_FALSE(DataMgr::Music());
-    DataMgr::SetMusicSwitch([&](bool on) { calls.push_back(on); });
+    auto* music = testing_partners::Add<testing_partners::FakeMusic>("Music");
     DataMgr::SetMusic(true);
     DataMgr::SetMusic(false);
-    EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(music->calls, (std::vector<bool>{true, false}));
     DataMgr::SetSound(true);  // the sound switch does not touch the music
-    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(music->calls.size(), 2u);
+    engine::DestroyImmediate(music->gameObject());  // the sound service is gone: stored only again
+    DataMgr::SetMusic(true);
+    EXPECT_TRUE(DataMgr::Music());
 }
 
 TEST_F(DataMgrTest, HolderIsOnePersistentObjectThatSurvivesSceneLoads) {
@@ -243,8 +247,8 @@ TEST_F(DataMgrTest, FailedWritesKeepTheStoredValue) {
         c.set(5);
     for (const auto& f : kFlags)
         f.set(f.firstLaunch);
-    std::vector<bool> music;
-    DataMgr::SetMusicSwitch([&](bool on) { music.push_back(on); });
+    auto* musicPartner = testing_partners::Add<testing_partners::FakeMusic>("Music");
+    const std::vector<bool>& music = musicPartner->calls;
     for (const auto& c : kCounts)
         failing.failing.insert(c.key);
     for (const auto& f : kFlags)

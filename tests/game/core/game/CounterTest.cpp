@@ -14,7 +14,6 @@ namespace {
 
 using game::DataMgr;
 using game::GameMgr;
-using game::GamePartners;
 using gametest::GameFixture;
 
 class CounterTest : public GameFixture {
@@ -99,14 +98,15 @@ TEST_F(CounterTest, DiamondTextCountsFromZeroToTheBalanceInAQuarterSecond) {
 }
 
 TEST_F(CounterTest, TaskProgressIsReportedBeforeTheAnimationNegativeAmountsIncluded) {
-    std::vector<std::pair<std::string, int>> progress;
-    GamePartners::taskProgress = [&](std::string_view task, int add) {
-        progress.emplace_back(std::string(task), add);
+    std::vector<std::pair<game::TaskName, int>> progress;
+    testing_partners::Add<testing_partners::FakeTasks>()->progress = [&](game::TaskName task, int add) {
+        progress.emplace_back(task, add);
         EXPECT_TRUE(recorder.diamondInfo.empty() && recorder.destroyInfo.empty());
     };
     GameMgr::Game_DestroyScore(7);
     GameMgr::Game_DiamondNum(-3);
-    EXPECT_EQ(progress, (std::vector<std::pair<std::string, int>>{{"拆迁者", 7}, {"钻石搜刮者", -3}}));
+    EXPECT_EQ(progress, (std::vector<std::pair<game::TaskName, int>>{{game::TaskName::拆迁者, 7},
+                                                                     {game::TaskName::钻石搜刮者, -3}}));
 }
 
 TEST_F(CounterTest, AmmunitionByKind) {

@@ -14,7 +14,6 @@ namespace {
 
 using game::GameMgr;
 using game::GameMode;
-using game::GamePartners;
 using game::GameState;
 using game::View;
 using gametest::GameFixture;
@@ -49,7 +48,7 @@ TEST_F(GameMgrTest, InitInASceneWithoutPartnersStartsTheGame) {
 
 TEST_F(GameMgrTest, InitInitialisesViewsShowsTheHudThenEquipsThePlayer) {
     game::GameUI* ui = MakeViews({View::HUDView, View::MessageView, View::PlayerView, View::DeadView});
-    GamePartners::playerInit = [&] { events.push_back("player init"); };
+    testing_partners::Add<testing_partners::FakePlayer>()->init = [&] { events.push_back("player init"); };
     GameMgr::Game_Init(GameMode::City);
     EXPECT_EQ(ui->viewDict.size(), 4u);
     EXPECT_EQ(events, (Strings{"show PlayerView", "show MessageView", "show HUDView", "player init",
@@ -95,7 +94,7 @@ TEST_F(GameMgrTest, EveryTransitionFromEveryState) {
 TEST_F(GameMgrTest, OverStopsTheSandboxFight) {
     recorder.Listen();
     bool fighting = true;
-    GamePartners::setSandboxFighting = [&](bool f) { fighting = f; };
+    testing_partners::Add<testing_partners::FakeSandbox>()->fighting = [&](bool f) { fighting = f; };
     GameMgr::Game_Over();
     EXPECT_EQ(recorder.heard, Strings{"Sandbox_FightState=false"});
     EXPECT_FALSE(fighting);
@@ -106,7 +105,9 @@ TEST_F(GameMgrTest, OverStopsTheSandboxFight) {
 TEST_F(GameMgrTest, ReviveShowsTheHudViewsWhenThePlayersSequenceEnds) {
     MakeViews({View::DeadView, View::PlayerView, View::HUDView, View::MessageView})->Init();
     std::function<void()> pending;
-    GamePartners::playerRevive = [&](std::function<void()> done) { pending = std::move(done); };
+    testing_partners::Add<testing_partners::FakePlayer>()->revive = [&](std::function<void()> done) {
+        pending = std::move(done);
+    };
     GameMgr::Game_Revive();
     EXPECT_EQ(events, Strings{"hide DeadView"});
     ASSERT_TRUE(pending);
@@ -153,24 +154,21 @@ TEST_F(SceneFlowTest, RestartResetsClearsTheBusAndReloadsTheModesScene) {
 }
 
 TEST_F(SceneFlowTest, RestartGoesThroughTheLoadingScreenWhenThereIsOne) {
-    std::vector<std::pair<std::string, int>> loads;
-    GamePartners::loadScreenExists = [] { return true; };
-    GamePartners::loadScreenLoad = [&](const std::string& name, int index) {
-        loads.emplace_back(name, index);
-    };
+    std::vector<std::pair<std::string, float>> loads;
+    auto* loadScreen = testing_partners::Add<testing_partners::FakeLoadScreen>();
+    loadScreen->load = [&](const std::string& name, float duration) { loads.emplace_back(name, duration); };
     GameMgr::mode = GameMode::Burst;
     GameMgr::Game_Restart();
     runtime->StepFrames(1);
-    EXPECT_EQ(loads, (std::vector<std::pair<std::string, int>>{{"Burst", 0}}));
+    EXPECT_EQ(loads, (std::vector<std::pair<std::string, float>>{{"Burst", 0.0f}}));
     EXPECT_NE(engine::SceneManager::GetActiveScene().name(), "Burst");
 }
 
 TEST_F(SceneFlowTest, HomeLoadsMainDirectlyAndReports) {
     recorder.Listen();
-    std::vector<game::GameReport> reports;
-    GamePartners::report = [&](const game::GameReport& r) { reports.push_back(r); };
-    GamePartners::loadScreenExists = [] { return true; };
-    GamePartners::loadScreenLoad = [](const std::string&, int) {
+    auto* analytics = testing_partners::Add<testing_partners::FakeAnalytics>();
+    engine::DontDestroyOnLoad(analytics->gameObject());  // read after the scene change
+    testing_partners::Add<testing_partners::FakeLoadScreen>()->load = [](const std::string&, float) {
         FAIL() << "home never uses the loading screen";
     };
     GameMgr::Game_Home();
@@ -178,8 +176,9 @@ TEST_F(SceneFlowTest, HomeLoadsMainDirectlyAndReports) {
     EXPECT_TRUE(game::GameMsg::Instance().MsgDict.empty());
     runtime->StepFrames(1);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Main");
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], (game::GameReport{.id = 40003, .number = 1, .statu = std::nullopt}));
+    ASSERT_EQ(analytics->reports.size(), 1u);
+    EXPECT_EQ(analytics->reports[0],
+              (game::AnalyticsReport{.id = 40003, .number = 1, .statu = std::nullopt}));
 }
 
 TEST_F(SceneFlowTest, LeavingTheSceneStopsTheCounters) {

@@ -13,7 +13,6 @@ namespace {
 
 using game::GameMode;
 using game::GameModeMgr;
-using game::GamePartners;
 using gametest::GameFixture;
 using Strings = std::vector<std::string>;
 
@@ -21,7 +20,8 @@ class GameModeMgrTest : public GameFixture {
 protected:
     void SetUp() override {
         recorder.Listen();
-        GamePartners::report = [this](const game::GameReport& r) { reports.push_back(r); };
+        analytics = testing_partners::Add<testing_partners::FakeAnalytics>("Analytics");
+        engine::DontDestroyOnLoad(analytics->gameObject());
     }
     GameModeMgr* Open(GameMode mode) {
         auto* starter = engine::GameObject::Create("GameModeMgr")->AddComponent<GameModeMgr>();
@@ -29,7 +29,8 @@ protected:
         runtime->StepFrames(1);  // its first frame
         return starter;
     }
-    std::vector<game::GameReport> reports;
+    testing_partners::FakeAnalytics* analytics = nullptr;
+    std::vector<game::AnalyticsReport>& reports() { return analytics->reports; }
 };
 
 struct ModeCase {
@@ -61,7 +62,7 @@ TEST_F(GameModeMgrTest, LoadedSendsTheModesMessagesOncePerScene) {
 }
 
 TEST_F(GameModeMgrTest, WithALoadingScreenItWaitsForTheScreensGameLoaded) {
-    GamePartners::loadScreenExists = [] { return true; };
+    testing_partners::Add<testing_partners::FakeLoadScreen>();
     Open(GameMode::Burst);
     EXPECT_EQ(recorder.heard, Strings{"Update_GameInfo"});
     runtime->StepFrames(3);
@@ -70,42 +71,40 @@ TEST_F(GameModeMgrTest, WithALoadingScreenItWaitsForTheScreensGameLoaded) {
 }
 
 TEST_F(GameModeMgrTest, ModeGuideStartsOnlyOutsideCityAndWhenGuided) {
-    int guideInits = 0;
-    bool guided = true;
-    GamePartners::modeGuideReady = [&] { return guided; };
-    GamePartners::modeGuideInit = [&] { ++guideInits; };
+    auto* guide = testing_partners::Add<testing_partners::FakeModeGuide>();
     auto* a = Open(GameMode::Burst);
-    EXPECT_EQ(guideInits, 1);
+    EXPECT_EQ(guide->guideInits, 1);
     engine::DestroyImmediate(a->gameObject());
     auto* b = Open(GameMode::City);
-    EXPECT_EQ(guideInits, 1);
+    EXPECT_EQ(guide->guideInits, 1);
     engine::DestroyImmediate(b->gameObject());
-    guided = false;
+    guide->guided = false;
     Open(GameMode::FlyCar);
-    EXPECT_EQ(guideInits, 1);
+    EXPECT_EQ(guide->guideInits, 1);
 }
 
 TEST_F(GameModeMgrTest, PlayTimeIsReportedAtOnceAndEveryThirtySecondsOfGameTime) {
     GameModeMgr* starter = Open(GameMode::City);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], (game::GameReport{.id = 60000, .number = std::nullopt, .statu = "游玩时间0"}));
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0],
+              (game::AnalyticsReport{.id = 60000, .number = std::nullopt, .statu = "游玩时间0"}));
     EXPECT_EQ(starter->currentPlayTime, 30);
     runtime->StepSeconds(29.5f);
-    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports().size(), 1u);
     runtime->StepSeconds(1.0f);
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[1].statu, "游玩时间30");
+    ASSERT_EQ(reports().size(), 2u);
+    EXPECT_EQ(reports()[1].statu, "游玩时间30");
 }
 
 TEST_F(GameModeMgrTest, PlayTimeReportsByMode) {
     auto* burst = Open(GameMode::Burst);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].id, 60001);
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].id, 60001);
     engine::DestroyImmediate(burst->gameObject());
-    reports.clear();
+    reports().clear();
     GameModeMgr* monkey = Open(GameMode::Monkey);
     monkey->UploadingGameTime();
-    EXPECT_TRUE(reports.empty());  // no report outside City and Burst, but the time still counts
+    EXPECT_TRUE(reports().empty());  // no report outside City and Burst, but the time still counts
     EXPECT_EQ(monkey->currentPlayTime, 60);
 }
 

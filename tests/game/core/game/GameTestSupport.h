@@ -1,6 +1,6 @@
 #pragma once
 // Shared set-up of the game manager tests: a run with a temporary settings store, a clean bus and
-// partner seams, and a recorder of the messages that go out.
+// partner registry, and a recorder of the messages that go out.
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,9 @@
 #include "engine/store/SettingsStore.h"
 #include "game/core/bus/GameMsg.h"
 #include "game/core/game/GameMgr.h"
-#include "game/core/game/GamePartners.h"
+#include "game/core/partners/Partners.h"
 #include "game/ui/framework/GameUI.h"
+#include "tests/game/core/partners/FakePartners.h"
 #include "tests/support/TestSupport.h"
 
 namespace gametest {
@@ -82,7 +83,7 @@ class GameFixture : public testing::Test {
 protected:
     GameFixture() : store(engine::OpenSettingsStore(dir.Path())), use(*store) {
         game::GameMsg::Clear();
-        game::GamePartners::Reset();
+        game::Partners::Clear();
         game::GameMgr::state = game::GameState::None;
         game::GameMgr::mode = game::GameMode::City;
         game::GameMgr::EraseCount = 0;
@@ -92,7 +93,7 @@ protected:
     ~GameFixture() override {
         runtime.reset();
         game::GameMsg::Clear();
-        game::GamePartners::Reset();
+        game::Partners::Clear();
     }
 
     /// A registry with one LoggingView per type, all logging into `events`.

@@ -16,6 +16,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/store/SettingsStore.h"
 #include "game/core/data/DataMgr.h"
+#include "game/core/partners/Partners.h"
 #include "game/core/pool/PoolMgr.h"
 #include "game/core/sound/MusicManager.h"
 #include "game/core/sound/PointSource.h"
@@ -121,13 +122,13 @@ TEST_F(SoundMgrTest, UnknownNamesWarnAndPlayNothing) {
 
 TEST_F(SoundMgrTest, MusicOffKeepsAPlayingTrackAndTheSwitchStartsAndStopsIt) {
     sound->PlayBgm(Sounds::Bgm3);
-    DataMgr::SetMusicSwitch({});  // the stored switch only, as if set elsewhere
+    game::Partners::Unregister<game::IMusicPartner>(*sound);  // the stored switch only, as if set elsewhere
     DataMgr::SetMusic(false);
     sound->PlayBgm(Sounds::Bgm2);
     EXPECT_TRUE(sound->audioBgm->isPlaying()) << "music off does not stop a playing track";
     EXPECT_EQ(sound->audioBgm->clip, sound->Clip(Sounds::Bgm3));
 
-    SoundMgr::InstallMusicSwitch();
+    game::Partners::Register<game::IMusicPartner>(*sound);
     DataMgr::SetMusic(false);
     EXPECT_FALSE(sound->audioBgm->isPlaying());
     DataMgr::SetMusic(true);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
+#include "game/core/partners/CorePartners.h"
+#include "game/core/partners/Partners.h"
 #include "game/core/utilities/AnimationEvent.h"
 
 namespace {
@@ -63,11 +66,9 @@ struct PlayerScene {
     engine::Runtime runtime;
     engine::GameObject* player = nullptr;
     PlayerScene() {
-        GlobalTool::playerLocator = nullptr;
         player = engine::GameObject::Create("Player");
         player->SetTag("Player");
     }
-    ~PlayerScene() { GlobalTool::playerLocator = nullptr; }
     /// A marked floor slab with its top at y = 0.
     void Floor(float size, const Vector3& at = {0, 0, 0}) {
         engine::GameObject* go = engine::GameObject::Create("Floor");
@@ -93,20 +94,33 @@ TEST(GlobalToolSafeDistance, ItemFormUsesTheFullDistanceFromTheItemOrThePlayer) 
     EXPECT_TRUE(GlobalTool::SafeDistance({0, 0, 0}, 5, item));
 }
 
-TEST(GlobalToolSafeDistance, ThePlayerSeamIsAskedFirst) {
+// A player partner that answers `body` (null: none).
+class LocatedPlayer final : public engine::Component, public game::IPlayerPartner {
+public:
+    void Awake() override { game::Partners::Register<game::IPlayerPartner>(*this); }
+    void Init() override {}
+    void Revive(std::function<void()>) override {}
+    engine::Transform* PlayerTransform() override { return body; }
+    engine::Transform* body = nullptr;
+};
+
+TEST(GlobalToolSafeDistance, ThePlayerPartnerIsAskedFirst) {
     PlayerScene s;
     engine::GameObject* other = engine::GameObject::Create("Driver");
     other->transform()->SetPosition({100, 0, 0});
-    GlobalTool::playerLocator = [&] { return other->transform(); };
+    auto* partner = other->AddComponent<LocatedPlayer>();
+    partner->body = other->transform();
     EXPECT_EQ(GlobalTool::PlayerTransform(), other->transform());
     EXPECT_TRUE(GlobalTool::SafeDistance({0, 0, 0}, 5));
-    GlobalTool::playerLocator = [] { return nullptr; };  // an answer of none falls back to the tag
+    partner->body = nullptr;  // an answer of none falls back to the tag
+    EXPECT_EQ(GlobalTool::PlayerTransform(), s.player->transform());
+    partner->body = other->transform();
+    engine::DestroyImmediate(other);  // a partner gone with its object falls back as well
     EXPECT_EQ(GlobalTool::PlayerTransform(), s.player->transform());
 }
 
 TEST(GlobalToolSafeDistance, WithoutAPlayerEverythingIsSafeAndNothingIsPlaced) {
     engine::Runtime runtime;
-    GlobalTool::playerLocator = nullptr;
     EXPECT_EQ(GlobalTool::PlayerTransform(), nullptr);
     EXPECT_TRUE(GlobalTool::SafeDistance({0, 0, 0}, 5));
     EXPECT_TRUE(GlobalTool::SafeDistance({0, 0, 0}, 5, nullptr));

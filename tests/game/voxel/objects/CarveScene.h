@@ -18,6 +18,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefabs.h"
 #include "engine/scene/Runtime.h"
+#include "game/core/partners/Partners.h"
 #include "game/core/pool/PoolMgr.h"
 #include "game/voxel/data/VoxelData.h"
 #include "game/voxel/manager/VoxelManager.h"
@@ -61,6 +62,17 @@ private:
     std::vector<std::string> scheduled;
 };
 
+class CarveScene;
+
+/// Records the break sounds and destroy scores in place of the game's (a partner of the scene).
+class RecordedEffects final : public engine::Component, public game::IDestructionEffects {
+public:
+    void Awake() override { game::Partners::Register<game::IDestructionEffects>(*this); }
+    void PlayBreakSound(const engine::Vector3& point) override;
+    void AddDestroyScore(int fragments) override;
+    CarveScene* scene = nullptr;
+};
+
 inline constexpr const char* kFragmentTemplate = "Prefab/TestCarveFragment";
 inline constexpr const char* kVoxelTemplate = "Prefab/TestCarveVoxel";
 
@@ -70,14 +82,8 @@ public:
         managerObject = engine::GameObject::Create("VoxelManager");
         manager = managerObject->AddComponent<game::VoxelManager>();
         manager->standardCollider = game::ColliderType::None;
-        saved = game::DestructionServices::Current();
-        game::DestructionServices::Current().playBreakSound = [this](const engine::Vector3& p) {
-            sounds.push_back(p);
-        };
-        game::DestructionServices::Current().addDestroyScore = [this](int n) {
-            score += n;
-            scoreCalls++;
-        };
+        effectsObject = engine::GameObject::Create("RecordedEffects");
+        effectsObject->AddComponent<RecordedEffects>()->scene = this;
         engine::Prefabs::Register(kFragmentTemplate, [](engine::GameObject& root) {
             auto* v = root.AddComponent<game::VoxelObjBase>();
             v->QuickSetup(game::VoxelManager::Instance());
@@ -85,7 +91,6 @@ public:
         });
         engine::Prefabs::Register(kVoxelTemplate, [](engine::GameObject&) {});
     }
-    ~CarveScene() { game::DestructionServices::Current() = saved; }
 
     /// Every job scheduled so far finishes (as a worker would have by now), then one frame runs.
     void Frame() {
@@ -148,13 +153,20 @@ public:
     engine::ScopedJobSystem jobScope;
     engine::Runtime runtime;
     engine::GameObject* managerObject = nullptr;
+    engine::GameObject* effectsObject = nullptr;  ///< destroy it to hear the game's own sound and score
     game::VoxelManager* manager = nullptr;
     std::vector<engine::Vector3> sounds;
     int score = 0;
     int scoreCalls = 0;
-
-private:
-    game::DestructionServices saved;
 };
+
+inline void RecordedEffects::PlayBreakSound(const engine::Vector3& point) {
+    scene->sounds.push_back(point);
+}
+
+inline void RecordedEffects::AddDestroyScore(int fragments) {
+    scene->score += fragments;
+    scene->scoreCalls++;
+}
 
 }  // namespace carve_scene

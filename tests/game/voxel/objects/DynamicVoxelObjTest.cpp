@@ -172,8 +172,7 @@ TEST_F(DynamicVoxelObjTest, SingleFragmentOfACarvedBlockAddsOneToTheScore) {
 }
 
 TEST_F(DynamicVoxelObjTest, DefaultScoreServiceAddsToTheGamesDestroyScore) {
-    game::DestructionServices::Current().addDestroyScore =
-        game::DestructionServices::Defaults().addDestroyScore;
+    engine::DestroyImmediate(scene.effectsObject);  // no effects partner: the game's own score
     DynamicVoxelObj* obj = scene.MakeObject(CarveScene::Block({10, 10, 10}, {3, 4, 5}, {4, 5, 6}),
                                             DestructionMode::SingleFragment);
     obj->destroyScore = true;

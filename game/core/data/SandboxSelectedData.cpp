@@ -1,4 +1,4 @@
-#include "game/sandbox/catalogue/SandboxSelectedData.h"
+#include "game/core/data/SandboxSelectedData.h"
 
 #include <nlohmann/json.hpp>
 

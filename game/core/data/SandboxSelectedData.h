@@ -1,6 +1,6 @@
 #pragma once
-// The stored record of unlocked catalogue cells, kept as JSON under the settings key
-// "SelectedData":
+// The stored record of unlocked catalogue cells (a stored value of DataMgr, so it lives with it in
+// core), kept as JSON under the settings key "SelectedData":
 //
 //   {"data":[{"name":"SandboxSelect_AK","unlocked":true}]}
 //
