@@ -83,17 +83,18 @@ void DynamicVoxelObj::DisposeAll() {
     IsolatedVoxelObj::DisposeAll();
 }
 
-void DynamicVoxelObj::DestroyVoxObj() {
-    destructionActive = false;
-    fragmenterActive = false;
-    isolatorActive = false;
-    isolationProcessorActive = false;
-    isolatorRequested = false;
-    IsolatedVoxelObj::DestroyVoxObj();
+bool DynamicVoxelObj::HasPendingWork() const {
+    return IsolatedVoxelObj::HasPendingWork() || fragmenting.active;
 }
 
-void DynamicVoxelObj::Update() {
-    IsolatedVoxelObj::Update();
+void DynamicVoxelObj::ResetWork() {
+    IsolatedVoxelObj::ResetWork();
+    destruction.Reset();
+    fragmenting.Reset();
+}
+
+void DynamicVoxelObj::ServeFrame() {
+    IsolatedVoxelObj::ServeFrame();
     if (fragmenterActive && fragmenter && fragmenter->IsFinished()) FinishFragmenting();
 }
 

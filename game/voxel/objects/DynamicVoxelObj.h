@@ -63,8 +63,10 @@ public:
 
     // ---- state ----
     int currentActiveVoxelCount = 0;  ///< solid cells at CreateJobs, minus one per grid fragment since
-    bool destructionActive = false;   ///< a request is being processed
-    bool fragmenterActive = false;    ///< a fragmenter job is running
+    WorkState destruction;            ///< active: a request is being processed (its routine runs)
+    WorkState fragmenting;            ///< active: a fragmenter job is running
+    WorkFlag destructionActive{*this, destruction.active};
+    WorkFlag fragmenterActive{*this, fragmenting.active};
     std::unique_ptr<IDestructor> destructor;
     std::unique_ptr<FragmenterBase> fragmenter;  ///< by destructionMode; none for Remove
     engine::Vector3 lastDestructionPoint{0};     ///< world-space start of the last accepted request
@@ -101,14 +103,16 @@ public:
     void CreateJobs() override;
     /// Isolated set-up, then the manager's destruction settings.
     void QuickSetup(VoxelManager* manager) override;
-    /// Clears the carving and isolation flags, then the base destruction.
-    void DestroyVoxObj() override;
     /// True when no fragmenter, labelling or cutting job runs.
     bool CanDestroyObject() override;
     /// Releases the destructor and the fragmenter, then the isolated object's jobs and buffers.
     void DisposeAll() override;
     /// Isolated frame; then spawns the fragments of a finished fragmenter.
-    void Update() override;
+    void ServeFrame() override;
+    /// Isolated work, or a fragmenter to collect.
+    bool HasPendingWork() const override;
+    /// Isolated work and the carving flags.
+    void ResetWork() override;
     /// "No dynamic Voxel object settings assigned!" without settings; otherwise the isolated checks.
     bool AssertVoxelObject() override;
     /// A request cut short by deactivation (a pooled piece pushed back) no longer holds the object busy.

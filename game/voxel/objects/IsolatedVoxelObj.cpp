@@ -44,9 +44,15 @@ void IsolatedVoxelObj::QuickSetup(VoxelManager* manager) {
     fragmentParent = manager->fragmentParent;
 }
 
-void IsolatedVoxelObj::DestroyVoxObj() {
+bool IsolatedVoxelObj::HasPendingWork() const {
+    if (VoxelObjBase::HasPendingWork()) return true;
+    const IsolationCore& i = isolation;
+    return isValidObject && (i.isolatorRequested || i.isolatorActive || i.isolationProcessorActive);
+}
+
+void IsolatedVoxelObj::ResetWork() {
+    VoxelObjBase::ResetWork();
     isolation.ClearFlags();
-    VoxelObjBase::DestroyVoxObj();
 }
 
 bool IsolatedVoxelObj::CanDestroyObject() {
@@ -66,8 +72,8 @@ bool IsolatedVoxelObj::AssertVoxelObject() {
     return VoxelObjBase::AssertVoxelObject();
 }
 
-void IsolatedVoxelObj::Update() {
-    VoxelObjBase::Update();
+void IsolatedVoxelObj::ServeFrame() {
+    VoxelObjBase::ServeFrame();
     if (!isValidObject || !voxelData || !isoSettings) return;
     SyncSettings();
     Apply(isolation.Update(*voxelData, Hooks()));
@@ -83,6 +89,7 @@ void IsolatedVoxelObj::FinishIsolation() {
     IsolationFrame frame;
     isolation.FinishIsolation(*voxelData, Hooks(), frame);
     Apply(frame);
+    WakeVoxelWork();  // a cutting job may have started: collect it in a later frame
 }
 
 void IsolatedVoxelObj::FinishFragmentProcessing() {

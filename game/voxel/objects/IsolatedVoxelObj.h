@@ -38,9 +38,9 @@ public:
 
     // ---- the pass ----
     IsolationCore isolation;
-    bool& isolatorActive = isolation.isolatorActive;                      ///< a labelling job runs
-    bool& isolationProcessorActive = isolation.isolationProcessorActive;  ///< a cutting job runs
-    bool& isolatorRequested = isolation.isolatorRequested;                ///< a pass is wanted
+    WorkFlag isolatorActive{*this, isolation.isolatorActive};                      ///< a labelling job runs
+    WorkFlag isolationProcessorActive{*this, isolation.isolationProcessorActive};  ///< a cutting job runs
+    WorkFlag isolatorRequested{*this, isolation.isolatorRequested};                ///< a pass is wanted
     bool& lockIsolatorRun = isolation.lockIsolatorRun;  ///< a destruction is in flight: no pass starts
     bool& lockIsolatorRebuild =
         isolation.lockIsolatorRebuild;  ///< likewise: a finishing pass requests no rebuild
@@ -56,14 +56,16 @@ public:
     void CreateJobs() override;
     /// Base set-up, then the manager's isolation settings and fragment parent.
     void QuickSetup(VoxelManager* manager) override;
-    /// Clears the pass's flags, then the base destruction.
-    void DestroyVoxObj() override;
     /// True when neither labelling nor cutting runs.
     bool CanDestroyObject() override;
     /// Releases the pass's jobs, then the base buffers.
     void DisposeAll() override;
     /// Base frame, then one frame of the pass.
-    void Update() override;
+    void ServeFrame() override;
+    /// Base work, or a pass asked for or running.
+    bool HasPendingWork() const override;
+    /// Base work and the pass's flags.
+    void ResetWork() override;
     /// "No isolation settings assigned!" without settings; otherwise the base checks.
     bool AssertVoxelObject() override;
     /// The mesher's copy and a starting pass's copy of the cells.

@@ -9,6 +9,7 @@
 #include "game/voxel/manager/VoxelManager.h"
 #include "game/voxel/meshing/GreedyMesher.h"
 #include "game/voxel/meshing/TripleGreedyMesher.h"
+#include "game/voxel/objects/VoxelSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,7 @@ VoxelObjBase::~VoxelObjBase() = default;
 // ---- life cycle ----
 
 void VoxelObjBase::Start() {
+    workStarted = true;
     if (!voxelData) isValidObject = false;
     auto* mc = dynamic_cast<engine::MeshCollider*>(targetCollider.Get());
     if (meshSettings && meshSettings->freezeRbWhileBaking && meshSettings->useThreadedCollisionBaking && mc &&
@@ -196,11 +198,13 @@ void VoxelObjBase::SetMesh(std::shared_ptr<engine::Mesh> m, bool editorMode) {
 
 // ---- per frame ----
 
-void VoxelObjBase::Update() {
+void VoxelObjBase::ServeFrame() {
     if (objectDestructionRequested && CanDestroyObject()) DestroyVoxObj();
     if (!isValidObject) return;
     StartRequestedRebuild();
     auto* mc = dynamic_cast<engine::MeshCollider*>(targetCollider.Get());
+    // Only a mesh collider is baked: a request without one would wait for ever.
+    if (colliderBakeRequested && !mc) colliderBakeRequested = false;
     if (colliderBakeRequested && !colliderBakeActive && mc) {
         colliderBakeRequested = false;
         colliderBakeActive = true;
@@ -212,6 +216,23 @@ void VoxelObjBase::Update() {
         if (colliderBaker) colliderBaker->FinishBaking();
         if (meshSettings && meshSettings->freezeRbWhileBaking) SetBodyKinematic(false);
     }
+}
+
+bool VoxelObjBase::HasPendingWork() const {
+    if (objectDestruction.requested) return true;
+    // An invalid object does no work until it gets a grid, which asks for a rebuild (and wakes it).
+    return isValidObject && (meshRegeneration.requested || colliderBake.requested || colliderBake.active);
+}
+
+void VoxelObjBase::ResetWork() {
+    meshRegeneration.Reset();
+    colliderBake.Reset();
+    objectDestruction.Reset();
+}
+
+void VoxelObjBase::WakeVoxelWork() {
+    if (workQueued) return;
+    if (VoxelSystem* system = VoxelSystem::Current()) system->Queue(*this);
 }
 
 void VoxelObjBase::StartRequestedRebuild() {
@@ -260,13 +281,19 @@ void VoxelObjBase::DisposeAll() {
 
 void VoxelObjBase::OnRecycle() {
     if (onVoxelDestroy) onVoxelDestroy();
-    objectDestructionRequested = false;
-    meshRegenerationActive = false;
-    colliderBakeActive = false;
-    meshRegenerationRequested = false;
-    colliderBakeRequested = false;
+    ResetWork();
     isValidObject = false;
     Clear();
+}
+
+void VoxelObjBase::ReturnToPool() {
+    const bool created = isCreated;
+    const bool pivot = pivotInit;
+    ResetWork();
+    isValidObject = false;
+    Clear();
+    isCreated = created;
+    pivotInit = pivot;
 }
 
 bool VoxelObjBase::CanDestroyObject() {
@@ -275,12 +302,8 @@ bool VoxelObjBase::CanDestroyObject() {
 
 void VoxelObjBase::DestroyVoxObj() {
     if (onVoxelDestroy) onVoxelDestroy();
-    objectDestructionRequested = false;
+    ResetWork();
     isValidObject = false;
-    meshRegenerationActive = false;
-    colliderBakeActive = false;
-    meshRegenerationRequested = false;
-    colliderBakeRequested = false;
     Clear();
     if (auto* item = gameObject()->GetComponent<IRecyclable>()) {
         item->Recycle();
@@ -305,6 +328,10 @@ void VoxelObjBase::OnDisable() {
         StopMeshRoutine();
         if (voxelData) meshRegenerationRequested = true;
     }
+}
+
+void VoxelObjBase::OnEnable() {
+    if (HasPendingWork()) WakeVoxelWork();
 }
 
 void VoxelObjBase::OnDestroy() {

@@ -5,6 +5,10 @@
 // recycles itself when its last cell is gone. Changes only set `meshRegenerationRequested`; the next
 // frame starts one rebuild however many changes came in.
 //
+// The per-frame work (rebuilds, bakes, removal; subclasses add theirs) is served by the voxel system
+// (VoxelSystem), and only while something is asked for or running: an idle object, or a pooled one,
+// costs nothing per frame. Setting any of the work flags below puts the object back on its list.
+//
 //   auto* obj = go->AddComponent<game::VoxelObjBase>();
 //   obj->QuickSetup(game::VoxelManager::Instance());        // child "Voxel Mesh" with filter + collider
 //   obj->AssignVoxelData(std::move(grid), false);            // takes the grid, builds the first mesh
@@ -31,6 +35,7 @@
 #include "game/voxel/data/VoxelSettings.h"
 #include "game/voxel/meshing/IVoxMesher.h"
 #include "game/voxel/objects/ColliderBaker.h"
+#include "game/voxel/objects/VoxelWork.h"
 
 #include <cstdint>
 #include <functional>
@@ -89,12 +94,17 @@ public:
     std::unique_ptr<ColliderBaker> colliderBaker;
     std::shared_ptr<engine::Mesh> cMesh;  ///< the current mesh
     bool isCreated = false;
-    bool meshRegenerationActive = false;
-    bool colliderBakeActive = false;
-    bool meshRegenerationRequested = false;
-    bool colliderBakeRequested = false;
-    bool objectDestructionRequested = false;
     bool isValidObject = false;
+
+    // ---- work: each job's flags in one record, reached under their own names ----
+    WorkState meshRegeneration;   ///< a rebuild is wanted / the mesh routine runs
+    WorkState colliderBake;       ///< a bake is wanted / a bake job runs
+    WorkState objectDestruction;  ///< requested: destroy as soon as CanDestroyObject() allows
+    WorkFlag meshRegenerationActive{*this, meshRegeneration.active};
+    WorkFlag colliderBakeActive{*this, colliderBake.active};
+    WorkFlag meshRegenerationRequested{*this, meshRegeneration.requested};
+    WorkFlag colliderBakeRequested{*this, colliderBake.requested};
+    WorkFlag objectDestructionRequested{*this, objectDestruction.requested};
 
     // ---- callbacks ----
     std::function<void(const std::shared_ptr<engine::Mesh>&)> onMeshGenerated;  ///< after every mesh change
@@ -116,7 +126,7 @@ public:
     virtual engine::Routine GenerateMesh(bool editorMode);
     /// Drops the mesh, empties the mesh holder and collider, then DisposeAll.
     virtual void Clear();
-    /// Back into a pool: onVoxelDestroy, all flags cleared, Clear.
+    /// Back into a pool: onVoxelDestroy, all work cleared (ResetWork), isValidObject cleared, Clear.
     virtual void OnRecycle();
     /// Design-time set-up from the manager's defaults.
     virtual void QuickSetup(VoxelManager* manager);
@@ -126,8 +136,13 @@ public:
     virtual bool CanDestroyObject();
     /// Disposes the mesher and the grid (the collider baker stays).
     virtual void DisposeAll();
-    /// Per frame: destruction request, one rebuild, bake start and completion.
-    void Update() override;
+    /// The per-frame call, made by the voxel system while HasPendingWork() holds: destruction request,
+    /// one rebuild, bake start and completion.
+    virtual void ServeFrame();
+    /// True while some work needs the per-frame call (a request to serve, a job to collect).
+    virtual bool HasPendingWork() const;
+    /// Clears every request and running flag of the object's work (subclasses add theirs).
+    virtual void ResetWork();
     /// Logs the first failed check as an error and returns false.
     virtual bool AssertVoxelObject();
     /// Waits until every job that copies the grid on a worker (a starting mesh build; subclasses add
@@ -135,6 +150,13 @@ public:
     virtual void CompleteGridCopies();
 
     // ---- non-virtual helpers ----
+    /// Puts the object on the voxel system's list for the next serving (at once when already there).
+    /// Setting a work flag does this; code that changes work state another way calls it.
+    void WakeVoxelWork();
+    /// Back into a pool without being destroyed (pooled debris that has had its time): all work
+    /// cleared, mesh, collider and grid dropped, but the object stays created with its pivot, so the
+    /// next grid only builds a new mesh. No onVoxelDestroy: nothing was destroyed.
+    void ReturnToPool();
     /// The grid for changing its cells (null without one): completes every worker-side copy first
     /// (CompleteGridCopies), so no build or pass that is starting sees a half-made change. Use it for
     /// every write; the pointer stays good for writes until the next build or pass starts.
@@ -165,6 +187,8 @@ public:
 
     /// A deactivated object's mesh routine is ended by the engine: the rebuild is asked for again.
     void OnDisable() override;
+    /// An object put away with work pending is served again once it is back.
+    void OnEnable() override;
     void OnDestroy() override;
     void OnApplicationQuit() override;
 
@@ -174,8 +198,18 @@ private:
     /// The rigid body on this scene object, if any, made kinematic or not.
     void SetBodyKinematic(bool on);
 
+    friend class VoxelSystem;
+
     engine::RoutineHandle meshRoutine;
     bool meshRoutineLive = false;  ///< the mesh routine has started and not yet ended
+    bool workQueued = false;       ///< on the voxel system's list
+    bool workStarted = false;      ///< Start has run: the per-frame call may be made
 };
+
+inline WorkFlag& WorkFlag::operator=(bool on) {
+    *flag = on;
+    if (on) owner->WakeVoxelWork();
+    return *this;
+}
 
 }  // namespace game
