@@ -13,15 +13,10 @@ void DestroyVoxelObj::OnEnable() {
 
 void DestroyVoxelObj::Recycle() {
     // A reused piece must not show its old mesh (or keep its old collider and speed) at the new spot
-    // until its new grid is meshed: empty it the way a recycled voxel object is emptied. It stays
-    // created, with its pivot set, as a pooled object: the next grid only builds a new mesh.
-    if (auto* voxels = gameObject()->GetComponent<VoxelObjBase>()) {
-        const bool created = voxels->isCreated;
-        const bool pivot = voxels->pivotInit;
-        voxels->OnRecycle();
-        voxels->isCreated = created;
-        voxels->pivotInit = pivot;
-    }
+    // until its new grid is meshed: empty it. It stays created, with its pivot set, as a pooled object:
+    // the next grid only builds a new mesh. The piece has only had its time, it was not destroyed: its
+    // destroy callback (an effect, a score) is not played on every trip back to the pool.
+    if (auto* voxels = gameObject()->GetComponent<VoxelObjBase>()) voxels->ReturnToPool();
     if (auto* body = gameObject()->GetComponent<engine::Rigidbody>()) {
         body->SetVelocity(engine::Vector3(0.0f));
         body->SetAngularVelocity(engine::Vector3(0.0f));

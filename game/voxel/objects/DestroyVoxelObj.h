@@ -19,8 +19,9 @@ public:
 
     /// Schedules Recycle after a random time in [1, destroyTime].
     void OnEnable() override;
-    /// Empties the piece's voxel object (mesh, collider, grid, flags; it stays created), stops its
-    /// body and returns it to the object pool (which deactivates it).
+    /// Empties the piece's voxel object (mesh, collider, grid, work; it stays created, and its
+    /// onVoxelDestroy is not called), stops its body and returns it to the object pool (which
+    /// deactivates it).
     void Recycle();
 };
 

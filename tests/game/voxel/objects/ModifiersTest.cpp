@@ -88,6 +88,38 @@ TEST_F(ModifiersTest, ReusedDebrisShowsNoOldMeshAndStartsAtRest) {
     EXPECT_EQ(box->size(), Vector3(1.0f));
 }
 
+TEST_F(ModifiersTest, DebrisGoingBackToThePoolIsNotDestroyed) {
+    // A destroy effect on a debris template plays when the piece is destroyed, not on every trip
+    // back to the pool.
+    engine::Prefabs::Register("Prefab/TestEffectDebris", [](engine::GameObject& root) {
+        auto* v = root.AddComponent<game::VoxelObjBase>();
+        v->QuickSetup(game::VoxelManager::Instance());
+        v->setPivot = false;
+        root.AddComponent<game::DestroyVoxelObj>()->destroyTime = 60.0f;
+    });
+    int destroyed = 0;
+    game::VoxelObjBase* voxels = nullptr;
+    for (int use = 0; use < 3; ++use) {
+        engine::GameObject* piece = game::PoolMgr::Instance().Get("Prefab/TestEffectDebris", {0, 0, 0});
+        ASSERT_NE(piece, nullptr);
+        voxels = piece->GetComponent<game::VoxelObjBase>();
+        voxels->onVoxelDestroy = [&] { ++destroyed; };
+        voxels->AssignVoxelData(CarveScene::Block({2, 2, 2}), false);
+        scene.Frames(3);
+        piece->GetComponent<game::DestroyVoxelObj>()->Recycle();
+        EXPECT_FALSE(piece->activeSelf());
+    }
+    EXPECT_EQ(destroyed, 0);
+    engine::GameObject* piece = game::PoolMgr::Instance().Get("Prefab/TestEffectDebris", {0, 0, 0});
+    ASSERT_EQ(piece, voxels->gameObject());
+    voxels->AssignVoxelData(CarveScene::Block({2, 2, 2}), false);
+    scene.Frames(3);
+    voxels->WritableVoxelData()->voxels.Fill(game::Voxel::emptyVoxel);
+    voxels->meshRegenerationRequested = true;  // emptied: the object destroys itself
+    scene.Frames(6);
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST_F(ModifiersTest, SmallFragmentRefusesSomeRequestsAndIsPushedAwayByAll) {
     DynamicVoxelObj* small =
         scene.MakeObject(CarveScene::Block({3, 3, 1}), DestructionMode::Remove, game::IsolationMode::None,
