@@ -1,0 +1,49 @@
+// spritegen: draws every interface picture and packs them into the "UI/ui" atlas under the assets
+// folder (UI/ui.png and its index UI/ui.json).
+//
+//   spritegen --out build/assets            write the atlas (the build does this)
+//   spritegen --out DIR --loose             also write each picture as its own PNG under DIR/UI/loose
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "content/sprites/Packer.h"
+#include "content/sprites/Recipes.h"
+#include "engine/render/ImageIO.h"
+
+int main(int argc, char** argv) {
+    std::filesystem::path out;
+    bool loose = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            out = argv[++i];
+        else if (std::strcmp(argv[i], "--loose") == 0)
+            loose = true;
+    }
+    if (out.empty()) {
+        std::fprintf(stderr, "usage: spritegen --out ASSETS_DIR [--loose]\n");
+        return 2;
+    }
+    std::vector<spritegen::SpriteImage> sprites = spritegen::UiSprites();
+    const std::filesystem::path dir = out / "UI";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (loose) {
+        std::filesystem::create_directories(dir / "loose", ec);
+        for (const auto& s : sprites)
+            engine::WritePng(dir / "loose" / (s.name + ".png"), s.image);
+    }
+    const spritegen::PackResult packed = spritegen::PackAtlas(std::move(sprites));
+    if (!packed.error.empty()) {
+        std::fprintf(stderr, "spritegen: %s\n", packed.error.c_str());
+        return 1;
+    }
+    if (!engine::WritePng(dir / "ui.png", packed.page.image)) return 1;
+    // The index goes last: the build checks for it, so a half-written atlas is rebuilt next time.
+    std::ofstream json(dir / "ui.json", std::ios::binary | std::ios::trunc);
+    json << spritegen::AtlasJson(packed.page, "ui.png");
+    return json.good() ? 0 : 1;
+}
