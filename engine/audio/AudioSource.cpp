@@ -38,6 +38,13 @@ AudioSystem* System() {
     return runtime ? &runtime->GetOrAddSystem<AudioSystem>() : nullptr;
 }
 
+/// A source's own loudness before distance: its volume taken as 0..1, as the mixer takes it. The
+/// game sets positional volumes far above 1; multiplying those by the fall-off first would drive a
+/// sound at 20 m to many times full scale.
+float Loudness(float volume, float scale = 1.0f) {
+    return Clamp01(Clamp01(volume) * std::max(0.0f, scale));
+}
+
 Ref<AudioListener>& CurrentListener() {
     static Ref<AudioListener> listener;
     return listener;
@@ -67,7 +74,8 @@ void AudioSource::Play() {
     mainVoice = {};
     if (!clip) return;
     const SpatialMix m = CurrentMix();
-    mainVoice = mixer.VoicePlay({.clip = clip, .volume = volume * m.gain, .pan = m.pan, .loop = loop});
+    mainVoice =
+        mixer.VoicePlay({.clip = clip, .volume = Loudness(volume) * m.gain, .pan = m.pan, .loop = loop});
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale) {
@@ -79,7 +87,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float vo
     std::erase_if(shots, [](const Shot& s) { return !Audio::GetMixer().VoiceExists(s.voice); });
     const SpatialMix m = CurrentMix();
     const VoiceHandle v = Audio::GetMixer().VoicePlay(
-        {.clip = std::move(oneShot), .volume = volume * volumeScale * m.gain, .pan = m.pan});
+        {.clip = std::move(oneShot), .volume = Loudness(volume, volumeScale) * m.gain, .pan = m.pan});
     if (v) shots.push_back({v, volumeScale});
 }
 
@@ -122,11 +130,11 @@ void AudioSource::Refresh() {
     std::erase_if(shots, [&](const Shot& s) { return !mixer.VoiceExists(s.voice); });
     if (!mixer.VoiceExists(mainVoice) && shots.empty()) return;
     const SpatialMix m = CurrentMix();
-    mixer.VoiceSetVolume(mainVoice, volume * m.gain);
+    mixer.VoiceSetVolume(mainVoice, Loudness(volume) * m.gain);
     mixer.VoiceSetPan(mainVoice, m.pan);
     mixer.VoiceSetLoop(mainVoice, loop);
     for (const Shot& s : shots) {
-        mixer.VoiceSetVolume(s.voice, volume * s.volumeScale * m.gain);
+        mixer.VoiceSetVolume(s.voice, Loudness(volume, s.volumeScale) * m.gain);
         mixer.VoiceSetPan(s.voice, m.pan);
     }
 }

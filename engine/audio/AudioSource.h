@@ -28,6 +28,7 @@ public:
     /// The clip Play() plays.
     std::shared_ptr<const AudioClip> clip;
     bool loop = false;
+    /// 0..1; larger values play as 1 (distance fall-off applies after this).
     float volume = 1.0f;
     /// Play the clip when the component comes alive.
     bool playOnAwake = false;
@@ -45,7 +46,7 @@ public:
     void UnPause();
     /// Stops everything the source plays.
     void Stop();
-    /// Plays `oneShot` once on a voice of its own, at volume × `volumeScale`; shots overlap each
+    /// Plays `oneShot` once on a voice of its own, at volume × `volumeScale` (at most 1); shots overlap each
     /// other and the main clip, and Play() does not cut them.
     void PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale = 1.0f);
     /// True while the main clip or any one-shot sounds (paused ones do not).

@@ -18,7 +18,7 @@ float TargetRight(float volume, float pan) {
 
 }  // namespace
 
-Mixer::Mixer(int outputRate) : outputRate(outputRate > 0 ? outputRate : 44100) {}
+Mixer::Mixer(int outputRate) : outputRate(outputRate > 0 ? outputRate : 44100), limiter(this->outputRate) {}
 
 Mixer::Voice* Mixer::Resolve(VoiceHandle v) {
     if (v.index == 0 || v.index > voices.size()) return nullptr;
@@ -55,7 +55,7 @@ VoiceHandle Mixer::VoicePlay(const VoiceDef& def) {
     v.clip = def.clip;
     v.position = std::clamp(static_cast<double>(def.startTime) * def.clip->Frequency(), 0.0,
                             static_cast<double>(def.clip->Frames() - 1));
-    v.volume = std::max(0.0f, def.volume);
+    v.volume = std::clamp(def.volume, 0.0f, 1.0f);
     v.pan = std::clamp(def.pan, -1.0f, 1.0f);
     v.loop = def.loop;
     v.paused = def.paused;
@@ -77,7 +77,7 @@ void Mixer::VoiceSetPaused(VoiceHandle v, bool paused) {
 
 void Mixer::VoiceSetVolume(VoiceHandle v, float volume) {
     std::lock_guard lock(mutex);
-    if (Voice* voice = Resolve(v)) voice->volume = std::max(0.0f, volume);
+    if (Voice* voice = Resolve(v)) voice->volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void Mixer::VoiceSetPan(VoiceHandle v, float pan) {
@@ -186,14 +186,17 @@ void Mixer::Mix(float* out, size_t frames) {
     }
     const size_t ramp = std::min(frames, kRampFrames);
     const float dm = ramp ? (masterVolume - masterGain) / static_cast<float>(ramp) : 0.0f;
-    float peak = 0.0f;
     for (size_t i = 0; i < frames; ++i) {
         if (i < ramp) masterGain = i + 1 == ramp ? masterVolume : masterGain + dm;
-        for (int c = 0; c < 2; ++c) {
-            float& s = out[2 * i + c];
-            s = std::clamp(s * masterGain, -1.0f, 1.0f);
-            peak = std::max(peak, std::fabs(s));
-        }
+        out[2 * i] *= masterGain;
+        out[2 * i + 1] *= masterGain;
+    }
+    limiter.Process(out, frames);
+    float peak = 0.0f;
+    for (size_t i = 0; i < 2 * frames; ++i) {
+        // The limiter keeps the sum under full scale; the clamp only guards against rounding.
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+        peak = std::max(peak, std::fabs(out[i]));
     }
     lastPeak = peak;
     framesMixed += frames;

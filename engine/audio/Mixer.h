@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Limiter.h"
 
 namespace engine {
 
@@ -31,7 +32,7 @@ struct VoiceHandle {
 /// How a voice starts.
 struct VoiceDef {
     std::shared_ptr<const AudioClip> clip;
-    float volume = 1.0f;  ///< linear gain, 0..any (the output clips at ±1)
+    float volume = 1.0f;  ///< linear gain 0..1; more is taken as 1 (one voice never overdrives the mix)
     float pan = 0.0f;     ///< -1 left .. 0 centre (both channels at full gain) .. 1 right
     bool loop = false;
     bool paused = false;
@@ -75,7 +76,8 @@ public:
 
     int OutputRate() const { return outputRate; }
     /// Writes `frames` interleaved stereo frames into `out` (2 × frames floats), replacing what
-    /// was there, and advances every playing voice. Output is clipped to -1..1.
+    /// was there, and advances every playing voice. A sum louder than full scale is turned down by
+    /// the master limiter (see Limiter.h), so the output stays inside -1..1 without clipping.
     void Mix(float* out, size_t frames);
     MixerStats Stats() const;
 
@@ -102,6 +104,7 @@ private:
     std::array<Voice, kMaxVoices> voices{};
     float masterVolume = 1.0f;
     float masterGain = 1.0f;  // ramped
+    PeakLimiter limiter;
     uint64_t startCounter = 0;
     std::atomic<uint64_t> framesMixed{0};
     float lastPeak = 0.0f;

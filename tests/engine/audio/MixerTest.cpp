@@ -89,14 +89,24 @@ TEST_F(MixerTest, AClipAtHalfTheRateLastsAsLongInSeconds) {
     EXPECT_FALSE(mixer.VoiceExists(v));
 }
 
-TEST_F(MixerTest, OverlappingVoicesAddUpAndTheSumClipsAtFullScale) {
+TEST_F(MixerTest, OverlappingVoicesAddUpAndALoudSumIsLimitedNotClipped) {
     mixer.VoicePlay({.clip = Constant(0.25f, 4410)});
     mixer.VoicePlay({.clip = Constant(0.25f, 4410)});
     EXPECT_FLOAT_EQ(capture.Pull(10)[0], 0.5f);
     for (int i = 0; i < 4; ++i)
         mixer.VoicePlay({.clip = Constant(0.25f, 4410)});
-    EXPECT_FLOAT_EQ(Peak(capture.Pull(10), 0), 1.0f);
+    const std::vector<float> loud = capture.Pull(10);
+    EXPECT_LE(Peak(loud, 0), PeakLimiter::kCeiling + 1e-6f) << "1.5 in, under full scale out";
+    EXPECT_GT(Peak(loud, 0), 0.9f);
     EXPECT_EQ(mixer.Stats().activeVoices, 6);
+}
+
+TEST_F(MixerTest, AVoiceLouderThanOnePlaysAtOne) {
+    const VoiceHandle v = mixer.VoicePlay({.clip = Constant(0.5f, 4410), .volume = 50.0f});
+    EXPECT_FLOAT_EQ(capture.Pull(10)[0], 0.5f);
+    mixer.VoiceSetVolume(v, 3.0f);
+    capture.Pull(512);
+    EXPECT_FLOAT_EQ(capture.Pull(10)[0], 0.5f);
 }
 
 TEST_F(MixerTest, PauseHoldsThePositionAndStopEndsTheVoice) {

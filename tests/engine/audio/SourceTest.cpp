@@ -131,6 +131,41 @@ TEST_F(SourceTest, PauseStopAndDisable) {
     EXPECT_EQ(Audio::GetMixer().Stats().activeVoices, 0) << "a destroyed source leaves no voice behind";
 }
 
+TEST_F(SourceTest, LoudPositionalSoundsNeverClip) {
+    // The game plays its positional sounds at volume 50: a building breaking 20 m away must sound
+    // like something 20 m away, not drive the mix into full scale.
+    std::vector<float> wave(44100);
+    for (size_t i = 0; i < wave.size(); ++i)
+        wave[i] = 0.9f * std::sin(2.0f * 3.14159265f * 180.0f * static_cast<float>(i) / 44100.0f);
+    auto crash = AudioClip::FromSamples("crash", std::move(wave), 1, 44100);
+    // A hard clip holds most samples of a loud sine at full scale; a limited sine only grazes it
+    // at its crests.
+    const auto fullScaleShare = [](const std::vector<float>& s) {
+        const auto loud = std::count_if(s.begin(), s.end(), [](float v) { return std::fabs(v) >= 0.999f; });
+        return static_cast<double>(loud) / static_cast<double>(std::max<size_t>(1, s.size()));
+    };
+    const auto Loud = [&](Vector3 at) {
+        AudioSource* s = Source(at, 100);
+        s->rolloffMode = AudioRolloffMode::Logarithmic;
+        s->volume = 50;
+        s->PlayOneShot(crash);
+        return s;
+    };
+
+    Loud({0, 0, 20});
+    const float one = HeardPeak(10);
+    EXPECT_NEAR(one, 0.9f / 20.0f, 0.005f) << "volume 50 plays as 1, then falls off with distance";
+    EXPECT_EQ(fullScaleShare(Audio::Capture()->Recording()), 0.0);
+
+    Audio::GetMixer().StopAll();
+    for (int i = 0; i < 20; ++i)
+        Loud({0.1f * static_cast<float>(i), 0, 0.5f});
+    const float many = HeardPeak(20);
+    EXPECT_LE(many, PeakLimiter::kCeiling + 1e-5f) << "twenty at full volume stay under full scale";
+    EXPECT_GT(many, 0.5f);
+    EXPECT_LT(fullScaleShare(Audio::Capture()->Recording()), 0.1);
+}
+
 TEST(AudioDeviceTest, TheDummyDriverKeepsTheMixerRunning) {
     // Real-time paced: wait (boundedly) for the device thread to pull frames; no time is asserted.
     ASSERT_TRUE(Audio::StartOutput(AudioOutput::Dummy));
