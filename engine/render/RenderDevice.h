@@ -43,6 +43,11 @@ public:
 
     /// A sampled texture from RGBA8 pixels (top row first). Null for an empty image.
     virtual TextureHandle TextureCreate(const Image& image) = 0;
+    /// Replaces the texels of `texture` under `image` placed with its top-left pixel at (x, y), counted
+    /// from the texture's top-left (images are top row first); the whole texture when the sizes match
+    /// and (x, y) = (0, 0). Handles and uv coordinates stay valid. False, changing nothing, for a stale
+    /// handle, a render texture's colour, a malformed image or a rectangle that leaves the texture.
+    virtual bool TextureUpdate(TextureHandle texture, int x, int y, const Image& image) = 0;
     virtual void TextureDestroy(TextureHandle texture) = 0;
 
     /// A colour + depth target that a camera renders into (CameraView::targetTexture).

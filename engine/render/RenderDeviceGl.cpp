@@ -224,6 +224,27 @@ TextureHandle GlRenderDevice::TextureCreate(const Image& image) {
     return textures.Create(t);
 }
 
+bool GlRenderDevice::TextureUpdate(TextureHandle h, int x, int y, const Image& image) {
+    const GlTexture* t = textures.Get(h);
+    if (!t || t->ownedByTarget) return false;
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != size_t(image.width) * image.height * 4 || x < 0 || y < 0 ||
+        x + image.width > t->width || y + image.height > t->height) {
+        Debug::LogError("TextureUpdate: the image is malformed or leaves the texture");
+        return false;
+    }
+    // Rows reversed as in TextureCreate; GL counts the rectangle's rows from the bottom of the texture.
+    std::vector<uint8_t> flipped(image.pixels.size());
+    const size_t row = size_t(image.width) * 4;
+    for (int r = 0; r < image.height; ++r)
+        std::memcpy(&flipped[row * r], &image.pixels[row * (image.height - 1 - r)], row);
+    glBindTexture(GL_TEXTURE_2D, t->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, t->height - y - image.height, image.width, image.height, GL_RGBA,
+                    GL_UNSIGNED_BYTE, flipped.data());
+    return true;
+}
+
 void GlRenderDevice::TextureDestroy(TextureHandle h) {
     const GlTexture* t = textures.Get(h);
     if (!t) return;

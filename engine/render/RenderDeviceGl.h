@@ -101,6 +101,7 @@ public:
     bool MeshIsValid(MeshHandle mesh) const override { return meshes.Get(mesh) != nullptr; }
     Bounds MeshGetBounds(MeshHandle mesh) const override;
     TextureHandle TextureCreate(const Image& image) override;
+    bool TextureUpdate(TextureHandle texture, int x, int y, const Image& image) override;
     void TextureDestroy(TextureHandle texture) override;
     RenderTextureHandle RenderTextureCreate(const RenderTextureDef& def) override;
     void RenderTextureDestroy(RenderTextureHandle target) override;

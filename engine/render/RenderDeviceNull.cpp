@@ -17,6 +17,7 @@ struct NullMesh {
 };
 struct NullTexture {
     int width = 0, height = 0;
+    bool ownedByTarget = false;  ///< the colour texture of a render texture
 };
 struct NullTarget {
     RenderTextureDef def;
@@ -57,6 +58,17 @@ public:
         if (image.width <= 0 || image.height <= 0) return {};
         return textures.Create({image.width, image.height});
     }
+    bool TextureUpdate(TextureHandle h, int x, int y, const Image& image) override {
+        const NullTexture* t = textures.Get(h);
+        if (!t || t->ownedByTarget) return false;
+        if (image.width <= 0 || image.height <= 0 ||
+            image.pixels.size() != size_t(image.width) * image.height * 4 || x < 0 || y < 0 ||
+            x + image.width > t->width || y + image.height > t->height) {
+            Debug::LogError("TextureUpdate: the image is malformed or leaves the texture");
+            return false;
+        }
+        return true;
+    }
     void TextureDestroy(TextureHandle h) override { textures.Destroy(h); }
 
     RenderTextureHandle RenderTextureCreate(const RenderTextureDef& def) override {
@@ -64,7 +76,7 @@ public:
             Debug::LogError("RenderTextureCreate: size must be positive for \"" + def.name + "\"");
             return {};
         }
-        return targets.Create({def, textures.Create({def.width, def.height})});
+        return targets.Create({def, textures.Create({def.width, def.height, true})});
     }
     void RenderTextureDestroy(RenderTextureHandle h) override {
         NullTarget t;

@@ -321,6 +321,79 @@ TEST_F(RenderFeatures, OverlayDrawsTexturedAndPlainQuadsInPixels) {
     device->TextureDestroy(t);
 }
 
+Image Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    for (int i = 0; i < w * h; ++i)
+        img.pixels.insert(img.pixels.end(), {r, g, b, 255});
+    return img;
+}
+
+TEST_F(RenderFeatures, TextureUpdateReplacesTheRectangleCountedFromTheTopLeft) {
+    // A red 4 x 2 texture whose top-right 2 x 1 texels turn green: drawn over a 40 x 20 quad, only the
+    // quad's upper-right quarter shows green (a flipped or offset upload shows it elsewhere).
+    const TextureHandle t = device->TextureCreate(Solid(4, 2, 255, 0, 0));
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(device->TextureUpdate(t, 2, 0, Solid(2, 1, 0, 255, 0)));
+    OverlayList overlay;
+    const Vector2 a{20, 20}, b{60, 40};
+    const OverlayVertex v[4] = {{a, {0, 0}, Color::White()},
+                                {{a.x, b.y}, {0, 1}, Color::White()},
+                                {b, {1, 1}, Color::White()},
+                                {{b.x, a.y}, {1, 0}, Color::White()}};
+    for (int i : {0, 1, 2, 0, 2, 3})
+        overlay.vertices.push_back(v[i]);
+    overlay.batches.push_back({t, 0, 6, Rect{0, 0, 0, 0}});
+    device->RenderOverlay(overlay);
+    const Image img = device->ReadScreen();
+    Keep(img, "texture-update.png");
+    auto pixel = [&](int x, int yFromBottom) { return img.At(x, kHeight - 1 - yFromBottom); };
+    const struct {
+        int x, y;
+        bool green;
+    } probes[] = {{55, 35, true}, {25, 35, false}, {55, 25, false}, {25, 25, false}};
+    for (const auto& p : probes) {
+        const Color c = pixel(p.x, p.y);
+        EXPECT_EQ(c.g > 0.9f, p.green) << p.x << "," << p.y;
+        EXPECT_EQ(c.r > 0.9f, !p.green) << p.x << "," << p.y;
+    }
+    device->TextureDestroy(t);
+}
+
+TEST(TextureUpdate, TakesOnlyRectanglesInsideALiveTexture) {
+    std::vector<std::unique_ptr<RenderDevice>> devices;
+    devices.push_back(CreateNullRenderDevice());
+    devices.push_back(MakeDevice(true));
+    ASSERT_NE(devices.back(), nullptr) << "no EGL surfaceless GL context";
+    for (auto& device : devices) {
+        LogCapture capture;
+        const TextureHandle t = device->TextureCreate(Solid(8, 4, 0, 0, 0));
+        const struct {
+            int x, y, w, h;
+            bool ok;
+        } cases[] = {
+            {0, 0, 8, 4, true},  {6, 3, 2, 1, true},   {7, 0, 2, 1, false},
+            {0, 3, 1, 2, false}, {-1, 0, 1, 1, false}, {0, -1, 1, 1, false},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(device->TextureUpdate(t, c.x, c.y, Solid(c.w, c.h, 9, 9, 9)), c.ok)
+                << device->BackendName() << " " << c.x << "," << c.y << " " << c.w << "x" << c.h;
+        Image torn = Solid(2, 2, 1, 1, 1);
+        torn.pixels.pop_back();
+        EXPECT_FALSE(device->TextureUpdate(t, 0, 0, torn)) << device->BackendName();
+        RenderTextureDef def;
+        def.width = def.height = 4;
+        const RenderTextureHandle rt = device->RenderTextureCreate(def);
+        EXPECT_FALSE(device->TextureUpdate(device->RenderTextureGetTexture(rt), 0, 0, Solid(1, 1, 0, 0, 0)))
+            << device->BackendName() << ": a render texture's colour is drawn into, not uploaded";
+        device->RenderTextureDestroy(rt);
+        device->TextureDestroy(t);
+        EXPECT_FALSE(device->TextureUpdate(t, 0, 0, Solid(1, 1, 0, 0, 0))) << device->BackendName();
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, "TextureUpdate")) << device->BackendName();
+    }
+}
+
 TEST_F(RenderFeatures, ScreenshotRoundTripsThroughPng) {
     testing_support::TempDir dir;
     const Image img = Frame("png.png");
