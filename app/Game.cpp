@@ -9,7 +9,6 @@
 #include "app/FrameStats.h"
 #include "content/boot/Content.h"
 #include "content/templates/voxel/VoxelTemplates.h"
-#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/jobs/JobSystem.h"
@@ -17,13 +16,14 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/components/RenderSystem.h"
-#include "engine/render/debug/DebugViews.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/systems/EngineSystems.h"
 #include "game/core/sound/SoundMgr.h"
+#include "game/voxel/objects/VoxelSystem.h"
 
 namespace app {
 namespace {
@@ -40,14 +40,31 @@ bool HasDisplay() {
     return (x && *x) || (wayland && *wayland);
 }
 
-// What one run draws with: a window with its GL device, an offscreen device, or nothing.
+// The one place where a run's backends are chosen, by name. A window gets GL and the sound card.
+// A run without one mixes sound only as frames pass, so that it repeats exactly with no sound
+// card, and draws (offscreen) only when a picture or render figures are asked for.
+engine::ServiceBackends ChooseBackends(const Options& options, const engine::Window* window) {
+    engine::ServiceBackends b;
+    b.physics = "bullet";
+    b.navigation = "recast";
+    b.render = window ? "gl" : (!options.screenshot.empty() || options.stats ? "offscreen" : "null");
+    b.audio = window ? "device" : "capture";
+    const engine::Vector2Int size =
+        window ? window->DrawableSize() : engine::Vector2Int{options.width, options.height};
+    b.screen.width = size.x;
+    b.screen.height = size.y;
+    b.debugViews = window != nullptr;
+    return b;
+}
+
+// What one run draws and sounds with. Made before the Runtime and destroyed after it: components
+// release GPU resources and voices on destruction.
 struct Presentation {
     std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::RenderDevice> device;
-    engine::RenderSystem* renderer = nullptr;
+    std::unique_ptr<engine::EngineServices> services;
+    engine::RenderSystem* renderer = nullptr;  ///< null when the run draws nothing
 };
 
-// Made before the Runtime and destroyed after it: components release GPU resources on destruction.
 Presentation OpenPresentation(const Options& options, bool windowed) {
     Presentation p;
     if (windowed) {
@@ -55,25 +72,22 @@ Presentation OpenPresentation(const Options& options, bool windowed) {
         def.width = options.width;
         def.height = options.height;
         p.window = engine::Window::Create(def);
-        if (p.window) p.device = engine::CreateGlRenderDevice(p.window->DrawableSize());
-        if (!p.device) p.window.reset();
     }
-    // Headless runs draw only when a picture or render figures are asked for.
-    if (!p.device && (!options.screenshot.empty() || options.stats)) {
-        engine::OffscreenDef def;
-        def.width = options.width;
-        def.height = options.height;
-        p.device = engine::CreateOffscreenRenderDevice(def);
-    }
+    p.services = std::make_unique<engine::EngineServices>(ChooseBackends(options, p.window.get()));
+    if (p.window && p.services->Backends().render != "gl") p.window.reset();  // no GL: run headless
     return p;
 }
 
-void AttachRenderer(Presentation& p, engine::Runtime& runtime) {
-    if (!p.device) return;
-    p.renderer = runtime.AddSystem(std::make_unique<engine::RenderSystem>(*p.device));
+// Every system of the run, in the one order documented in engine/systems/EngineSystems.h: the
+// engine's, then the game's. None is left to be created by whichever component asks first.
+void InstallSystems(Presentation& p, engine::Runtime& runtime) {
+    p.services->Install(runtime);
+    runtime.AddSystem(std::make_unique<game::VoxelSystem>());
+    runtime.FixSystemOrder();
+    if (p.services->Backends().render == "null") return;
+    p.renderer = p.services->Renderer();
     // The app draws each frame itself so that drawing can be timed apart from simulation.
     p.renderer->SetRenderEveryFrame(false);
-    if (p.window) runtime.AddSystem(std::make_unique<engine::DebugViewSystem>());
 }
 
 class FrameRunner {
@@ -123,7 +137,7 @@ int RunFrames(const Options& options, engine::Runtime& runtime, Presentation& pr
     if (present.window) {
         engine::RunFrameLoop(*present.window, engine::Input::State(), [&](float dt) {
             if (present.window->ConsumeResized())
-                present.device->SetScreenSize(present.window->DrawableSize());
+                present.services->Device().SetScreenSize(present.window->DrawableSize());
             return runner.Frame(dt);
         });
     } else {
@@ -169,8 +183,6 @@ int RunGame(const Options& options) {
     std::unique_ptr<engine::JobSystem> jobs =
         windowed ? engine::CreateThreadPoolJobSystem() : engine::CreateInlineJobSystem();
     engine::ScopedJobSystem useJobs(*jobs);
-    // Runs without a window mix sound only as frames pass: they repeat exactly, with no sound card.
-    engine::Audio::StartOutput(windowed ? engine::AudioOutput::Device : engine::AudioOutput::Capture);
 
     content::LaunchOptions launch;
     launch.bot = options.bot;
@@ -187,7 +199,7 @@ int RunGame(const Options& options) {
     {
         Presentation present = OpenPresentation(options, windowed);
         engine::Runtime runtime;
-        AttachRenderer(present, runtime);
+        InstallSystems(present, runtime);
         game::SoundMgr::Instance();  // the music partner, so that the Music switch works before the first
                                      // sound
         engine::SceneManager::LoadScene(scene);
@@ -197,12 +209,12 @@ int RunGame(const Options& options) {
                 engine::Debug::LogError("No renderer for the screenshot: GL could not start");
                 return 3;
             }
-            if (!engine::SaveScreenshot(*present.renderer, *present.device, options.screenshot)) return 3;
+            if (!engine::SaveScreenshot(*present.renderer, present.services->Device(), options.screenshot))
+                return 3;
             engine::Debug::Log("Wrote " + options.screenshot);
         }
         runtime.Quit();
     }
-    engine::Audio::StopOutput();
     store->Save();
     engine::Debug::Log("Ran " + std::to_string(frames) + " frames");
     return 0;

@@ -16,6 +16,7 @@ namespace {
 /// lets a capture output mix as much as the frame lasted.
 class AudioSystem final : public ISystem {
 public:
+    std::string_view Name() const override { return "audio"; }
     void Add(AudioSource* s) {
         if (std::find(sources.begin(), sources.end(), Ref<AudioSource>(s)) == sources.end())
             sources.push_back(s);
@@ -51,6 +52,11 @@ Ref<AudioListener>& CurrentListener() {
 }
 
 }  // namespace
+
+ISystem& AddAudioSystem(Runtime& runtime) {
+    if (AudioSystem* existing = runtime.GetSystem<AudioSystem>()) return *existing;
+    return *runtime.AddSystem(std::make_unique<AudioSystem>());
+}
 
 // ---- AudioSource ----
 

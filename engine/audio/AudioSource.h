@@ -23,6 +23,14 @@
 
 namespace engine {
 
+class ISystem;
+class Runtime;
+
+/// Adds the system that keeps sources in step with their objects and lets a capture output mix
+/// (the app installs it at start; otherwise the first source adds it). Returns the one the
+/// runtime already has, if any.
+ISystem& AddAudioSystem(Runtime& runtime);
+
 class AudioSource final : public Component {
 public:
     /// The clip Play() plays.

@@ -98,8 +98,9 @@ public:
 };
 
 /// Runs the navigation world in the frame loop: pushes obstacle moves, steps the world, writes
-/// agents' poses. Created on first use with the Recast backend; the app may add one with another
-/// world first. The mesh belongs to the active scene and is dropped when that scene unloads.
+/// agents' poses. The app installs it at start (engine/systems); elsewhere the first navigation
+/// component creates one with the Recast backend. The mesh belongs to the active scene and is dropped when
+/// that scene unloads.
 class NavMeshSystem final : public ISystem {
 public:
     NavMeshSystem();
@@ -112,6 +113,7 @@ public:
     static NavMeshSystem* Find();
     nav::NavWorld& World() { return *world; }
 
+    std::string_view Name() const override { return "navigation"; }
     void Update() override;
     /// Pushes moved or resized obstacles to the world (Update does this first).
     void SyncObstacles();

@@ -71,9 +71,9 @@ public:
     static bool queriesHitTriggers;
 };
 
-/// Steps the physics world at each fixed step and dispatches its events to components. Created on
-/// first use by a physics component with the Bullet backend; the app may add one with another
-/// world first.
+/// Steps the physics world at each fixed step and dispatches its events to components. The app
+/// installs it at start (engine/systems); elsewhere the first physics component creates one with
+/// the Bullet backend.
 class PhysicsSystem final : public ISystem {
 public:
     PhysicsSystem();
@@ -86,6 +86,7 @@ public:
     static PhysicsSystem* Find();
     physics::PhysicsWorld& World() { return *world; }
 
+    std::string_view Name() const override { return "physics"; }
     void FixedStep(float dt) override;
     void Update() override;
 

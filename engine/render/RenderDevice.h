@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/render/RenderTypes.h"
 
@@ -93,6 +94,11 @@ std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(const OffscreenDef& de
 /// A GL device on the context that is current on this thread (e.g. an SDL window's), drawing the
 /// screen into frame buffer 0. Null when no usable context is current.
 std::unique_ptr<RenderDevice> CreateGlRenderDevice(Vector2Int screenSize, int shadowMapSize = 2048);
+
+/// The device named `backend`: "gl" (on the context current on this thread, e.g. a window's, sized
+/// def.width x def.height), "offscreen" (EGL surfaceless) or "null". Null (and an error line) when
+/// a GL device cannot start or the name is unknown.
+std::unique_ptr<RenderDevice> CreateRenderDevice(std::string_view backend, const OffscreenDef& def);
 
 /// The scene-wide device that scene components use. The app sets it at start-up; tests may replace it.
 /// Null until set. The device is not owned.

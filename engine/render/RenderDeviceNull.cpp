@@ -147,4 +147,12 @@ std::unique_ptr<RenderDevice> CreateNullRenderDevice(Vector2Int screenSize) {
     return std::make_unique<NullRenderDevice>(glm::max(screenSize, Vector2Int(1, 1)));
 }
 
+std::unique_ptr<RenderDevice> CreateRenderDevice(std::string_view backend, const OffscreenDef& def) {
+    if (backend == "null") return CreateNullRenderDevice({def.width, def.height});
+    if (backend == "gl") return CreateGlRenderDevice({def.width, def.height}, def.shadowMapSize);
+    if (backend == "offscreen") return CreateOffscreenRenderDevice(def);
+    Debug::LogError("Unknown render backend '" + std::string(backend) + "' (gl, offscreen or null)");
+    return nullptr;
+}
+
 }  // namespace engine

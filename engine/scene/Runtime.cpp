@@ -156,8 +156,7 @@ void Runtime::RunFixedSteps() {
         clock.inFixedStep = true;
         impl->RunStarts();
         impl->RunPhase(0);
-        for (auto& s : systems)
-            s->FixedStep(clock.fixedDeltaTime);
+        ForEachSystem([&](ISystem& s) { s.FixedStep(clock.fixedDeltaTime); });
         impl->ResumeRoutines(true);
         clock.inFixedStep = false;
     }
@@ -176,18 +175,14 @@ void Runtime::Step(float realSeconds) {
     RunFixedSteps();
     impl->RunStarts();
     impl->RunPhase(1);
-    for (auto& s : systems)
-        s->Update();
+    ForEachSystem([&](ISystem& s) { s.Update(); });
     impl->ResumeRoutines(false);
     impl->RunTimedCalls();
     impl->RunPhase(2);
-    for (auto& s : systems)
-        s->LateUpdate();
+    ForEachSystem([&](ISystem& s) { s.LateUpdate(); });
     EndOfFrame();
-    for (auto& s : systems)
-        s->EndFrame();
-    for (auto& s : systems)
-        s->Render();
+    ForEachSystem([&](ISystem& s) { s.EndFrame(); });
+    ForEachSystem([&](ISystem& s) { s.Render(); });
 }
 
 void Runtime::StepFrames(int count) {
@@ -198,6 +193,19 @@ void Runtime::StepFrames(int count) {
 void Runtime::StepSeconds(float seconds) {
     const int frames = static_cast<int>(std::ceil(seconds / def.fixedFrameTime - 1e-6));
     StepFrames(frames);
+}
+
+std::vector<std::string_view> Runtime::SystemNames() const {
+    std::vector<std::string_view> names;
+    for (const auto& s : systems)
+        names.push_back(s->Name());
+    return names;
+}
+
+void Runtime::WarnLateSystem(const ISystem& system) {
+    Debug::LogWarning(
+        "The " + std::string(system.Name()) +
+        " system was created on first use after the run's systems were installed; it runs last");
 }
 
 void Runtime::Quit() {

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -24,6 +25,8 @@ class Scene;
 class ISystem {
 public:
     virtual ~ISystem() = default;
+    /// A short name for logs and for checking the order of a run's systems.
+    virtual std::string_view Name() const { return "system"; }
     /// One physics step of `dt` seconds of game time.
     virtual void FixedStep(float /*dt*/) {}
     /// Once per frame after the components' Update.
@@ -78,12 +81,20 @@ public:
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
     }
-    /// The system of type T, created (default-constructed) on first use.
+    /// The system of type T, created (default-constructed) on first use. Runs that install their
+    /// systems at start (the app) never get here; tests may rely on it.
     template <class T>
     T& GetOrAddSystem() {
         if (T* s = GetSystem<T>()) return *s;
-        return *AddSystem(std::make_unique<T>());
+        T* added = AddSystem(std::make_unique<T>());
+        if (systemOrderFixed) WarnLateSystem(*added);
+        return *added;
     }
+    /// The names of the systems in the order they run.
+    std::vector<std::string_view> SystemNames() const;
+    /// Says that every system of the run is installed: one created on first use after this gets a
+    /// warning line, since its place in the frame would depend on which component asked first.
+    void FixSystemOrder() { systemOrderFixed = true; }
 
     Scene& ActiveScene() { return *activeScene; }
     Scene& PersistentScene() { return *persistentScene; }
@@ -100,6 +111,13 @@ private:
     void RunFixedSteps();
     void EndOfFrame();
     void SwitchSceneIfDue();
+    static void WarnLateSystem(const ISystem& system);
+    /// By index: a system's call may create another system (first use), which joins this pass.
+    template <class Fn>
+    void ForEachSystem(Fn&& fn) {
+        for (size_t i = 0; i < systems.size(); ++i)
+            fn(*systems[i]);
+    }
 
     RuntimeDef def;
     std::unique_ptr<Scene> activeScene;
@@ -107,6 +125,7 @@ private:
     std::vector<std::unique_ptr<ISystem>> systems;
     std::unique_ptr<Impl> impl;
     bool quitRequested = false;
+    bool systemOrderFixed = false;
 };
 
 }  // namespace engine

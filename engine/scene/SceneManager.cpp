@@ -94,8 +94,7 @@ void Runtime::SwitchSceneIfDue() {
             }
     }
 
-    for (auto& s : systems)
-        s->SceneUnloading(*activeScene);
+    ForEachSystem([&](ISystem& s) { s.SceneUnloading(*activeScene); });
     DestroyAllObjects(*activeScene);
     im.CompactPhaseLists();
     im.DestroyRoutineFrames();

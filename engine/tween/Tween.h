@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class ISystem;
+class Runtime;
 class TweenService;
 
 namespace tween_detail {
@@ -124,6 +126,10 @@ Vector3 TweenLerp(const Vector3& a, const Vector3& b, float t);
 Vector4 TweenLerp(const Vector4& a, const Vector4& b, float t);
 Color TweenLerp(const Color& a, const Color& b, float t);
 Quaternion TweenLerp(const Quaternion& a, const Quaternion& b, float t);  ///< shortest-path slerp
+
+/// Adds the system that steps the run's tweens (the app installs it at start; otherwise the first
+/// tween adds it). Returns the one the runtime already has, if any.
+ISystem& AddTweenSystem(Runtime& runtime);
 
 /// Owner and driver of every tween of a run. The Runtime steps it once per frame; tests may make
 /// their own and call Update themselves.

@@ -33,6 +33,7 @@ public:
     explicit RenderSystem(RenderDevice& device);
     ~RenderSystem() override;
 
+    std::string_view Name() const override { return "render"; }
     void Render() override;
     /// Draws the frame now (every camera), whatever SetRenderEveryFrame says.
     void RenderNow();

@@ -26,6 +26,7 @@ public:
     using NavMeshSource = std::function<void(std::vector<Vector3>& vertices, std::vector<uint32_t>& indices)>;
     void SetNavMeshSource(NavMeshSource source) { navSource = std::move(source); }
 
+    std::string_view Name() const override { return "debug views"; }
     void LateUpdate() override;
 
 private:
