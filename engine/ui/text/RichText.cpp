@@ -51,8 +51,11 @@ char32_t DecodeUtf8(std::string_view s, size_t& i) {
     return cp;
 }
 
+/// Control characters and invisible joiners: no glyph, no width, not counted (the zero-width space
+/// stays: it marks where a line may break).
 bool Dropped(char32_t c) {
-    return (c < 0x20 && c != '\n' && c != '\t') || (c >= 0x7F && c < 0xA0) || c == 0xFEFF;
+    return (c < 0x20 && c != '\n' && c != '\t') || (c >= 0x7F && c < 0xA0) || c == 0xFEFF || c == 0x200C ||
+           c == 0x200D || c == 0x2060;
 }
 
 std::string Lower(std::string_view s) {

@@ -15,8 +15,9 @@ struct RichChar {
     Color color;
 };
 
-/// Decodes `utf8` (malformed bytes become U+FFFD; carriage returns and other control characters but
-/// '\n' and '\t' are dropped) and, when `rich`, reads the colour tags. `base` colours untagged text.
+/// Decodes `utf8` (malformed bytes become U+FFFD; carriage returns, other control characters but
+/// '\n' and '\t', byte order marks and zero-width joiners are dropped) and, when `rich`, reads the colour
+/// tags. `base` colours untagged text.
 std::vector<RichChar> ParseRichText(std::string_view utf8, bool rich, const Color& base);
 
 /// The colour a tag value names: "#RRGGBB", "#RRGGBBAA" or a colour name (any case); nothing otherwise.

@@ -43,7 +43,7 @@ bool IsOpening(char32_t c) {
     return kOpening.find(c) != std::u32string_view::npos;
 }
 bool IsSpace(char32_t c) {
-    return c == ' ' || c == '\t' || c == 0x3000;
+    return c == ' ' || c == '\t' || c == 0x3000 || c == 0x200B;
 }
 bool IsAlnum(char32_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -157,6 +157,10 @@ struct TextEngine::Impl {
         if (it != chars.end()) return it->second;
         CharInfo info;
         const char32_t drawn = c == '\t' ? U' ' : c;
+        if (c == 0x200B) {  // the zero-width space: a break opportunity, nothing to draw
+            info.glyph = -1;
+            return chars.emplace(c, info).first->second;
+        }
         if (font) {
             info.glyph = font->GlyphIndex(drawn);
             info.missing = info.glyph == 0;

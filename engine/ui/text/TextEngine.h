@@ -16,7 +16,8 @@
 // - Line height is the font's ascent - descent + line gap at the size, times lineSpacing; n lines are
 //   ascent - descent + (n - 1) line heights tall. Empty text has no lines and no height.
 // - Glyph origins and baselines are snapped to whole pixels of the box, so a box placed on whole
-//   pixels draws crisp text.
+//   pixels draws crisp text. Glyphs are baked at the size rounded to whole pixels: lay text out at its
+//   size on the screen (font size times the canvas scale), not scaled afterwards.
 // - Rich text: <color=#RRGGBB>, <color=#RRGGBBAA>, <color=name> (red, green, blue, white, black,
 //   yellow, cyan, magenta, orange, grey, purple, ...) and </color>, nestable; the tag's colour
 //   replaces the style colour, its alpha multiplies the style's. A tag that is not one of these (or a
@@ -31,7 +32,7 @@
 //   It grows by pages; when the page limit is reached the page used longest ago is cleared for new
 //   glyphs and AtlasGeneration() changes: quads laid out before that must be laid out again. A page
 //   that was used since the last Flush is never cleared (the atlas grows past its limit instead).
-// All calls on the thread that owns the render device.
+// All calls on the thread that owns the render device; the device must outlive the engine.
 
 #include <cstdint>
 #include <memory>

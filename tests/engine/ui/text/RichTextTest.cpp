@@ -41,6 +41,9 @@ TEST(RichText, TagsAreTakenOutAndOthersStayAsTyped) {
         {"<color=red>a</color>", false, U"<color=red>a</color>"},  // rich text off
         {"a\r\nb\tc\x01", true, U"a\nb\tc"},                       // CR and control characters dropped
         {"\xEF\xBB\xBFhi", true, U"hi"},                           // byte order mark
+        {"a\xE2\x80\x8D"
+         "b",
+         true, U"ab"},  // zero-width joiner
     };
     for (const auto& c : cases)
         EXPECT_EQ(Text(ParseRichText(c.in, c.rich, Color::White())), c.shown) << c.in;

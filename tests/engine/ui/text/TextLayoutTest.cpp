@@ -77,6 +77,9 @@ TEST_F(TextLayout, ChineseParagraphWrapsBetweenCharactersAndKeepsPunctuationOffL
     EXPECT_NEAR(r.preferredHeight, text.PreferredHeight("一", style, 0) + 2 * LineStep(), 0.01f);
     EXPECT_LT(text.PreferredHeight(paragraph, style, 30 * kPx), r.preferredHeight);
     EXPECT_NEAR(r.preferredWidth, 25 * kPx, 0.5f) << "full-width characters are one em each";
+    // Opening punctuation does not end a line: '（' goes down with the character it opens.
+    const TextLayoutResult quoted = text.Layout("文（注意）", style, 2.5f * kPx, 500);
+    EXPECT_EQ(QuadsPerLine(quoted, 500, LineStep(), kPx), (std::vector<int>{1, 2, 2}));
 }
 
 TEST_F(TextLayout, LineCountsOfEnglishChineseAndMixedText) {
@@ -118,6 +121,11 @@ TEST_F(TextLayout, EnglishWrapsAtWordsAndTrailingSpacesTakeNoWidth) {
     EXPECT_EQ(longWord.quads.size(), 34u);
     for (const GlyphQuad& q : longWord.quads)
         EXPECT_LE(q.rect.x + q.rect.width, 5 * kPx + 1);
+    // A zero-width space is a place to break that takes no room and draws nothing.
+    const TextLayoutResult zw =
+        text.Layout("abcdefgh\xE2\x80\x8Bijkl", style, text.PreferredWidth("abcdefghij", style), 500);
+    EXPECT_EQ(QuadsPerLine(zw, 500, LineStep(), kPx), (std::vector<int>{8, 4}));
+    EXPECT_FLOAT_EQ(text.PreferredWidth("ab\xE2\x80\x8B", style), text.PreferredWidth("ab", style));
     // Right-aligned lines end at the box edge whatever spaces follow them.
     TextStyle right = style;
     right.align = TextAlign::UpperRight;
