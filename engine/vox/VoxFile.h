@@ -48,6 +48,10 @@ struct VoxCell {
 struct VoxShape {
     Vector3Int size{0, 0, 0};  ///< x, y, z sizes in file order
     std::vector<VoxCell> cells;
+    /// Why the file's model could not be used (a bad side, a cell of colour index 0, a reference to a
+    /// model the file lacks); empty for a good one. A bad model is read as an empty 1x1x1 model, so
+    /// that the rest of the file loads and model indices keep their meaning.
+    std::string fault{};
 };
 
 /// One entry of the model list. Entries that reference the same shape share its cells.
@@ -57,6 +61,8 @@ struct VoxModel {
     std::shared_ptr<const VoxPalette> palette;
     Vector3Int position{0, 0, 0};  ///< scene position (sum of translations); the game ignores it
 
+    /// False for a model the reader could not use (see VoxShape::fault): it stands in empty.
+    bool Usable() const { return shape->fault.empty(); }
     /// The model's size from its SIZE chunk.
     Vector3Int Size() const { return shape->size; }
     size_t CellCount() const { return shape->cells.size(); }

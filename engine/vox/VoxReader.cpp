@@ -63,6 +63,9 @@ bool IdIs(std::span<const uint8_t> id, const char* name) {
 
 enum class NodeKind { Transform, Group, Shape };
 
+/// A transform's child once a reference to a missing node has been dropped.
+constexpr int32_t kNoChild = -1;
+
 struct Node {
     NodeKind kind = NodeKind::Transform;
     int32_t id = 0;
@@ -88,6 +91,22 @@ private:
         if (error.empty()) error = fmt::format("Vox file {}: {}", fileName, what);
         return false;
     }
+    /// A fault that spoils one model or one scene node only: noted, and the read goes on. A file
+    /// full of them gets a bounded number of lines and a count of the rest.
+    void Warn(std::string what) {
+        ++faults;
+        if (warnings.size() < kMaxWarningLines) {
+            warnings.push_back(fmt::format("Vox file {}: {}", fileName, what));
+        }
+    }
+    /// An empty 1x1x1 stand-in for a model that cannot be used, carrying the reason.
+    static std::shared_ptr<const VoxShape> StandIn(std::string fault) {
+        auto shape = std::make_shared<VoxShape>();
+        shape->size = {1, 1, 1};
+        shape->fault = std::move(fault);
+        return shape;
+    }
+    static constexpr size_t kMaxWarningLines = 32;
     bool ReadHeader(Cursor& c);
     bool ReadMain(Cursor& c);
     bool ReadChunk(std::span<const uint8_t> id, Cursor content, size_t at);
@@ -111,8 +130,11 @@ private:
 
     std::string fileName;
     std::string error;
+    std::vector<std::string> warnings;
+    size_t faults = 0;  ///< warnings including those beyond kMaxWarningLines
     VoxFile file;
     std::optional<Vector3Int> pendingSize;
+    std::string pendingSizeFault;  ///< the pending SIZE is outside the format's range
     size_t pendingSizeAt = 0;
     VoxPalette palette = DefaultVoxPalette();
     std::vector<Node> nodes;                       ///< file order
@@ -175,10 +197,11 @@ bool Decoder::ReadSize(Cursor& c, size_t at) {
         return Fail(fmt::format("chunk SIZE at offset {} follows a SIZE chunk without XYZI", at));
     int32_t x = 0, y = 0, z = 0;
     if (!c.ReadI32(x) || !c.ReadI32(y) || !c.ReadI32(z)) return Truncated("SIZE", at);
+    pendingSizeFault.clear();
     for (int32_t s : {x, y, z}) {
         if (s < 1 || s > kVoxMaxModelSide)
-            return Fail(fmt::format("model {} has size {}x{}x{}; each side must be 1..{}", file.shapes.size(),
-                                    x, y, z, kVoxMaxModelSide));
+            pendingSizeFault = fmt::format("model {} has size {}x{}x{}; each side must be 1..{}",
+                                           file.shapes.size(), x, y, z, kVoxMaxModelSide);
     }
     pendingSize = Vector3Int{x, y, z};
     pendingSizeAt = at;
@@ -193,19 +216,27 @@ bool Decoder::ReadXyzi(Cursor& c, size_t at) {
     if (count < 0 || size_t(count) > c.Remaining() / 4)
         return Fail(fmt::format("model {} claims {} cells but its XYZI chunk holds only {}", model, count,
                                 c.Remaining() / 4));
-    auto shape = std::make_shared<VoxShape>();
-    shape->size = *pendingSize;
-    shape->cells.resize(size_t(count));
     std::span<const uint8_t> raw;
     c.ReadBytes(size_t(count) * 4, raw);
-    for (size_t i = 0; i < size_t(count); ++i) {
-        VoxCell& cell = shape->cells[i];
-        cell = VoxCell{raw[i * 4], raw[i * 4 + 1], raw[i * 4 + 2], raw[i * 4 + 3]};
-        if (cell.colorIndex == 0)
-            return Fail(fmt::format("model {} cell {} has colour index 0 (must be 1..255)", model, i));
-    }
-    file.shapes.push_back(std::move(shape));
+    const Vector3Int size = *pendingSize;
     pendingSize.reset();
+    std::string fault = std::move(pendingSizeFault);
+    pendingSizeFault.clear();
+    for (size_t i = 0; i < size_t(count) && fault.empty(); ++i) {
+        if (raw[i * 4 + 3] == 0)
+            fault = fmt::format("model {} cell {} has colour index 0 (must be 1..255)", model, i);
+    }
+    if (!fault.empty()) {
+        Warn(fault + "; the model is left out (read as an empty model)");
+        file.shapes.push_back(StandIn(std::move(fault)));
+        return true;
+    }
+    auto shape = std::make_shared<VoxShape>();
+    shape->size = size;
+    shape->cells.resize(size_t(count));
+    for (size_t i = 0; i < size_t(count); ++i)
+        shape->cells[i] = VoxCell{raw[i * 4], raw[i * 4 + 1], raw[i * 4 + 2], raw[i * 4 + 3]};
+    file.shapes.push_back(std::move(shape));
     return true;
 }
 
@@ -335,23 +366,31 @@ bool Decoder::AddNode(Node node, size_t at) {
 
 namespace {
 
-/// Every referenced node exists, shapes reference existing models, and no path leads back to itself.
+/// Drops references to nodes the file lacks (each named in a warning), names references to models
+/// it lacks (they stand in empty), and refuses a graph where a path leads back to itself.
 bool Decoder::CheckGraph() {
     auto edges = [&](const Node& n) -> std::span<const int32_t> {
-        if (n.kind == NodeKind::Transform) return {&n.child, 1};
+        if (n.kind == NodeKind::Transform)
+            return n.child == kNoChild ? std::span<const int32_t>{} : std::span<const int32_t>{&n.child, 1};
         if (n.kind == NodeKind::Group) return n.children;
         return {};
     };
-    for (const Node& n : nodes) {
-        for (int32_t child : edges(n))
-            if (!nodeOfId.count(child))
-                return Fail(fmt::format("{} node {} refers to node {}, which does not exist",
-                                        KindName(n.kind), n.id, child));
+    for (Node& n : nodes) {
+        auto dangling = [&](int32_t child) {
+            if (nodeOfId.count(child)) return false;
+            Warn(fmt::format("{} node {} refers to node {}, which does not exist; that branch is left out",
+                             KindName(n.kind), n.id, child));
+            return true;
+        };
+        if (n.kind == NodeKind::Transform && dangling(n.child)) n.child = kNoChild;
+        if (n.kind == NodeKind::Group) std::erase_if(n.children, dangling);
         if (n.kind == NodeKind::Shape)
             for (int32_t model : n.children)
                 if (model < 0 || size_t(model) >= file.shapes.size())
-                    return Fail(fmt::format("shape node {} refers to model {}, but the file has {} models",
-                                            n.id, model, file.shapes.size()));
+                    Warn(fmt::format(
+                        "shape node {} refers to model {}, but the file has {} models; that entry "
+                        "is read as an empty model",
+                        n.id, model, file.shapes.size()));
     }
     // Iterative depth-first search: 0 = unseen, 1 = on the current path, 2 = done.
     std::vector<uint8_t> state(nodes.size(), 0);
@@ -391,7 +430,7 @@ std::vector<Vector3Int> Decoder::ScenePositions() const {
             size_t child = nodeOfId.at(childId);
             if (up[child] == SIZE_MAX) up[child] = i;
         };
-        if (n.kind == NodeKind::Transform) link(n.child);
+        if (n.kind == NodeKind::Transform && n.child != kNoChild) link(n.child);
         if (n.kind == NodeKind::Group)
             for (int32_t c : n.children)
                 link(c);
@@ -439,8 +478,14 @@ std::vector<Vector3Int> Decoder::ScenePositions() const {
 bool Decoder::BuildModels() {
     auto palettePtr = std::make_shared<const VoxPalette>(palette);
     file.palette = palettePtr;
+    const auto missing = StandIn("the scene places a model the file does not have");
+    auto known = [&](int32_t shapeId) { return shapeId >= 0 && size_t(shapeId) < file.shapes.size(); };
     auto add = [&](int32_t shapeId, Vector3Int position) {
-        file.models.push_back(VoxModel{shapeId, file.shapes[size_t(shapeId)], palettePtr, position});
+        if (known(shapeId)) {
+            file.models.push_back(VoxModel{shapeId, file.shapes[size_t(shapeId)], palettePtr, position});
+        } else {
+            file.models.push_back(VoxModel{-1, missing, palettePtr, position});
+        }
     };
     file.hasSceneGraph = !nodes.empty();
     if (!file.hasSceneGraph) {
@@ -450,13 +495,35 @@ bool Decoder::BuildModels() {
         return true;
     }
     if (!CheckGraph()) return false;
+    // Many transforms may place one shape node, each placing all of its models: the list can grow
+    // with the square of the file's size. Count it before building it.
+    auto placedShape = [&](const Node& t) -> const Node* {
+        if (t.kind != NodeKind::Transform || t.child == kNoChild) return nullptr;
+        const Node& child = nodes[nodeOfId.at(t.child)];
+        return child.kind == NodeKind::Shape ? &child : nullptr;
+    };
+    uint64_t listed = 0, cells = 0;
+    for (const Node& t : nodes) {
+        const Node* shape = placedShape(t);
+        if (!shape) continue;
+        listed += shape->children.size();
+        for (int32_t model : shape->children)
+            cells += known(model) ? file.shapes[size_t(model)]->cells.size() : 0;
+        if (listed > kVoxMaxListedModels)
+            return Fail(fmt::format("the scene places more than {} models, the most a file may list",
+                                    kVoxMaxListedModels));
+        if (cells > kVoxMaxListedCells)
+            return Fail(
+                fmt::format("the models the scene places hold more than {} cells in all, the most "
+                            "a file may list",
+                            kVoxMaxListedCells));
+    }
+    file.models.reserve(size_t(listed));
     std::vector<Vector3Int> positions = ScenePositions();
     for (size_t i = 0; i < nodes.size(); ++i) {
-        const Node& t = nodes[i];
-        if (t.kind != NodeKind::Transform) continue;
-        const Node& child = nodes[nodeOfId.at(t.child)];
-        if (child.kind != NodeKind::Shape) continue;
-        for (int32_t model : child.children)
+        const Node* shape = placedShape(nodes[i]);
+        if (!shape) continue;
+        for (int32_t model : shape->children)
             add(model, positions[i]);
     }
     return true;
@@ -467,6 +534,11 @@ VoxReadResult Decoder::Run(std::span<const uint8_t> bytes) {
     VoxReadResult result;
     if (ReadHeader(c) && ReadMain(c) && BuildModels()) {
         result.file = std::move(file);
+        result.warnings = std::move(warnings);
+        if (faults > result.warnings.size())
+            result.warnings.push_back(
+                fmt::format("Vox file {}: {} more bad models or scene nodes are left out", fileName,
+                            faults - result.warnings.size()));
     } else {
         result.error = error;
     }
@@ -482,6 +554,8 @@ VoxReadResult DecodeVox(std::span<const uint8_t> bytes, std::string_view fileNam
 VoxReadResult ReadVox(std::span<const uint8_t> bytes, std::string_view fileName) {
     VoxReadResult r = DecodeVox(bytes, fileName);
     if (!r.file) Debug::LogError(r.error);
+    for (const std::string& line : r.warnings)
+        Debug::LogWarning(line);
     return r;
 }
 

@@ -16,8 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     engine::VoxReadResult r = engine::DecodeVox({data, size}, "fuzz.vox");
     if (!r.file) return 0;
+    // The model list may never outgrow the reader's bounds, however the scene graph places models
+    // (the run's memory and time limits in scripts/fuzz-vox catch a reader that builds it first).
+    if (r.file->models.size() > engine::kVoxMaxListedModels) __builtin_trap();
+    uint64_t listedCells = 0;
+    for (const engine::VoxModel& m : r.file->models)
+        listedCells += m.CellCount();
+    if (listedCells > engine::kVoxMaxListedCells) __builtin_trap();
     unsigned sum = 0;
     for (const engine::VoxModel& m : r.file->models) {
+        if (!m.Usable() && m.CellCount() != 0) __builtin_trap();  // a bad model stands in empty
         engine::Vector3Int s = m.Size();
         if (s.x < 1 || s.y < 1 || s.z < 1 || s.x > 256 || s.y > 256 || s.z > 256) __builtin_trap();
         for (size_t i = 0; i < m.CellCount(); ++i)

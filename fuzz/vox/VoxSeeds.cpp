@@ -87,6 +87,13 @@ void AddBroken(std::vector<VoxSeed>& seeds) {
     VoxChunkWriter::Xyzi(big, {});
     seeds.push_back({"too-big", VoxChunkWriter::File(big)});
 
+    // One shape node placed by many transforms: a model list that grows with the square of the file.
+    std::vector<uint8_t> amplifying = body;
+    VoxChunkWriter::Shape(amplifying, 0, std::vector<int32_t>(300, 0));
+    for (int32_t t = 1; t <= 300; ++t)
+        VoxChunkWriter::Transform(amplifying, t, 0);
+    seeds.push_back({"amplifying", VoxChunkWriter::File(amplifying)});
+
     VoxWriter w;
     w.AddModel({3, 3, 3}, Cube(3, 1));
     std::vector<uint8_t> cut = w.Write();

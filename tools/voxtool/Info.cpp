@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/vox/VoxReader.h"
 #include "game/voxel/data/VoxelData.h"
+#include "tools/voxtool/JsonOut.h"
 #include "tools/voxtool/Subcommand.h"
 
 #include <fmt/format.h>
@@ -25,6 +26,12 @@ nlohmann::json ModelInfo(size_t index, const engine::VoxModel& m) {
     j["size"] = {s.x, s.y, s.z};
     j["position"] = {m.position.x, m.position.y, m.position.z};
     j["cells"] = m.CellCount();
+    if (!m.Usable()) {  // the reader has logged why; the model stands in empty
+        j["solid"] = nullptr;
+        j["paletteSize"] = nullptr;
+        j["error"] = m.shape->fault;
+        return j;
+    }
     // Solid cells and palette size as the game sees them: the grid built from the model.
     std::optional<game::VoxelData> grid = game::VoxelData::FromModel(m);
     if (grid) {
@@ -50,7 +57,7 @@ int RunInfo(const InfoOptions& o) {
     for (size_t i = 0; i < r.file->models.size(); ++i)
         out["models"].push_back(ModelInfo(i, r.file->models[i]));
     if (o.json) {
-        std::cout << out.dump(2) << "\n";
+        voxtool::PrintJson(out);
         return 0;
     }
     std::cout << fmt::format("{}: version {}, {} models ({} stored){}\n", o.file, r.file->version,

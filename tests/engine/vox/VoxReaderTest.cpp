@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -208,7 +210,7 @@ std::vector<Malformed> MalformedFiles() {
     std::vector<uint8_t> sizeLast = good;
     W::Size(sizeLast, {1, 1, 1});
 
-    static constexpr int32_t kZero[] = {0}, kOne[] = {1}, kThree[] = {3};
+    static constexpr int32_t kZero[] = {0}, kOne[] = {1};
     return {
         {"empty", {}, "file is 0 bytes, too short for a header"},
         {"header cut short", {'V', 'O', 'X', ' ', 200, 0, 0}, "file is 7 bytes, too short for a header"},
@@ -218,14 +220,9 @@ std::vector<Malformed> MalformedFiles() {
         {"truncated MAIN", cutMain, "chunk MAIN claims"},
         {"lying chunk size", lyingChunk, "chunk SIZE at offset 20 claims"},
         {"negative chunk size", negativeChunk, "chunk SIZE at offset 20 claims"},
-        {"side over 256", W::File(OneModel({257, 1, 1}, {})), "size 257x1x1; each side must be 1..256"},
-        {"side 0", W::File(OneModel({4, 0, 4}, {})), "size 4x0x4"},
-        {"negative side", W::File(OneModel({4, 4, -2}, {})), "size 4x4x-2"},
         {"count beyond chunk", W::File(OneModel({4, 4, 4}, {{0, 0, 0, 1}}, 1000)),
          "model 0 claims 1000 cells but its XYZI chunk holds only 1"},
         {"negative count", W::File(OneModel({4, 4, 4}, {}, -1000)), "claims -1000 cells"},
-        {"colour index 0", W::File(OneModel({4, 4, 4}, {{0, 0, 0, 1}, {1, 0, 0, 0}})),
-         "model 0 cell 1 has colour index 0"},
         {"XYZI without SIZE", W::File(xyziFirst), "has no SIZE chunk before it"},
         {"SIZE after SIZE", W::File(sizeTwice), "follows a SIZE chunk without XYZI"},
         {"SIZE without XYZI", W::File(sizeLast), "has no XYZI chunk after it"},
@@ -242,20 +239,6 @@ std::vector<Malformed> MalformedFiles() {
          "cycle through node"},
         {"transform is its own child",
          WithGraph(good, [](std::vector<uint8_t>& b) { W::Transform(b, 0, 0); }), "cycle through node 0"},
-        {"missing child",
-         WithGraph(good,
-                   [](std::vector<uint8_t>& b) {
-                       W::Transform(b, 0, 1);
-                       W::Group(b, 1, kThree);
-                   }),
-         "group node 1 refers to node 3, which does not exist"},
-        {"missing model",
-         WithGraph(good,
-                   [](std::vector<uint8_t>& b) {
-                       W::Transform(b, 0, 1);
-                       W::Shape(b, 1, kThree);
-                   }),
-         "shape node 1 refers to model 3, but the file has 1 models"},
         {"duplicate node id",
          WithGraph(good,
                    [](std::vector<uint8_t>& b) {
@@ -279,6 +262,146 @@ TEST(VoxReader, MalformedFilesGiveOneClearErrorAndNoFile) {
     }
 }
 
+// A bad model spoils only itself: the other models load at their usual places in the model list,
+// the bad one stands in empty, and one warning line names it.
+TEST(VoxReader, BadModelIsLeftOutAndTheOthersLoad) {
+    const std::vector<VoxCell> a = {{0, 0, 0, 5}}, b = {{1, 1, 0, 6}}, c = {{0, 1, 1, 7}, {1, 0, 1, 8}};
+    auto threeModels = [&](std::optional<Vector3Int> badSize, std::vector<VoxCell> badCells) {
+        std::vector<uint8_t> body;
+        W::Size(body, {2, 2, 2});
+        W::Xyzi(body, a);
+        W::Size(body, badSize.value_or(Vector3Int{2, 2, 2}));
+        W::Xyzi(body, badCells);
+        W::Size(body, {2, 2, 2});
+        W::Xyzi(body, c);
+        return body;
+    };
+    // Root transform 0 -> group 1 -> transforms 2, 4, 6 holding shape nodes 3, 5, 7 (models 0, 1, 2).
+    auto placed = [&](int32_t secondChild, int32_t secondModel, int32_t groupsMiddle) {
+        std::vector<uint8_t> body = threeModels(std::nullopt, b);
+        const std::vector<int32_t> children = {2, groupsMiddle, 6};
+        const int32_t m0[] = {0}, m1[] = {secondModel}, m2[] = {2};
+        W::Transform(body, 0, 1);
+        W::Group(body, 1, children);
+        W::Transform(body, 2, 3);
+        W::Shape(body, 3, m0);
+        W::Transform(body, 4, secondChild);
+        W::Shape(body, 5, m1);
+        W::Transform(body, 6, 7);
+        W::Shape(body, 7, m2);
+        return W::File(body);
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string list;  ///< the expected model list: 'a', 'b', 'c' for those models, '-' for a stand-in
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"side 0", W::File(threeModels(Vector3Int{4, 0, 4}, b)), "a-c", "model 1 has size 4x0x4"},
+        {"side over 256", W::File(threeModels(Vector3Int{257, 1, 1}, b)), "a-c",
+         "model 1 has size 257x1x1; each side must be 1..256"},
+        {"negative side", W::File(threeModels(Vector3Int{4, 4, -2}, b)), "a-c", "model 1 has size 4x4x-2"},
+        {"colour index 0", W::File(threeModels(std::nullopt, {{0, 0, 0, 1}, {1, 0, 0, 0}})), "a-c",
+         "model 1 cell 1 has colour index 0"},
+        {"good file", placed(5, 1, 4), "abc", nullptr},
+        {"shape node places a missing model", placed(5, 7, 4), "a-c",
+         "shape node 5 refers to model 7, but the file has 3 models"},
+        {"transform holds a missing node", placed(99, 1, 4), "ac",
+         "transform node 4 refers to node 99, which does not exist"},
+        // Transform 4, no longer in the group, is a root of its own and still places its model.
+        {"group holds a missing node", placed(5, 1, 42), "abc",
+         "group node 1 refers to node 42, which does not exist"},
+    };
+    const std::map<char, std::vector<VoxCell>> cellsOf = {{'a', a}, {'b', b}, {'c', c}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        engine::LogCapture capture;
+        engine::VoxReadResult r = engine::ReadVox(k.bytes, "Mixed.vox");
+        ASSERT_TRUE(r.file) << r.error;
+        ASSERT_EQ(r.file->models.size(), k.list.size());
+        for (size_t i = 0; i < k.list.size(); ++i) {
+            const engine::VoxModel& m = r.file->models[i];
+            if (k.list[i] == '-') {
+                EXPECT_FALSE(m.Usable()) << i;
+                EXPECT_EQ(m.CellCount(), 0u) << i;
+                EXPECT_EQ(m.Size(), (Vector3Int{1, 1, 1})) << i;
+                continue;
+            }
+            EXPECT_TRUE(m.Usable()) << i;
+            EXPECT_TRUE(std::ranges::equal(m.Cells(), cellsOf.at(k.list[i]))) << i;
+        }
+        if (k.message == nullptr) {
+            EXPECT_TRUE(r.warnings.empty());
+            EXPECT_FALSE(capture.Contains(engine::LogLevel::Warning, "Mixed.vox"));
+            continue;
+        }
+        ASSERT_EQ(r.warnings.size(), 1u);
+        EXPECT_EQ(r.warnings[0].rfind("Vox file Mixed.vox: ", 0), 0u) << r.warnings[0];
+        EXPECT_NE(r.warnings[0].find(k.message), std::string::npos) << r.warnings[0];
+        EXPECT_EQ(capture.Count("Mixed.vox"), 1u);
+        EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, k.message));
+    }
+}
+
+TEST(VoxReader, AFileFullOfBadModelsLogsABoundedNumberOfLines) {
+    std::vector<uint8_t> body;
+    for (int i = 0; i < 500; ++i) {
+        W::Size(body, {0, 1, 1});
+        W::Xyzi(body, {});
+    }
+    engine::LogCapture capture;
+    engine::VoxReadResult r = engine::ReadVox(W::File(body), "Bad.vox");
+    ASSERT_TRUE(r.file) << r.error;
+    EXPECT_EQ(r.file->models.size(), 500u);
+    EXPECT_LT(capture.Count("Bad.vox"), 50u);
+    EXPECT_TRUE(capture.Contains("model 0 has size 0x1x1"));
+    EXPECT_TRUE(capture.Contains("more bad models or scene nodes are left out"));
+}
+
+// A scene graph can place one shape node from many transforms, each placing all of the node's models:
+// a few hundred kilobytes could list a hundred million models. The list is counted before it is built.
+TEST(VoxReader, ModelListIsBoundedWhateverTheSceneGraphPlaces) {
+    auto placing = [](int32_t transforms, int32_t modelsPerShape, int32_t cellsInModel) {
+        std::vector<VoxCell> cells;
+        for (int32_t i = 0; i < cellsInModel; ++i)
+            cells.push_back({uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16), 1});
+        std::vector<uint8_t> body;
+        W::Size(body, {256, 256, 256});
+        W::Xyzi(body, cells);
+        W::Shape(body, 0, std::vector<int32_t>(size_t(modelsPerShape), 0));
+        for (int32_t t = 1; t <= transforms; ++t)
+            W::Transform(body, t, 0);
+        return W::File(body);
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        size_t listed;        ///< models listed when the file is accepted
+        const char* message;  ///< the refusal, or null
+    };
+    const std::vector<Case> cases = {
+        {"as many models as a file may list", placing(256, 256, 1), engine::kVoxMaxListedModels, nullptr},
+        {"one model more", placing(257, 256, 1), 0, "the scene places more than 65536 models"},
+        {"sixteen million placements of one small model", placing(4000, 4000, 1), 0,
+         "the scene places more than 65536 models"},
+        {"a thousand placements of a large model", placing(1100, 1, 1 << 17), 0,
+         "hold more than 134217728 cells in all"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        engine::VoxReadResult r = DecodeVox(k.bytes, "Amplified.vox");
+        if (k.message == nullptr) {
+            ASSERT_TRUE(r.file) << r.error;
+            EXPECT_EQ(r.file->models.size(), k.listed);
+            continue;
+        }
+        EXPECT_FALSE(r.file);
+        EXPECT_EQ(r.error.rfind("Vox file Amplified.vox: ", 0), 0u) << r.error;
+        EXPECT_NE(r.error.find(k.message), std::string::npos) << r.error;
+    }
+}
+
 TEST(VoxReader, EveryPrefixOfAGoodFileIsRejectedCleanly) {
     VoxWriter w;
     int m = w.AddModel({3, 3, 3}, Cells({{0, 0, 0, 1}, {2, 2, 2, 2}}));
@@ -292,13 +415,17 @@ TEST(VoxReader, EveryPrefixOfAGoodFileIsRejectedCleanly) {
 }
 
 TEST(VoxReader, SeedCorpusReplaysWithoutFault) {
-    int good = 0;
+    int clean = 0, partial = 0;
     for (const voxfuzz::VoxSeed& seed : voxfuzz::MakeVoxSeeds()) {
         auto r = DecodeVox(seed.bytes, seed.name);
-        good += r.file ? 1 : 0;
+        clean += r.file && r.warnings.empty() ? 1 : 0;
+        partial += r.file && !r.warnings.empty() ? 1 : 0;
         EXPECT_EQ(r.file.has_value(), r.error.empty()) << seed.name;
     }
-    EXPECT_EQ(good, 4);  // the first four seeds are well formed, the rest broken on purpose
+    // The first four seeds are well formed, the rest broken on purpose: a missing node and a model
+    // too big spoil only themselves, the others the whole file.
+    EXPECT_EQ(clean, 4);
+    EXPECT_EQ(partial, 2);
 }
 
 TEST(VoxReader, ReadsFilesFromDiskAndReportsMissingOnes) {
