@@ -13,6 +13,7 @@
 #include <string>
 
 #include "content/sounds/Recipes.h"
+#include "engine/fileio/AtomicFile.h"
 #include "game/core/sound/Sounds.h"
 
 namespace {
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--report") == 0)
             report = true;
     }
+    engine::IgnoreFileSizeSignal();  // a file-size limit fails the write, which says so
     if (out.empty()) {
         std::fprintf(stderr, "usage: soundgen --out ASSETS_DIR [--report]\n");
         return 2;

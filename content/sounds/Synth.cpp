@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+
+#include "engine/fileio/AtomicFile.h"
 
 namespace soundgen {
 
@@ -189,13 +190,11 @@ bool WriteWav(const std::filesystem::path& file, const Samples& s) {
         const long q = std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
         Put16(out, static_cast<uint16_t>(static_cast<int16_t>(q)));
     }
-    std::ofstream f(file, std::ios::binary | std::ios::trunc);
-    if (!f) {
-        std::fprintf(stderr, "soundgen: cannot write %s\n", file.string().c_str());
+    if (const engine::WriteResult r = engine::WriteFileAtomically(file, out); !r) {
+        std::fprintf(stderr, "soundgen: %s\n", r.error.c_str());
         return false;
     }
-    f.write(out.data(), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(f);
+    return true;
 }
 
 }  // namespace soundgen

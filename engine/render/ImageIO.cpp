@@ -4,9 +4,12 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/fileio/AtomicFile.h"
 
 namespace engine {
 
@@ -16,10 +19,21 @@ bool WritePng(const std::filesystem::path& path, const Image& image) {
         Debug::LogError("WritePng: empty or malformed image for " + path.string());
         return false;
     }
-    const int ok = stbi_write_png(path.string().c_str(), image.width, image.height, 4, image.pixels.data(),
-                                  image.width * 4);
+    // Encoded in memory, then written whole or not at all: a full disk leaves no truncated picture.
+    std::vector<uint8_t> png;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+    };
+    const int ok = stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.pixels.data(),
+                                          image.width * 4);
     if (!ok) {
-        Debug::LogError("WritePng: cannot write " + path.string());
+        Debug::LogError("WritePng: cannot encode " + path.string());
+        return false;
+    }
+    if (WriteResult r = WriteFileAtomically(path, png); !r) {
+        Debug::LogError("WritePng: " + r.error);
         return false;
     }
     return true;

@@ -1,10 +1,9 @@
 #include "engine/vox/VoxWriter.h"
 
 #include "engine/core/Log.h"
+#include "engine/fileio/AtomicFile.h"
 
 #include <fmt/format.h>
-
-#include <fstream>
 
 namespace engine {
 
@@ -135,7 +134,9 @@ int VoxWriter::AddModel(Vector3Int size, std::span<const VoxCell> cells) {
             return -1;
         }
     }
-    models.push_back(VoxShape{size, std::vector<VoxCell>(cells.begin(), cells.end())});
+    VoxShape& shape = models.emplace_back();
+    shape.size = size;
+    shape.cells.assign(cells.begin(), cells.end());
     return int(models.size()) - 1;
 }
 
@@ -186,11 +187,8 @@ std::vector<uint8_t> VoxWriter::Write() const {
 }
 
 bool VoxWriter::WriteFile(const std::filesystem::path& path) const {
-    std::vector<uint8_t> bytes = Write();
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (f) f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!f) {
-        Debug::LogError(fmt::format("VoxWriter: cannot write {}", path.string()));
+    if (WriteResult r = WriteFileAtomically(path, Write()); !r) {
+        Debug::LogError("VoxWriter: " + r.error);
         return false;
     }
     return true;

@@ -43,7 +43,8 @@ public:
 
     /// The file's bytes.
     std::vector<uint8_t> Write() const;
-    /// Writes the file; false (and an error line) when it cannot be written.
+    /// Writes the file whole or not at all; false (and an error line saying why) when it cannot be
+    /// written.
     bool WriteFile(const std::filesystem::path& path) const;
 
 private:

@@ -13,6 +13,7 @@
 #include "game/voxel/fragments/Fragmenters.h"
 #include "game/voxel/isolation/IsolationSummary.h"
 #include "game/voxel/isolation/IsolationTypes.h"
+#include "tools/voxtool/JsonOut.h"
 #include "tools/voxtool/Subcommand.h"
 
 #include <fmt/format.h>
@@ -217,7 +218,7 @@ int RunCarve(const CarveOptions& o) {
     args.push_back(d.range);
     out["request"] = {{"shape", ShapeName(d.destructionType)}, {"args", args}};
     if (o.json) {
-        std::cout << out.dump(2) << "\n";
+        voxtool::PrintJson(out);
     } else {
         PrintText(out);
     }

@@ -6,6 +6,7 @@
 #include "game/voxel/data/VoxelData.h"
 #include "game/voxel/isolation/IsolationSummary.h"
 #include "game/voxel/isolation/IsolationTypes.h"
+#include "tools/voxtool/JsonOut.h"
 #include "tools/voxtool/Subcommand.h"
 
 #include <fmt/format.h>
@@ -60,7 +61,7 @@ int RunIsolate(const IsolateOptions& o) {
             out["looseParts"].push_back(
                 {{"lowest", Triple(part.lowest)}, {"size", Triple(part.size)}, {"cells", part.cells}});
         }
-        std::cout << out.dump(2) << "\n";
+        voxtool::PrintJson(out);
         return 0;
     }
     const engine::Vector3Int l = grid->length;

@@ -1,6 +1,7 @@
 // voxtool: inspect and process .vox models from the command line. Subcommands register themselves
 // (see Subcommand.h); this file only dispatches.
 #include "engine/core/Log.h"
+#include "engine/fileio/AtomicFile.h"
 #include "tools/voxtool/Subcommand.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ std::vector<Subcommand> Subcommands() {
 }  // namespace voxtool
 
 int main(int argc, char** argv) {
+    engine::IgnoreFileSizeSignal();  // a write past a file-size limit fails and says so
     CLI::App app{"voxtool: inspect and process .vox voxel models"};
     app.require_subcommand(1);
     std::map<CLI::App*, voxtool::Runner> runners;

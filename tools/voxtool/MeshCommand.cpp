@@ -4,20 +4,21 @@
 // mesh's own order. Positions are written in the game's frame (+z forward, left-handed) unchanged;
 // the triangles wind counter-clockwise seen from outside, as OBJ viewers expect.
 #include "engine/core/Log.h"
+#include "engine/fileio/AtomicFile.h"
 #include "engine/jobs/JobSystem.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/vox/VoxReader.h"
 #include "game/voxel/data/VoxelData.h"
 #include "game/voxel/meshing/GreedyMesher.h"
 #include "game/voxel/meshing/TripleGreedyMesher.h"
+#include "tools/voxtool/JsonOut.h"
 #include "tools/voxtool/Subcommand.h"
 
 #include <fmt/format.h>
-#include <fmt/os.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -31,37 +32,45 @@ struct MeshOptions {
     std::string obj;
 };
 
-// Writes `mesh` as OBJ text to `path`; false (logged) when the file cannot be written.
+// Writes `mesh` as OBJ text to `path`, whole or not at all; false (logged with the reason) when the
+// file cannot be written.
 bool WriteObj(const engine::Mesh& mesh, const std::string& path, const std::string& source) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        engine::Debug::LogError(fmt::format("voxtool mesh: cannot write {}", path));
-        return false;
-    }
-    fmt::print(f, "# voxtool mesh of {}: {} vertices, {} triangles\n", source, mesh.VertexCount(),
-               mesh.IndexCount() / 3);
+    engine::AtomicFileWriter out(path);
+    fmt::memory_buffer text;
+    auto flushIfFull = [&](size_t atLeast) {
+        if (text.size() < atLeast) return;
+        out.Write(std::string_view(text.data(), text.size()));
+        text.clear();
+    };
+    fmt::format_to(std::back_inserter(text), "# voxtool mesh of {}: {} vertices, {} triangles\n", source,
+                   mesh.VertexCount(), mesh.IndexCount() / 3);
     const auto verts = mesh.Vertices();
     const auto colors = mesh.Colors();
     for (size_t i = 0; i < verts.size(); ++i) {
         const engine::Color c = i < colors.size() ? colors[i] : engine::Color::White();
-        fmt::print(f, "v {} {} {} {} {} {}\n", verts[i].x, verts[i].y, verts[i].z, c.r, c.g, c.b);
+        fmt::format_to(std::back_inserter(text), "v {} {} {} {} {} {}\n", verts[i].x, verts[i].y, verts[i].z,
+                       c.r, c.g, c.b);
+        flushIfFull(1 << 16);
     }
-    for (const engine::Vector3& n : mesh.Normals())
-        fmt::print(f, "vn {} {} {}\n", n.x, n.y, n.z);
+    for (const engine::Vector3& n : mesh.Normals()) {
+        fmt::format_to(std::back_inserter(text), "vn {} {} {}\n", n.x, n.y, n.z);
+        flushIfFull(1 << 16);
+    }
     const std::vector<uint32_t> indices = mesh.GetIndices();
     const bool withNormals = mesh.Normals().size() == verts.size();
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         const uint32_t a = indices[t] + 1, b = indices[t + 1] + 1,
                        c = indices[t + 2] + 1;  // OBJ counts from 1
         if (withNormals) {
-            fmt::print(f, "f {0}//{0} {1}//{1} {2}//{2}\n", a, b, c);
+            fmt::format_to(std::back_inserter(text), "f {0}//{0} {1}//{1} {2}//{2}\n", a, b, c);
         } else {
-            fmt::print(f, "f {} {} {}\n", a, b, c);
+            fmt::format_to(std::back_inserter(text), "f {} {} {}\n", a, b, c);
         }
+        flushIfFull(1 << 16);
     }
-    const bool ok = std::ferror(f) == 0;
-    if (std::fclose(f) != 0 || !ok) {
-        engine::Debug::LogError(fmt::format("voxtool mesh: writing {} failed", path));
+    flushIfFull(0);
+    if (const engine::WriteResult r = out.Commit(); !r) {
+        engine::Debug::LogError("voxtool mesh: " + r.error);
         return false;
     }
     return true;
@@ -109,7 +118,7 @@ int RunMesh(const MeshOptions& o) {
         out["indexFormat"] = wide ? "uint32" : "uint16";
         out["bounds"] = {{"center", Triple(mesh->bounds().center)}, {"size", Triple(mesh->bounds().size)}};
         if (!o.obj.empty()) out["obj"] = o.obj;
-        std::cout << out.dump(2) << "\n";
+        voxtool::PrintJson(out);
         return 0;
     }
     const engine::Vector3Int l = grid->length;

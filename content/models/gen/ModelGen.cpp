@@ -7,6 +7,7 @@
 
 #include "content/models/BuildingGenerator.h"
 #include "engine/core/Log.h"
+#include "engine/fileio/AtomicFile.h"
 #include "engine/vox/VoxWriter.h"
 
 namespace {
@@ -25,6 +26,7 @@ bool WriteBuilding(const std::filesystem::path& dir, int index) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::IgnoreFileSizeSignal();  // a file-size limit fails the write, which says so
     std::filesystem::path out;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
