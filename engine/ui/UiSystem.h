@@ -1,0 +1,56 @@
+#pragma once
+// The frame's interface service: once per frame (after LateUpdate) it updates every canvas, uploads
+// the glyphs the texts baked, and draws the canvases in the renderer's overlay pass.
+//
+//   runtime.GetOrAddSystem<UiSystem>();               // a Canvas adds it itself when it wakes
+//   UiSystem::SetScreenSizeOverride({2278, 804});      // headless runs without a device
+//
+// The screen size is the current render device's, unless an override is set (tests, or runs
+// without a device); with neither it is 1280x720.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Runtime.h"
+
+namespace engine {
+class RenderDevice;
+}
+
+namespace engine::ui {
+
+class Canvas;
+
+class UiSystem : public ISystem {
+public:
+    UiSystem();
+    ~UiSystem() override;
+
+    void LateUpdate() override;
+
+    /// The UiSystem of the current runtime, created on first use; null without a runtime.
+    static UiSystem* Get();
+
+    /// Pixels of the screen the overlay canvases cover.
+    static Vector2Int ScreenSize();
+    /// {0, 0} clears it.
+    static void SetScreenSizeOverride(Vector2Int size);
+
+    /// Canvases register themselves while enabled.
+    static void Register(Canvas* canvas);
+    static void Unregister(Canvas* canvas);
+    static const std::vector<Canvas*>& Canvases();
+
+    /// Draws every canvas (lower sorting order first) with `device`.
+    static void DrawAll(RenderDevice& device);
+    /// Overlay batches submitted by the last DrawAll (every canvas together).
+    static int LastDrawCalls();
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared;
+    bool passAdded = false;
+};
+
+}  // namespace engine::ui
