@@ -76,9 +76,11 @@ int DataMgr::GetCount(int DataMgr::*field, std::string_view key, int defaultValu
     return self.*field;
 }
 
-void DataMgr::SetCount(int DataMgr::*field, std::string_view key, int value) {
+bool DataMgr::SetCount(int DataMgr::*field, std::string_view key, int value) {
     DataMgr& self = Instance();
-    if (Store(key, value)) self.*field = value;
+    if (!Store(key, value)) return false;
+    self.*field = value;
+    return true;
 }
 
 bool DataMgr::Sound() {
@@ -135,50 +137,50 @@ void DataMgr::SetFlyCarGuided(bool v) {
 int DataMgr::DiamondNum() {
     return GetCount(&DataMgr::diamondNum, "DiamondNum", kDiamondNum);
 }
-void DataMgr::SetDiamondNum(int v) {
-    SetCount(&DataMgr::diamondNum, "DiamondNum", v);
+bool DataMgr::SetDiamondNum(int v) {
+    return SetCount(&DataMgr::diamondNum, "DiamondNum", v);
 }
 int DataMgr::RifleBulletNum() {
     return GetCount(&DataMgr::rifleBulletNum, "RifleBulletNum", kRifleBulletNum);
 }
-void DataMgr::SetRifleBulletNum(int v) {
-    SetCount(&DataMgr::rifleBulletNum, "RifleBulletNum", v);
+bool DataMgr::SetRifleBulletNum(int v) {
+    return SetCount(&DataMgr::rifleBulletNum, "RifleBulletNum", v);
 }
 int DataMgr::HeavyBulletNum() {
     return GetCount(&DataMgr::heavyBulletNum, "HeavyBulletNum", kHeavyBulletNum);
 }
-void DataMgr::SetHeavyBulletNum(int v) {
-    SetCount(&DataMgr::heavyBulletNum, "HeavyBulletNum", v);
+bool DataMgr::SetHeavyBulletNum(int v) {
+    return SetCount(&DataMgr::heavyBulletNum, "HeavyBulletNum", v);
 }
 int DataMgr::HighExplosiveNum() {
     return GetCount(&DataMgr::highExplosiveNum, "HighExplosiveNum", kHighExplosiveNum);
 }
-void DataMgr::SetHighExplosiveNum(int v) {
-    SetCount(&DataMgr::highExplosiveNum, "HighExplosiveNum", v);
+bool DataMgr::SetHighExplosiveNum(int v) {
+    return SetCount(&DataMgr::highExplosiveNum, "HighExplosiveNum", v);
 }
 int DataMgr::EnergyBulletNum() {
     return GetCount(&DataMgr::energyBulletNum, "EnergyBulletNum", kEnergyBulletNum);
 }
-void DataMgr::SetEnergyBulletNum(int v) {
-    SetCount(&DataMgr::energyBulletNum, "EnergyBulletNum", v);
+bool DataMgr::SetEnergyBulletNum(int v) {
+    return SetCount(&DataMgr::energyBulletNum, "EnergyBulletNum", v);
 }
 int DataMgr::DarkMatterBulletNum() {
     return GetCount(&DataMgr::darkMatterBulletNum, "DarkMatterBulletNum", kDarkMatterBulletNum);
 }
-void DataMgr::SetDarkMatterBulletNum(int v) {
-    SetCount(&DataMgr::darkMatterBulletNum, "DarkMatterBulletNum", v);
+bool DataMgr::SetDarkMatterBulletNum(int v) {
+    return SetCount(&DataMgr::darkMatterBulletNum, "DarkMatterBulletNum", v);
 }
 int DataMgr::TankBulletNum() {
     return GetCount(&DataMgr::tankBulletNum, "TankBulletNum", kTankBulletNum);
 }
-void DataMgr::SetTankBulletNum(int v) {
-    SetCount(&DataMgr::tankBulletNum, "TankBulletNum", v);
+bool DataMgr::SetTankBulletNum(int v) {
+    return SetCount(&DataMgr::tankBulletNum, "TankBulletNum", v);
 }
 int DataMgr::PlaneBulletNum() {
     return GetCount(&DataMgr::planeBulletNum, "PlaneBulletNum", kPlaneBulletNum);
 }
-void DataMgr::SetPlaneBulletNum(int v) {
-    SetCount(&DataMgr::planeBulletNum, "PlaneBulletNum", v);
+bool DataMgr::SetPlaneBulletNum(int v) {
+    return SetCount(&DataMgr::planeBulletNum, "PlaneBulletNum", v);
 }
 
 SandboxSelectedData DataMgr::GetSelectedData() {
@@ -195,7 +197,7 @@ SandboxSelectedData DataMgr::GetSelectedData() {
     return *parsed;
 }
 
-void DataMgr::SetSelectedData(const SandboxSelectedData& data) {
+bool DataMgr::SetSelectedData(const SandboxSelectedData& data) {
     Instance();
     engine::SettingsStore& store = engine::Settings();
     if (store.HasKey(kSelectedData)) {
@@ -203,18 +205,30 @@ void DataMgr::SetSelectedData(const SandboxSelectedData& data) {
         const std::string old = store.GetString(kSelectedData);
         std::string why;
         if (!SandboxSelectedData::FromJson(old, &why) || !why.empty()) {
-            if (!store.SetString(kSelectedDataUnreadable, old)) {
+            if (store.HasKey(kSelectedDataUnreadable)) {
+                // The first unreadable text is the one worth inspecting; it is never overwritten.
+                if (store.GetString(kSelectedDataUnreadable) != old)
+                    engine::Debug::LogWarning(
+                        "DataMgr: unreadable \"SelectedData\" (" + why + "); \"" +
+                        std::string(kSelectedDataUnreadable) +
+                        "\" already keeps an earlier one, so this text is only logged: " + old);
+            } else if (!store.SetString(kSelectedDataUnreadable, old)) {
                 engine::Debug::LogError("DataMgr: could not keep the unreadable \"SelectedData\" under \"" +
                                         std::string(kSelectedDataUnreadable) +
                                         "\"; the new list is not written, so nothing stored is lost");
-                return;
+                return false;
+            } else {
+                engine::Debug::LogWarning("DataMgr: unreadable \"SelectedData\" (" + why + ") kept under \"" +
+                                          std::string(kSelectedDataUnreadable) +
+                                          "\" before the new list is written");
             }
-            engine::Debug::LogWarning("DataMgr: unreadable \"SelectedData\" (" + why + ") kept under \"" +
-                                      std::string(kSelectedDataUnreadable) +
-                                      "\" before the new list is written");
         }
     }
-    store.SetString(kSelectedData, data.ToJson());
+    if (store.SetString(kSelectedData, data.ToJson())) return true;
+    engine::Debug::LogError(
+        "DataMgr: could not store the unlock list under \"SelectedData\"; the stored list "
+        "stays as it was");
+    return false;
 }
 
 }  // namespace game

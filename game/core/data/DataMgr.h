@@ -11,6 +11,16 @@
 // the store on every get, so a write that went to the store directly under the same key is seen at once.
 // Flags are read once and then cached. The single instance lives on a persistent scene object "DataMgr" made
 // at the first use (a Runtime must exist).
+//
+// Stored keys (integers unless said otherwise):
+//   "Sound", "Music", "CityGuided", "BurstGuided", "FlyCarGuided"   1 = on (default 1)
+//   "CityGuidedGroup1", "CityGuidedGroup2", "CityGuidedGroup3"       1 = done (default 0)
+//   "DiamondNum"                                                     default 0
+//   "RifleBulletNum" 350, "HeavyBulletNum" 50, "HighExplosiveNum" 30, "EnergyBulletNum" 100,
+//   "DarkMatterBulletNum" 50, "TankBulletNum" 30, "PlaneBulletNum" 50 (defaults)
+//   "SelectedData"               string: the unlock list as JSON (default the JSON of an empty list)
+//   "SelectedData_Unreadable"    string: the first unreadable "SelectedData" text found by a write,
+//                                kept for inspection and never overwritten by a later one
 
 #include <string_view>
 
@@ -50,31 +60,34 @@ public:
     static bool FlyCarGuided();
     static void SetFlyCarGuided(bool value);
 
-    // ---- counts (no clamping: callers check balances before they spend) ----
+    // ---- counts (no clamping: callers check balances before they spend); a set answers true when
+    // the store took the value ----
     static int DiamondNum();
-    static void SetDiamondNum(int value);
+    static bool SetDiamondNum(int value);
     static int RifleBulletNum();
-    static void SetRifleBulletNum(int value);
+    static bool SetRifleBulletNum(int value);
     static int HeavyBulletNum();
-    static void SetHeavyBulletNum(int value);
+    static bool SetHeavyBulletNum(int value);
     static int HighExplosiveNum();
-    static void SetHighExplosiveNum(int value);
+    static bool SetHighExplosiveNum(int value);
     static int EnergyBulletNum();
-    static void SetEnergyBulletNum(int value);
+    static bool SetEnergyBulletNum(int value);
     static int DarkMatterBulletNum();
-    static void SetDarkMatterBulletNum(int value);
+    static bool SetDarkMatterBulletNum(int value);
     static int TankBulletNum();
-    static void SetTankBulletNum(int value);
+    static bool SetTankBulletNum(int value);
     static int PlaneBulletNum();
-    static void SetPlaneBulletNum(int value);
+    static bool SetPlaneBulletNum(int value);
 
     /// A new record parsed from "SelectedData" (an empty list when the key is absent). Stored text
     /// that cannot be read gives an empty list and a warning, and is left in the store.
     static SandboxSelectedData GetSelectedData();
-    /// Writes the JSON of `data` to "SelectedData". Text found there that is unreadable, wholly or
-    /// in some entries, is first kept under "SelectedData_Unreadable" (with a warning), so that
-    /// nothing stored is silently lost; when that copy cannot be written the list is not written.
-    static void SetSelectedData(const SandboxSelectedData& data);
+    /// Writes the JSON of `data` to "SelectedData"; true when the store took it (a refused write
+    /// logs an error). Text found there that is unreadable, wholly or in some entries, is first kept
+    /// under "SelectedData_Unreadable" (with a warning), so that nothing stored is silently lost; when
+    /// that copy cannot be written the list is not written. An earlier copy already kept there stays:
+    /// the newer unreadable text is then written into the log line instead of over it.
+    static bool SetSelectedData(const SandboxSelectedData& data);
 
     DataMgr();
 
@@ -93,7 +106,7 @@ private:
     static bool Store(std::string_view key, int value);
     static bool SetFlag(int DataMgr::*field, std::string_view key, bool value);
     static int GetCount(int DataMgr::*field, std::string_view key, int defaultValue);
-    static void SetCount(int DataMgr::*field, std::string_view key, int value);
+    static bool SetCount(int DataMgr::*field, std::string_view key, int value);
 };
 
 }  // namespace game

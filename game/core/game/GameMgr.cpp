@@ -17,16 +17,40 @@ namespace {
 // Identity of the counter tweens, so that leaving the scene can stop them.
 const int kCounterTarget = 0;
 
-// An integer counter from `from` to `to`, sending each step's value under `key`. Out-sine on
-// unscaled time, so it keeps going while a guide has stopped the game clock. A new animation
-// leaves a running one alone: both send until they end.
-void AnimateCounter(MsgKey<int> key, int from, int to, float duration) {
-    engine::TweenService::Current()
-        .FromTo<int>(
-            from, to, [key](int value) { GameMsg::Send(key, value); }, duration)
-        .SetEase(engine::Ease::OutSine)
-        .SetUnscaledTime(true)
-        .SetTarget(&kCounterTarget);
+// The on-screen counter of one key: its running animation and the value it last sent.
+struct Counter {
+    engine::Tween tween;
+    int shown = 0;
+};
+
+Counter& CounterOf(MsgKey<int> key) {
+    static Counter destroyScore, diamonds;
+    return key.key == Msg::UPDATE_DESTROYINFO.key ? destroyScore : diamonds;
+}
+
+// Animates the key's counter to `to`, sending each step's value under `key`. Out-sine on unscaled
+// time, so it keeps going while a guide has stopped the game clock. One counter per key: a counter
+// still running is retargeted from the value it shows, so two overlapping animations never send
+// against each other and the last value sent is always the newest target. With `restart`, it
+// starts from `from` even then.
+void AnimateCounter(MsgKey<int> key, int from, int to, float duration, bool restart = false) {
+    Counter& counter = CounterOf(key);
+    if (counter.tween.IsActive()) {
+        if (!restart) from = counter.shown;
+        counter.tween.Kill();
+    }
+    counter.shown = from;
+    counter.tween = engine::TweenService::Current()
+                        .FromTo<int>(
+                            from, to,
+                            [key](int value) {
+                                CounterOf(key).shown = value;
+                                GameMsg::Send(key, value);
+                            },
+                            duration)
+                        .SetEase(engine::Ease::OutSine)
+                        .SetUnscaledTime(true)
+                        .SetTarget(&kCounterTarget);
 }
 
 // The view registry's Show and Hide; a scene without one logs what its registry would log for a
@@ -162,13 +186,14 @@ void GameMgr::Game_DestroyScore(int add) {
 
 void GameMgr::Game_DiamondNum(int add) {
     const int before = DataMgr::DiamondNum();
-    DataMgr::SetDiamondNum(before + add);
+    // A write the store refused changed nothing: nothing to count up, no task progress to report.
+    if (!DataMgr::SetDiamondNum(before + add)) return;
     TaskProgress(TaskName::钻石搜刮者, add);
     AnimateCounter(Msg::UPDATE_DIAMONDINFO, before, before + add, CounterDuration(add));
 }
 
 void GameMgr::Update_DiamondText() {
-    AnimateCounter(Msg::UPDATE_DIAMONDINFO, 0, DataMgr::DiamondNum(), kDiamondTextDuration);
+    AnimateCounter(Msg::UPDATE_DIAMONDINFO, 0, DataMgr::DiamondNum(), kDiamondTextDuration, true);
 }
 
 int GameMgr::GetWeaponBulletNum(int kind) {

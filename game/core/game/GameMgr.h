@@ -58,6 +58,7 @@ public:
     /// Adds to the destroy score and animates its counter (UPDATE_DESTROYINFO).
     static void Game_DestroyScore(int add);
     /// Adds to the stored diamond balance at once and animates its counter (UPDATE_DIAMONDINFO).
+    /// When the store refuses the write, the balance, the counter and the tasks are left as they are.
     static void Game_DiamondNum(int add);
     /// Animates the diamond counter from 0 up to the stored balance in 0.25 s.
     static void Update_DiamondText();

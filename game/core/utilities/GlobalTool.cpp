@@ -6,6 +6,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
 #include "game/core/partners/CorePartners.h"
 #include "game/core/partners/Partners.h"
 
@@ -40,21 +41,35 @@ engine::Transform* GlobalTool::PlayerTransform() {
     return tagged ? tagged->transform() : nullptr;
 }
 
+void GlobalTool::Awake() {
+    sceneListener = engine::SceneManager::AddSceneLoadedListener([this](engine::Scene&) { ++scenesLoaded; });
+}
+
+void GlobalTool::OnDestroy() {
+    if (sceneListener >= 0) engine::SceneManager::RemoveSceneLoadedListener(sceneListener);
+    sceneListener = -1;
+}
+
 void GlobalTool::DelayInvoke(float delay, std::function<void()> callback) {
     GlobalTool& self = Instance();
-    self.StartRoutine(self.Delayed(delay, std::move(callback)), "DelayInvoke");
+    self.StartRoutine(self.Delayed(delay, self.scenesLoaded, std::move(callback)), "DelayInvoke");
 }
 
 void GlobalTool::DelayInvoke(float delay, engine::Ref<engine::Object> owner, std::function<void()> callback) {
     if (!callback) return;
-    DelayInvoke(delay, [owner, callback = std::move(callback)] {
-        if (owner) callback();
-    });
+    GlobalTool& self = Instance();
+    self.StartRoutine(self.Delayed(delay, std::nullopt,
+                                   [owner, callback = std::move(callback)] {
+                                       if (owner) callback();
+                                   }),
+                      "DelayInvoke");
 }
 
-engine::Routine GlobalTool::Delayed(float delay, std::function<void()> callback) {
+engine::Routine GlobalTool::Delayed(float delay, std::optional<uint64_t> scene,
+                                    std::function<void()> callback) {
     // Real time, so that the call also comes while the tutorial holds the game clock at 0.
     co_await engine::WaitForSecondsRealtime{std::max(delay, 0.0f)};
+    if (scene && *scene != scenesLoaded) co_return;  // its scene is gone, and whatever it pointed at
     if (callback) callback();
 }
 

@@ -4,20 +4,25 @@
 //
 //   GlobalTool::DelayInvoke(0.5f, [] { ShowBanner(); });          // fires even while paused
 //   GlobalTool::DelayInvoke(2, this, [self = Ref<Tank>(this)] { self->Fire(); });  // not once gone
+//   GlobalTool::DelayInvoke(1, DataMgr::Instance().gameObject(), [] { ... });  // across scene loads
 //   if (GlobalTool::SafeDistance(spawn, 5)) Spawn(spawn);          // not on top of the player
 //   float hurt = damage * GlobalTool::DamageRatio(blast, victim, radius, false);
 //   engine::Vector3 point;
 //   if (GlobalTool::SafePlacePoint(aim, 5, point)) Drop(point);    // the placing gun's spot
 //
 // The single instance lives on the persistent object "GlobalTool", made at the first use of
-// Instance() (a Runtime must exist) and kept across scene changes, so delayed calls outlive the
-// scene that asked for them. Everything else is static.
+// Instance() (a Runtime must exist) and kept across scene changes. A delayed call never outlives the
+// scene it points into: a plain call belongs to the scene active when it was made and is dropped when
+// that scene is replaced, and a call with an owner lives exactly as long as its owner. Everything else
+// is static.
 //
 // The player is reached as a partner (IPlayerPartner, game/core/partners), so that these tests work
 // in scenes without a player: with no player, SafeDistance answers true (nothing to keep away from)
 // and SafePlacePoint answers false (no one to place in front of).
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -42,14 +47,17 @@ public:
 
     /// Runs `callback` (if set) once, `delay` seconds of real (unscaled) time from now, so it also
     /// fires at time scale 0. Never runs it before the next frame, even for a delay of 0 or less.
-    /// Each call schedules its own timer. The timer lives on the persistent object, so it outlives
-    /// scene changes: a callback must never capture a raw pointer to a scene object, only an
-    /// engine::Ref that it resolves (and checks) when it runs. Prefer the form with an owner.
+    /// Each call schedules its own timer, which does not depend on the caller's object (a hidden or
+    /// pooled caller still gets its call), but the call is dropped when the scene that was active
+    /// when it was made is replaced by a scene load: its callback points into that scene.
     static void DelayInvoke(float delay, std::function<void()> callback);
-    /// The same, but skipped when `owner` (a game object or component, passed as a pointer or a
-    /// Ref) is gone by then, e.g. destroyed with its scene; a null owner counts as gone. This is
-    /// how a call is cancelled: tie it to the object it works on.
+    /// The same, but tied to `owner` (a game object or component, passed as a pointer or a Ref)
+    /// instead of the scene: skipped when the owner is gone by then (a null owner counts as gone),
+    /// and run across scene loads when the owner is persistent.
     static void DelayInvoke(float delay, engine::Ref<engine::Object> owner, std::function<void()> callback);
+
+    void Awake() override;
+    void OnDestroy() override;
 
     /// The straight distance between two points.
     static float GetDistance(const engine::Vector3& p1, const engine::Vector3& p2);
@@ -74,7 +82,11 @@ public:
     static float DamageRatio(const engine::Vector3& p1, const engine::Vector3& p2, float range, bool onlyHor);
 
 private:
-    engine::Routine Delayed(float delay, std::function<void()> callback);
+    /// Waits, then runs `callback`, unless `scene` is set and another scene has loaded since.
+    engine::Routine Delayed(float delay, std::optional<uint64_t> scene, std::function<void()> callback);
+
+    uint64_t scenesLoaded = 0;  ///< scene loads seen since this object woke
+    int sceneListener = -1;
 };
 
 }  // namespace game

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
 #include <set>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "game/core/bus/GameMsg.h"
@@ -221,56 +225,105 @@ TEST_F(GameMsgTest, DestroyedSceneTargetIsNeverCalled) {
     EXPECT_EQ(Subscribers("Update_GameInfo"), 0u);
 }
 
-TEST(MsgTable, FortyEightDistinctKeys) {
-    const std::vector<std::string_view> keys = {Msg::GAME_RESET,
-                                                Msg::GAME_PAUSED,
-                                                Msg::GAME_MESSAGE,
-                                                Msg::GAME_LOADED,
-                                                Msg::GAME_HOLDER,
-                                                Msg::UPDATE_GAMEINFO,
-                                                Msg::UPDATE_HEALTHINFO,
-                                                Msg::UPDATE_VEHICLEHEALTHINFO,
-                                                Msg::UPDATE_WEAPONINFO,
-                                                Msg::UPDATE_GRAVITYINFO,
-                                                Msg::UPDATE_AMMOINFO,
-                                                Msg::UPDATE_DESTROYINFO,
-                                                Msg::UPDATE_DIAMONDINFO,
-                                                Msg::UPDATE_OFFVEHICLE,
-                                                Msg::UPDATE_FIREBTN,
-                                                Msg::UPDATE_CARPANELSTATE,
-                                                Msg::UPDATE_PLANEPANELSTATE,
-                                                Msg::UPDATE_BOTTOMBARSTATE,
-                                                Msg::UPDATE_BOTTOMBARBGSTATE,
-                                                Msg::UPDATE_VEHICLEBOTTOMBARSTATE,
-                                                Msg::UPDATE_VEHICLEBOTTOMBARINFO,
-                                                Msg::UPDATE_WEAPONSELECTIONSTATUS,
-                                                Msg::UPDATE_SANDBOXITEMVIEWINFOBYMENU,
-                                                Msg::UPDATE_SANDBOXITEMVIEWINFOBYMAINMENU,
-                                                Msg::UPDATE_SANDBOXITEMVIEWINFOBYVIDEOPOINT,
-                                                Msg::UPDATE_SANDBOXITEMVIEWBUYBTNACTION,
-                                                Msg::UPDATE_JOINENEMYBTNSTATE,
-                                                Msg::UPDATE_JOINALLIESBTNSTATE,
-                                                Msg::UPDATE_SANDBOXSELECT,
-                                                Msg::UPDATE_GRAVITYMOVE,
-                                                Msg::UPDATE_GETVEHICLE,
-                                                Msg::UPDATE_TNTEXPLOSION,
-                                                Msg::SANDBOX_PLACEITEM,
-                                                Msg::SANDBOX_FIGHTSTATE,
-                                                Msg::SANDBOX_CLEARITEM,
-                                                Msg::SANDBOX_SETDEATH,
-                                                Msg::SANDBOX_TNTEXPLOSION,
-                                                Msg::CITY_STARTHEHICOPTERINIT,
-                                                Msg::BURST_BOSSCREATE,
-                                                Msg::BURST_BOSSDESTROY,
-                                                Msg::FLYCAR_BOSSCREATE,
-                                                Msg::FLYCAR_BOSSDESTROY,
-                                                Msg::PORTAL_START,
-                                                Msg::PORTAL_End,
-                                                Msg::GUIDE_INIT,
-                                                Msg::GUIDE_NEXTSTEP,
-                                                Msg::GUIDE_COMPLETED,
-                                                Msg::PLAYER_HURT};
-    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 48u);
+// Every key's string and argument type, as the game's screens and gameplay agree on them. Several
+// strings are spelt unlike their constants ("UpdateViewInfoByVideoPoint", "City_StartHehicopterInit"),
+// so a typo would otherwise pass silently: two sides would simply never meet.
+struct KeyRow {
+    std::string_view key;
+    std::type_index arg;
+    std::string_view text;
+    std::type_index expected;
+};
+
+template <class... A>
+KeyRow Row(game::MsgKey<A...> key, std::string_view text, std::type_index expected) {
+    return {key.key, typeid(void (*)(A...)), text, expected};
+}
+
+template <class... A>
+std::type_index Arg() {
+    return typeid(void (*)(A...));
+}
+
+const std::vector<KeyRow>& KeyTable() {
+    static const std::vector<KeyRow> rows = {
+        Row(Msg::GAME_RESET, "Game_Reset", Arg<>()),
+        Row(Msg::GAME_PAUSED, "Game_Paused", Arg<bool>()),
+        Row(Msg::GAME_MESSAGE, "Game_Message", Arg<std::string>()),
+        Row(Msg::GAME_LOADED, "Game_Loaded", Arg<>()),
+        Row(Msg::GAME_HOLDER, "Game_Holder", Arg<>()),
+        Row(Msg::UPDATE_GAMEINFO, "Update_GameInfo", Arg<>()),
+        Row(Msg::UPDATE_HEALTHINFO, "Update_HealthInfo", Arg<game::HealthItemArg>()),
+        Row(Msg::UPDATE_VEHICLEHEALTHINFO, "Update_VehicleHealthInfo", Arg<game::HealthItemArg>()),
+        Row(Msg::UPDATE_WEAPONINFO, "Update_WeaponInfo", Arg<game::WeaponArg>()),
+        Row(Msg::UPDATE_GRAVITYINFO, "Update_GravityInfo", Arg<game::SandboxSelectArg>()),
+        Row(Msg::UPDATE_AMMOINFO, "Update_AmmoInfo", Arg<game::WeaponArg>()),
+        Row(Msg::UPDATE_DESTROYINFO, "Update_DestroyInfo", Arg<int>()),
+        Row(Msg::UPDATE_DIAMONDINFO, "Update_DiamondInfo", Arg<int>()),
+        Row(Msg::UPDATE_OFFVEHICLE, "Update_OffVehicle", Arg<>()),
+        Row(Msg::UPDATE_FIREBTN, "Update_FireBtn", Arg<bool>()),
+        Row(Msg::UPDATE_CARPANELSTATE, "Update_CarPanelState", Arg<bool>()),
+        Row(Msg::UPDATE_PLANEPANELSTATE, "Update_PlanePanelState", Arg<bool>()),
+        Row(Msg::UPDATE_BOTTOMBARSTATE, "Update_BottomBarState", Arg<bool>()),
+        Row(Msg::UPDATE_BOTTOMBARBGSTATE, "Update_BottomBarBGState", Arg<bool>()),
+        Row(Msg::UPDATE_VEHICLEBOTTOMBARSTATE, "Update_VehicleBottomBarState", Arg<bool>()),
+        Row(Msg::UPDATE_VEHICLEBOTTOMBARINFO, "Update_VehicleBottomBarInfo", Arg<std::string>()),
+        Row(Msg::UPDATE_WEAPONSELECTIONSTATUS, "Update_WeaponSelectionStatus", Arg<game::WeaponArg>()),
+        Row(Msg::UPDATE_SANDBOXITEMVIEWINFOBYMENU, "Update_SandboxItemViewInfoByMenu", Arg<>()),
+        Row(Msg::UPDATE_SANDBOXITEMVIEWINFOBYMAINMENU, "Update_SandboxItemViewInfoByMainMenu", Arg<>()),
+        Row(Msg::UPDATE_SANDBOXITEMVIEWINFOBYVIDEOPOINT, "UpdateViewInfoByVideoPoint", Arg<>()),
+        Row(Msg::UPDATE_SANDBOXITEMVIEWBUYBTNACTION, "Update_SandboxItemBuyBtnAction", Arg<game::Action>()),
+        Row(Msg::UPDATE_JOINENEMYBTNSTATE, "Update_JoinEnemyBtnState", Arg<bool>()),
+        Row(Msg::UPDATE_JOINALLIESBTNSTATE, "Update_JoinAlliesBtnState", Arg<bool>()),
+        Row(Msg::UPDATE_SANDBOXSELECT, "Update_SandboxSelect", Arg<>()),
+        Row(Msg::UPDATE_GRAVITYMOVE, "Update_GravityMove", Arg<game::GravityMoveState>()),
+        Row(Msg::UPDATE_GETVEHICLE, "Update_GetVehicle", Arg<game::VehicleArg>()),
+        Row(Msg::UPDATE_TNTEXPLOSION, "Update_TNTExplosion", Arg<bool>()),
+        Row(Msg::SANDBOX_PLACEITEM, "Sandbox_PlaceItem", Arg<engine::Vector3>()),
+        Row(Msg::SANDBOX_FIGHTSTATE, "Sandbox_FightState", Arg<bool>()),
+        Row(Msg::SANDBOX_CLEARITEM, "Sandbox_ClearItem", Arg<>()),
+        Row(Msg::SANDBOX_SETDEATH, "Sandbox_SetDeath", Arg<>()),
+        Row(Msg::SANDBOX_TNTEXPLOSION, "Sandbox_TNTExplosion", Arg<>()),
+        Row(Msg::CITY_STARTHEHICOPTERINIT, "City_StartHehicopterInit", Arg<>()),
+        Row(Msg::BURST_BOSSCREATE, "Burst_BossCreate", Arg<>()),
+        Row(Msg::BURST_BOSSDESTROY, "Burst_BossDestroy", Arg<>()),
+        Row(Msg::FLYCAR_BOSSCREATE, "FlyCar_BossCreate", Arg<>()),
+        Row(Msg::FLYCAR_BOSSDESTROY, "FlyCar_BossDestroy", Arg<>()),
+        Row(Msg::PORTAL_START, "Portal_Start", Arg<game::PortalItemArg>()),
+        Row(Msg::PORTAL_End, "Portal_End", Arg<>()),
+        Row(Msg::GUIDE_INIT, "Guide_Init", Arg<>()),
+        Row(Msg::GUIDE_NEXTSTEP, "Guide_NextStep", Arg<>()),
+        Row(Msg::GUIDE_COMPLETED, "Guide_Completed", Arg<>()),
+        Row(Msg::PLAYER_HURT, "Player_Hurt", Arg<>()),
+    };
+    return rows;
+}
+
+TEST(MsgTable, EveryKeyHasItsStringAndArgumentType) {
+    std::set<std::string_view> distinct;
+    for (const KeyRow& r : KeyTable()) {
+        EXPECT_EQ(r.key, r.text);
+        EXPECT_TRUE(r.arg == r.expected) << r.text << " carries another argument type";
+        EXPECT_TRUE(distinct.insert(r.key).second) << r.key << " is used twice";
+    }
+    EXPECT_EQ(distinct.size(), 48u);
+}
+
+// A key added to Msg.h but not to the table above would go unpinned: the header's declarations and
+// the table name the same strings.
+TEST(MsgTable, TheTableCoversEveryKeyTheHeaderDeclares) {
+    std::ifstream in(std::string(RUBBLE_SOURCE_DIR) + "/game/core/bus/Msg.h");
+    ASSERT_TRUE(in) << "game/core/bus/Msg.h not found under " << RUBBLE_SOURCE_DIR;
+    static const std::regex declaration(R"(inline\s+constexpr\s+MsgKey<[^>]*>\s+\w+\s*\{\s*"([^"]*)\"\s*\})");
+    std::set<std::string> declared;
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, declaration)) declared.insert(m[1].str());
+    }
+    std::set<std::string> pinned;
+    for (const KeyRow& r : KeyTable())
+        pinned.insert(std::string(r.text));
+    EXPECT_EQ(declared, pinned);
 }
 
 struct Counted : game::Singleton<Counted>, game::IInitable {

@@ -15,6 +15,7 @@
 #include "engine/store/SettingsStore.h"
 #include "game/core/data/DataMgr.h"
 #include "game/core/partners/Partners.h"
+#include "tests/game/core/data/FailingStore.h"
 #include "tests/game/core/partners/FakePartners.h"
 #include "tests/support/TestSupport.h"
 
@@ -41,7 +42,7 @@ protected:
 struct CountCase {
     const char* key;
     int (*get)();
-    void (*set)(int);
+    bool (*set)(int);
     int firstLaunch;
 };
 
@@ -212,35 +213,9 @@ TEST_F(DataMgrTest, ListWithBadEntriesIsKeptBeforeANewListIsWritten) {
     EXPECT_EQ(store->GetString("SelectedData_Unreadable"), stored);
 }
 
-/// A store whose writes to some keys fail, as on a full disk.
-class FailingStore final : public engine::SettingsStore {
-public:
-    std::set<std::string, std::less<>> failing;
-
-    int GetInt(std::string_view key, int d) const override { return inner->GetInt(key, d); }
-    float GetFloat(std::string_view key, float d) const override { return inner->GetFloat(key, d); }
-    std::string GetString(std::string_view key, std::string_view d) const override {
-        return inner->GetString(key, d);
-    }
-    bool SetInt(std::string_view key, int v) override { return !Fails(key) && inner->SetInt(key, v); }
-    bool SetFloat(std::string_view key, float v) override { return !Fails(key) && inner->SetFloat(key, v); }
-    bool SetString(std::string_view key, std::string_view v) override {
-        return !Fails(key) && inner->SetString(key, v);
-    }
-    bool HasKey(std::string_view key) const override { return inner->HasKey(key); }
-    bool DeleteKey(std::string_view key) override { return !Fails(key) && inner->DeleteKey(key); }
-    bool DeleteAll() override { return inner->DeleteAll(); }
-    bool Save() override { return true; }
-    std::string Location() const override { return "failing"; }
-
-private:
-    bool Fails(std::string_view key) const { return failing.count(key) != 0; }
-    std::unique_ptr<engine::SettingsStore> inner = engine::CreateMemorySettingsStore();
-};
-
 // A write the store refuses changes nothing the game shows: the old value stays, with an error line.
 TEST_F(DataMgrTest, FailedWritesKeepTheStoredValue) {
-    FailingStore failing;
+    testing_store::FailingStore failing;
     engine::ScopedSettings useFailing(failing);
     Relaunch();
     for (const auto& c : kCounts)
@@ -256,7 +231,7 @@ TEST_F(DataMgrTest, FailedWritesKeepTheStoredValue) {
 
     engine::LogCapture log;
     for (const auto& c : kCounts) {
-        c.set(9);
+        EXPECT_FALSE(c.set(9)) << c.key;
         EXPECT_EQ(c.get(), 5) << c.key;
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.key)) << c.key;
     }
@@ -274,13 +249,37 @@ TEST_F(DataMgrTest, FailedWritesKeepTheStoredValue) {
     EXPECT_TRUE(DataMgr::Sound());
 }
 
+// A second unreadable list finds the first one's copy in place: the copy stays, the second text goes
+// to the log, and the new list is written.
+TEST_F(DataMgrTest, AnEarlierUnreadableCopyIsNeverOverwritten) {
+    store->SetString("SelectedData", "[first");
+    ASSERT_TRUE(DataMgr::SetSelectedData({{{"A", true}}}));
+    store->SetString("SelectedData", "[second");
+    engine::LogCapture log;
+    EXPECT_TRUE(DataMgr::SetSelectedData({{{"B", true}}}));
+    EXPECT_EQ(store->GetString("SelectedData_Unreadable"), "[first");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[second"));
+    EXPECT_EQ(DataMgr::GetSelectedData(), (game::SandboxSelectedData{{{"B", true}}}));
+}
+
+TEST_F(DataMgrTest, ARefusedListWriteIsReportedAndKeepsTheStoredList) {
+    testing_store::FailingStore failing;
+    engine::ScopedSettings useFailing(failing);
+    ASSERT_TRUE(DataMgr::SetSelectedData({{{"A", true}}}));
+    failing.failing.insert("SelectedData");
+    engine::LogCapture log;
+    EXPECT_FALSE(DataMgr::SetSelectedData({{{"B", true}}}));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SelectedData"));
+    EXPECT_EQ(DataMgr::GetSelectedData(), (game::SandboxSelectedData{{{"A", true}}}));
+}
+
 TEST_F(DataMgrTest, UnreadableListIsNotReplacedWhenItsCopyCannotBeKept) {
-    FailingStore failing;
+    testing_store::FailingStore failing;
     engine::ScopedSettings useFailing(failing);
     failing.SetString("SelectedData", "[broken");
     failing.failing.insert("SelectedData_Unreadable");
     engine::LogCapture log;
-    DataMgr::SetSelectedData({{{"B", true}}});
+    EXPECT_FALSE(DataMgr::SetSelectedData({{{"B", true}}}));
     EXPECT_EQ(failing.GetString("SelectedData", ""), "[broken");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SelectedData_Unreadable"));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/core/data/DataMgr.h"
+#include "tests/game/core/data/FailingStore.h"
 #include "tests/game/core/game/GameTestSupport.h"
 
 namespace {
@@ -71,19 +72,74 @@ TEST_F(CounterTest, DestroyScoreCountsUpFromTheOldScore) {
     EXPECT_TRUE(recorder.diamondInfo.empty());
 }
 
-TEST_F(CounterTest, OverlappingAnimationsEachSendUntilTheyEnd) {
-    GameMgr::Game_DestroyScore(100);  // 0 -> 100 over 0.5 s
+// One counter per key: a second addition while the first still counts retargets the counter from
+// the value it shows to the new stored value, so the display never sticks below the stored value
+// or jumps back (two tweens would both keep sending, and the last to end would win).
+TEST_F(CounterTest, AnOverlappingAdditionRetargetsTheRunningCounter) {
+    struct Case {
+        const char* name;
+        void (*add)(int);
+        std::vector<int> gametest::Recorder::*sent;
+        int (*stored)();
+    };
+    const std::vector<Case> cases = {
+        {"destroy score", &GameMgr::Game_DestroyScore, &gametest::Recorder::destroyInfo,
+         [] { return GameMgr::DestroyScore; }},
+        {"diamonds", &GameMgr::Game_DiamondNum, &gametest::Recorder::diamondInfo, &DataMgr::DiamondNum},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int>& sent = recorder.*c.sent;
+        const int base = c.stored();
+        c.add(100);  // base -> base + 100 over 0.5 s
+        Frame();
+        ASSERT_EQ(sent.size(), 1u);
+        const int shown = sent.back();
+        ASSERT_LT(shown, base + 100);
+        c.add(1);  // retargets from `shown` to base + 101 over 0.02 s
+        for (int i = 0; i < 6; ++i)
+            Frame();  // past the end of the first animation too
+        EXPECT_EQ(c.stored(), base + 101);
+        EXPECT_EQ(sent.back(), base + 101) << "the display ends on the stored value";
+        EXPECT_TRUE(std::is_sorted(sent.begin(), sent.end())) << "never jumps back";
+        EXPECT_EQ(sent.size(), 2u) << "one step of the short counter, nothing of the first after it";
+    }
+}
+
+TEST_F(CounterTest, AWithdrawalRetargetsDownFromTheShownValue) {
+    GameMgr::Game_DiamondNum(100);
     Frame();
-    GameMgr::Game_DestroyScore(1);  // 100 -> 101 over 0.02 s, ends first
-    Frame();
-    Frame();
-    Frame();
-    // Frame 2 carries both: the long one's value and the short one's end.
-    EXPECT_NE(std::find(recorder.destroyInfo.begin(), recorder.destroyInfo.end(), 101),
-              recorder.destroyInfo.end());
-    EXPECT_EQ(recorder.destroyInfo.back(), 100);  // the one that ends last leaves its end value
-    EXPECT_EQ(recorder.destroyInfo.size(), 5u);
-    EXPECT_EQ(GameMgr::DestroyScore, 101);
+    const int shown = recorder.diamondInfo.back();
+    GameMgr::Game_DiamondNum(-90);  // stored 10: the counter heads down from what it shows
+    for (int i = 0; i < 6; ++i)
+        Frame();
+    EXPECT_EQ(recorder.diamondInfo.back(), 10);
+    for (size_t i = 1; i < recorder.diamondInfo.size(); ++i)
+        EXPECT_LE(recorder.diamondInfo[i], shown) << i;
+}
+
+// A balance the store refused to take is not shown counting up and is not reported as progress.
+TEST_F(CounterTest, ARefusedDiamondWriteNeitherAnimatesNorReports) {
+    testing_store::FailingStore failing;
+    engine::ScopedSettings useFailing(failing);
+    failing.SetInt("DiamondNum", 20);
+    failing.failing.insert("DiamondNum");
+    std::vector<int> progress;
+    testing_partners::Add<testing_partners::FakeTasks>()->progress = [&](game::TaskName, int add) {
+        progress.push_back(add);
+    };
+    GameMgr::Game_DiamondNum(30);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(DataMgr::DiamondNum(), 20);
+    EXPECT_TRUE(recorder.diamondInfo.empty());
+    EXPECT_TRUE(progress.empty());
+    failing.failing.clear();  // the store takes writes again: the next addition counts and reports
+    GameMgr::Game_DiamondNum(5);
+    for (int i = 0; i < 2; ++i)
+        Frame();
+    EXPECT_EQ(recorder.diamondInfo.back(), 25);
+    EXPECT_EQ(progress, std::vector<int>{5});
 }
 
 TEST_F(CounterTest, DiamondTextCountsFromZeroToTheBalanceInAQuarterSecond) {

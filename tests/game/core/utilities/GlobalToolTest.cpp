@@ -156,16 +156,31 @@ TEST(GlobalToolDelayInvoke, EachCallHasItsOwnTimerAndNoneRunsAtOnce) {
     EXPECT_EQ(order, (std::vector<int>{0, -1, 1, 2}));
 }
 
-TEST(GlobalToolDelayInvoke, SurvivesASceneChangeOnThePersistentObject) {
+// The timers live on the persistent object, but a plain call belongs to the scene it was made in:
+// it survives its caller (a hidden or destroyed weapon still gets its delayed step) and dies with its
+// scene, whose objects its callback points at.
+TEST(GlobalToolDelayInvoke, APlainCallOutlivesItsCallerButNotItsScene) {
     engine::Runtime runtime;
     engine::SceneManager::RegisterScene("UtilitiesNext", [](engine::Scene&) {});
-    int calls = 0;
-    GlobalTool::DelayInvoke(0.5f, [&] { ++calls; });
+    std::vector<std::string> ran;
+    engine::GameObject* weapon = engine::GameObject::Create("Weapon");
+    engine::GameObject* kept = engine::GameObject::Create("Kept");
+    engine::DontDestroyOnLoad(kept);
+    GlobalTool::DelayInvoke(0.2f, [&] { ran.push_back("caller gone"); });
+    engine::Destroy(weapon);
+    GlobalTool::DelayInvoke(0.5f, [&] { ran.push_back("old scene"); });
+    GlobalTool::DelayInvoke(0.5f, kept, [&] { ran.push_back("persistent owner"); });
     GlobalTool* before = &GlobalTool::Instance();
     EXPECT_EQ(before->gameObject()->name(), "GlobalTool");
+    runtime.StepFrames(15);  // 0.25 s
+    EXPECT_EQ(ran, std::vector<std::string>{"caller gone"});
+
     engine::SceneManager::LoadScene("UtilitiesNext");
+    GlobalTool::DelayInvoke(0.1f, [&] { ran.push_back("asked during the load's frame"); });
+    runtime.StepFrames(1);
+    GlobalTool::DelayInvoke(0.1f, [&] { ran.push_back("new scene"); });
     runtime.StepFrames(60);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"caller gone", "new scene", "persistent owner"}));
     EXPECT_EQ(&GlobalTool::Instance(), before);
 }
 
