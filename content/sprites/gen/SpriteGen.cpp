@@ -7,14 +7,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "content/sprites/Packer.h"
 #include "content/sprites/Recipes.h"
+#include "engine/fileio/AtomicFile.h"
 #include "engine/render/ImageIO.h"
 
 int main(int argc, char** argv) {
+    engine::IgnoreFileSizeSignal();  // a file-size limit fails the write, which says so
     std::filesystem::path out;
     bool loose = false;
     for (int i = 1; i < argc; ++i) {
@@ -43,7 +44,11 @@ int main(int argc, char** argv) {
     }
     if (!engine::WritePng(dir / "ui.png", packed.page.image)) return 1;
     // The index goes last: the build checks for it, so a half-written atlas is rebuilt next time.
-    std::ofstream json(dir / "ui.json", std::ios::binary | std::ios::trunc);
-    json << spritegen::AtlasJson(packed.page, "ui.png");
-    return json.good() ? 0 : 1;
+    if (const engine::WriteResult r =
+            engine::WriteFileAtomically(dir / "ui.json", spritegen::AtlasJson(packed.page, "ui.png"));
+        !r) {
+        std::fprintf(stderr, "spritegen: %s\n", r.error.c_str());
+        return 1;
+    }
+    return 0;
 }
