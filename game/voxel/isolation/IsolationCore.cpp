@@ -26,7 +26,7 @@ void IsolationCore::CreateJobs(const VoxelData& data) {
     if (!isolationProcessor) isolationProcessor = std::make_unique<IsolationProcessor>(data);
 }
 
-bool IsolationCore::StartRequestedPass(VoxelData& data) {
+bool IsolationCore::StartRequestedPass(const VoxelData& data) {
     if (!isolatorRequested || isolatorActive || isolationProcessorActive || lockIsolatorRun ||
         isolationMode == IsolationMode::None)
         return false;
@@ -40,16 +40,34 @@ bool IsolationCore::StartRequestedPass(VoxelData& data) {
 }
 
 IsolationFrame IsolationCore::Update(VoxelData& data, const IsolationHooks& hooks) {
+    return Run(data, &data, hooks);
+}
+
+IsolationFrame IsolationCore::Update(const VoxelData& data, const IsolationHooks& hooks) {
+    return Run(data, nullptr, hooks);
+}
+
+void IsolationCore::FinishIsolation(VoxelData& data, const IsolationHooks& hooks, IsolationFrame& frame) {
+    Finish(data, &data, hooks, frame);
+}
+
+void IsolationCore::FinishIsolation(const VoxelData& data, const IsolationHooks& hooks,
+                                    IsolationFrame& frame) {
+    Finish(data, nullptr, hooks, frame);
+}
+
+IsolationFrame IsolationCore::Run(const VoxelData& data, VoxelData* inPlace, const IsolationHooks& hooks) {
     IsolationFrame frame;
     frame.labellingStarted = StartRequestedPass(data);
-    if (isolatorActive && isolator && isolator->IsFinished()) FinishIsolation(data, hooks, frame);
+    if (isolatorActive && isolator && isolator->IsFinished()) Finish(data, inPlace, hooks, frame);
     if (isolationProcessorActive && isolationProcessor && isolationProcessor->ProcessorCompleted()) {
         FinishFragmentProcessing(data, hooks, frame);
     }
     return frame;
 }
 
-void IsolationCore::FinishIsolation(VoxelData& data, const IsolationHooks& hooks, IsolationFrame& frame) {
+void IsolationCore::Finish(const VoxelData& data, VoxelData* inPlace, const IsolationHooks& hooks,
+                           IsolationFrame& frame) {
     frame.labellingFinished = true;
     isolatorActive = false;
     if (!isolator) return;
@@ -69,8 +87,10 @@ void IsolationCore::FinishIsolation(VoxelData& data, const IsolationHooks& hooks
         // cells. The part is cut from the live cells, so such a cell falls nowhere (it is debris only).
         // Carving only empties cells, so the labels still hold for every cell that is left.
         if (cut) isolationProcessor->TakeLiveCells(data.voxels.AsSpan(), isolator->LooseRuns());
-        if (hooks.beforeGridChange) hooks.beforeGridChange();
-        frame.cellsEmptied = VoxelOverride{data.voxels.AsSpan(), labels, isolator->LooseRuns()}.Execute();
+        VoxelData* target = hooks.writableGrid ? hooks.writableGrid() : inPlace;
+        if (target != nullptr && target->voxels.size() == labels.size())
+            frame.cellsEmptied =
+                VoxelOverride{target->voxels.AsSpan(), labels, isolator->LooseRuns()}.Execute();
     }
     if (hooks.onIsolationDataReturned) hooks.onIsolationDataReturned(labels);
     if (cut) {

@@ -35,9 +35,11 @@ struct IsolationHooks {
     /// so cell (0, 0, 0) of the grid sits on that parent cell. A receiver that cannot use the grid just
     /// lets it go, which releases it.
     std::function<void(VoxelData grid, engine::Vector3 lowest)> spawnFragment;
-    /// Called right before the pass empties loose cells of the grid: whatever still copies the grid
-    /// on a worker (a mesh build) must be done with it first.
-    std::function<void()> beforeGridChange;
+    /// The grid to empty loose cells in, asked for right before the pass does: the same grid as the
+    /// one given to the pass, once whatever still copies it on a worker (a mesh build) is done with
+    /// it. A pass given its grid read-only empties cells only through this; a pass given a writable
+    /// grid uses it when set (and then that grid).
+    std::function<VoxelData*()> writableGrid;
 };
 
 /// What one frame of the pass did.
@@ -57,7 +59,7 @@ public:
     IsolationOrigin isolationOrigin = IsolationOrigin::YNeg;
     int minVoxelCount = 0;  ///< loose parts with at most this many solid cells are dropped; 0 keeps all
     /// The labelling copies the grid on a worker; the owner then calls CompleteCellCopy() before it
-    /// changes the grid (the pass itself does, through hooks.beforeGridChange). Off by default.
+    /// changes the grid (the pass itself does, through hooks.writableGrid). Off by default.
     bool copyCellsOnWorker = false;
 
     bool isolatorActive = false;            ///< a labelling job is running
@@ -78,14 +80,19 @@ public:
     /// size (the object got new data) are disposed and made again; others are kept.
     void CreateJobs(const VoxelData& data);
     /// One frame: starts a requested pass when nothing runs and no destruction holds it, finishes a
-    /// labelling or a cutting whose job is done.
+    /// labelling or a cutting whose job is done. Loose cells are emptied in `data` (or in the grid of
+    /// hooks.writableGrid when set).
     IsolationFrame Update(VoxelData& data, const IsolationHooks& hooks);
+    /// The same for a grid the pass may only read: loose cells are emptied through hooks.writableGrid.
+    IsolationFrame Update(const VoxelData& data, const IsolationHooks& hooks);
     /// Starts a requested pass when nothing runs, no destruction holds it and the mode is not None
     /// (the first step of Update). Returns true when it started one.
-    bool StartRequestedPass(VoxelData& data);
+    bool StartRequestedPass(const VoxelData& data);
     /// Takes the labels, empties the loose cells of `data` (the grid is not touched when nothing is
     /// loose), tells the hooks and starts the cutting.
     void FinishIsolation(VoxelData& data, const IsolationHooks& hooks, IsolationFrame& frame);
+    /// The same for a grid the pass may only read (cells emptied through hooks.writableGrid).
+    void FinishIsolation(const VoxelData& data, const IsolationHooks& hooks, IsolationFrame& frame);
     /// Waits until a starting pass holds its own copy of the cells; the grid may change after this.
     void CompleteCellCopy() {
         if (isolator) isolator->CompleteCellCopy();
@@ -99,6 +106,11 @@ public:
     void ClearFlags();
     /// Waits for both jobs and releases them.
     void DisposeAll();
+
+private:
+    IsolationFrame Run(const VoxelData& data, VoxelData* inPlace, const IsolationHooks& hooks);
+    void Finish(const VoxelData& data, VoxelData* inPlace, const IsolationHooks& hooks,
+                IsolationFrame& frame);
 };
 
 }  // namespace game

@@ -48,10 +48,10 @@ DynamicVoxelObj::~DynamicVoxelObj() {
 
 void DynamicVoxelObj::CreateJobs() {
     IsolatedVoxelObj::CreateJobs();
-    if (!voxelData || !dynamicSettings) return;
-    if (!destructor) destructor = std::make_unique<VoxelDestructor>(voxelData->length);
-    if (!fragmenter) fragmenter = MakeFragmenter(dynamicSettings->destructionMode, *voxelData);
-    const int solid = voxelData->GetActiveVoxelCount();
+    if (!voxelData() || !dynamicSettings) return;
+    if (!destructor) destructor = std::make_unique<VoxelDestructor>(voxelData()->length);
+    if (!fragmenter) fragmenter = MakeFragmenter(dynamicSettings->destructionMode, *voxelData());
+    const int solid = voxelData()->GetActiveVoxelCount();
     if (activeCount) miniActiveCount = MiniActiveCount(solid);
     startVoxelCount = currentActiveVoxelCount = solid;
 }
@@ -105,11 +105,11 @@ void DynamicVoxelObj::OnDisable() {
 }
 
 int DynamicVoxelObj::GetVoxelObjCount() const {
-    return voxelData ? voxelData->Size() : 0;
+    return voxelData() ? voxelData()->Size() : 0;
 }
 
 int DynamicVoxelObj::GetActiveVoxelObjCount() const {
-    return voxelData ? voxelData->GetActiveVoxelCount() : 0;
+    return voxelData() ? voxelData()->GetActiveVoxelCount() : 0;
 }
 
 // ---- requests ----
@@ -138,7 +138,7 @@ bool DynamicVoxelObj::AddDestruction(const std::shared_ptr<DestructionData>& dat
                                      const FragmenterSettings& fragmenterSettings) {
     if (destructionActive || fragmenterActive || !isValidObject || !data || !data->IsValidData())
         return false;
-    if (!voxelData || !destructor || !dynamicSettings) return false;
+    if (!voxelData() || !destructor || !dynamicSettings) return false;
     // A request accepted here would start no routine and leave the object busy for good: refuse it.
     if (!isActiveAndEnabled()) return false;
     if (undestruction) {
@@ -187,7 +187,7 @@ void DynamicVoxelObj::EndRequest() {
 }
 
 void DynamicVoxelObj::FinishDestruction(const FragmenterSettings& settings) {
-    if (!voxelData || !destructor || !dynamicSettings) {  // disposed while the shape was tested
+    if (!voxelData() || !destructor || !dynamicSettings) {  // disposed while the shape was tested
         EndRequest();
         return;
     }
@@ -202,7 +202,7 @@ void DynamicVoxelObj::FinishDestruction(const FragmenterSettings& settings) {
                                                 if (onVoxelsRemoved.HasHandlers())
                                                     onVoxelsRemoved.Invoke(removed);
                                             });
-    if (disposals != disposalsBefore || !voxelData || !destructor || !dynamicSettings) {
+    if (disposals != disposalsBefore || !voxelData() || !destructor || !dynamicSettings) {
         EndRequest();  // the handler replaced or released what this carve worked on
         return;
     }
@@ -212,7 +212,7 @@ void DynamicVoxelObj::FinishDestruction(const FragmenterSettings& settings) {
         return;
     }
     if (outcome.fragmenterStarted) fragmenterActive = true;
-    if (!activeCount || voxelData->ActiveCountLarger(miniActiveCount)) {
+    if (!activeCount || voxelData()->ActiveCountLarger(miniActiveCount)) {
         EndRequest();
         if (carvedAny) {
             meshRegenerationRequested = true;
@@ -236,7 +236,8 @@ void DynamicVoxelObj::FinishFragmenting() {
     if (!fragmenter) return;
     static const VoxelData kNoGrid;
     std::vector<engine::Vector3> positions;
-    std::vector<VoxelData> grids = fragmenter->CreateFragments(voxelData ? *voxelData : kNoGrid, positions);
+    std::vector<VoxelData> grids =
+        fragmenter->CreateFragments(voxelData() ? *voxelData() : kNoGrid, positions);
     if (!grids.empty()) {
         if (destroyScore) AddDestroyScore(static_cast<int>(grids.size()));
         for (size_t f = 0; f < grids.size(); ++f)

@@ -32,9 +32,9 @@ void IsolatedVoxelObj::Start() {
 
 void IsolatedVoxelObj::CreateJobs() {
     VoxelObjBase::CreateJobs();
-    if (!isoSettings || !voxelData) return;
+    if (!isoSettings || !voxelData()) return;
     SyncSettings();
-    isolation.CreateJobs(*voxelData);
+    isolation.CreateJobs(*voxelData());
 }
 
 void IsolatedVoxelObj::QuickSetup(VoxelManager* manager) {
@@ -74,9 +74,9 @@ bool IsolatedVoxelObj::AssertVoxelObject() {
 
 void IsolatedVoxelObj::ServeFrame() {
     VoxelObjBase::ServeFrame();
-    if (!isValidObject || !voxelData || !isoSettings) return;
+    if (!isValidObject || !voxelData() || !isoSettings) return;
     SyncSettings();
-    Apply(isolation.Update(*voxelData, Hooks()));
+    Apply(isolation.Update(*voxelData(), Hooks()));
 }
 
 void IsolatedVoxelObj::CompleteGridCopies() {
@@ -85,17 +85,17 @@ void IsolatedVoxelObj::CompleteGridCopies() {
 }
 
 void IsolatedVoxelObj::FinishIsolation() {
-    if (!voxelData) return;
+    if (!voxelData()) return;
     IsolationFrame frame;
-    isolation.FinishIsolation(*voxelData, Hooks(), frame);
+    isolation.FinishIsolation(*voxelData(), Hooks(), frame);
     Apply(frame);
     WakeVoxelWork();  // a cutting job may have started: collect it in a later frame
 }
 
 void IsolatedVoxelObj::FinishFragmentProcessing() {
-    if (!voxelData) return;
+    if (!voxelData()) return;
     IsolationFrame frame;
-    isolation.FinishFragmentProcessing(*voxelData, Hooks(), frame);
+    isolation.FinishFragmentProcessing(*voxelData(), Hooks(), frame);
 }
 
 void IsolatedVoxelObj::Apply(const IsolationFrame& frame) {
@@ -108,8 +108,8 @@ IsolationHooks IsolatedVoxelObj::Hooks() {
     hooks.spawnFragment = [this](VoxelData grid, engine::Vector3 lowest) {
         SpawnFragment(std::move(grid), lowest);
     };
-    // The pass empties loose cells of this object's grid: it asks for the grid as a writer first.
-    hooks.beforeGridChange = [this] { WritableVoxelData(); };
+    // The pass reads the grid; it empties loose cells through the one door to a writable grid.
+    hooks.writableGrid = [this] { return WritableVoxelData(); };
     return hooks;
 }
 

@@ -34,7 +34,7 @@ VoxelObjBase::~VoxelObjBase() = default;
 
 void VoxelObjBase::Start() {
     workStarted = true;
-    if (!voxelData) isValidObject = false;
+    if (!grid) isValidObject = false;
     auto* mc = dynamic_cast<engine::MeshCollider*>(targetCollider.Get());
     if (meshSettings && meshSettings->freezeRbWhileBaking && meshSettings->useThreadedCollisionBaking && mc &&
         !mc->sharedMesh())
@@ -42,13 +42,13 @@ void VoxelObjBase::Start() {
 }
 
 void VoxelObjBase::CreateJobs() {
-    if (!mesher && voxelData) {
+    if (!mesher && grid) {
         const float cellSize = GetSingleVoxelSize();
         std::unique_ptr<MesherBase> made;
         if (meshSettings && meshSettings->mesherType == MeshCalculationType::Parallel3)
-            made = std::make_unique<TripleGreedyMesher>(cellSize, *voxelData);
+            made = std::make_unique<TripleGreedyMesher>(cellSize, *grid);
         else
-            made = std::make_unique<GreedyMesher>(cellSize, *voxelData);
+            made = std::make_unique<GreedyMesher>(cellSize, *grid);
         // Builds copy the grid on a worker; every change to the grid here waits for that copy first
         // (CompleteGridCopies).
         made->copyCellsOnWorker = true;
@@ -66,7 +66,7 @@ void VoxelObjBase::Create(bool editorMode) {
         return;
     }
     pivotInit = false;
-    if (!voxelData) {
+    if (!grid) {
         engine::Debug::LogWarning("Trying to create a voxel object without a voxelData", name());
         return;
     }
@@ -86,15 +86,15 @@ bool VoxelObjBase::AssignVoxelData(std::unique_ptr<VoxelData>& data, bool editor
         isValidObject = false;
         return false;
     }
-    voxelData = std::move(data);
-    if (calculateVoxelCount) startVoxelCount = currentVoxelCount = voxelData->GetActiveVoxelCount();
+    grid = std::move(data);
+    if (calculateVoxelCount) startVoxelCount = currentVoxelCount = grid->GetActiveVoxelCount();
     isValidObject = true;
     meshRegenerationRequested = true;
     if (!isCreated)
         Create(editorMode);
     else if (!editorMode)
         CreateJobs();
-    if (onVoxelDataLoaded && voxelData) onVoxelDataLoaded(*voxelData);
+    if (onVoxelDataLoaded && grid) onVoxelDataLoaded(*grid);
     return true;
 }
 
@@ -111,14 +111,14 @@ engine::Routine VoxelObjBase::GenerateMesh(bool editorMode) {
     meshRegenerationActive = true;
     meshRoutineLive = true;
     if (calculateVoxelCount) currentVoxelCount = ActiveVoxelCount();
-    if (!voxelData) {
+    if (!grid) {
         // Nothing to mesh: a design-time build released its grid, and no grid means no change (an
         // empty mesh here would make the object destroy itself).
         meshRegenerationActive = false;
         meshRoutineLive = false;
         co_return;
     }
-    if (voxelData->IsEmpty()) {
+    if (grid->IsEmpty()) {
         SetMesh(nullptr, editorMode);
         // Outside editor mode the flag stays set until the object destroys itself next frame.
         if (editorMode) meshRegenerationActive = false;
@@ -127,7 +127,7 @@ engine::Routine VoxelObjBase::GenerateMesh(bool editorMode) {
     }
     if (!mesher) CreateJobs();
     IVoxMesher* m = mesher.get();
-    m->Prepare(*voxelData);
+    m->Prepare(*grid);
     while (!editorMode && !m->IsGreedyJobFinished())
         co_await engine::NextFrame{};
     if (editorMode || (meshSettings && !meshSettings->meshConstructionJob)) {
@@ -246,9 +246,9 @@ void VoxelObjBase::CompleteGridCopies() {
 }
 
 VoxelData* VoxelObjBase::WritableVoxelData() {
-    if (!voxelData) return nullptr;
+    if (!grid) return nullptr;
     CompleteGridCopies();
-    return voxelData.get();
+    return grid.get();
 }
 
 // ---- emptying and destruction ----
@@ -273,9 +273,9 @@ void VoxelObjBase::DisposeAll() {
         mesher->Dispose();
         mesher.reset();
     }
-    if (voxelData) {
-        voxelData->Dispose();
-        voxelData.reset();
+    if (grid) {
+        grid->Dispose();
+        grid.reset();
     }
 }
 
@@ -326,7 +326,7 @@ void VoxelObjBase::OnDisable() {
     // put away mid-build would refuse every later grid.
     if (meshRoutineLive) {
         StopMeshRoutine();
-        if (voxelData) meshRegenerationRequested = true;
+        if (grid) meshRegenerationRequested = true;
     }
 }
 
@@ -406,7 +406,7 @@ void VoxelObjBase::QuickSetup(VoxelManager* manager) {
 // ---- queries ----
 
 int VoxelObjBase::ActiveVoxelCount() const {
-    return voxelData ? voxelData->GetActiveVoxelCount() : 0;
+    return grid ? grid->GetActiveVoxelCount() : 0;
 }
 
 float VoxelObjBase::GetSingleVoxelSize() const {
@@ -414,8 +414,8 @@ float VoxelObjBase::GetSingleVoxelSize() const {
         case ScaleType::Voxel:
             return objectScale;
         case ScaleType::Units: {
-            if (!voxelData) return 0.0f;
-            const engine::Vector3Int l = voxelData->length;
+            if (!grid) return 0.0f;
+            const engine::Vector3Int l = grid->length;
             const float diagonal =
                 std::sqrt(float(l.x) * float(l.x) + float(l.y) * float(l.y) + float(l.z) * float(l.z));
             return diagonal > 0.0f ? objectScale / diagonal : 0.0f;
@@ -426,12 +426,12 @@ float VoxelObjBase::GetSingleVoxelSize() const {
 }
 
 engine::Color VoxelObjBase::GetColorFromVoxelData() const {
-    if (!voxelData || voxelData->palette.size() == 0) return engine::Color::White();
-    return voxelData->palette[size_t(engine::Random::Range(0, int(voxelData->palette.size())))];
+    if (!grid || grid->palette.size() == 0) return engine::Color::White();
+    return grid->palette[size_t(engine::Random::Range(0, int(grid->palette.size())))];
 }
 
 engine::Vector3Int VoxelObjBase::To3D(int index) const {
-    const engine::Vector3Int l = voxelData ? voxelData->length : engine::Vector3Int{0, 0, 0};
+    const engine::Vector3Int l = grid ? grid->length : engine::Vector3Int{0, 0, 0};
     return To3D(index, l.x, l.y);
 }
 

@@ -18,8 +18,8 @@
 //   obj->meshRegenerationRequested = true;                   // rebuilt once, next frame
 //
 // Builds and isolation passes copy the grid on worker jobs: every write to the cells goes through
-// WritableVoxelData(). A direct write to `voxelData->voxels` is only for code that has just called it
-// (or CompleteGridCopies) with no build or pass started since.
+// WritableVoxelData(), the one door to a writable grid; voxelData() reads it. The pointer it returns
+// is for writes made at once, before the next build or pass starts.
 //
 // Subclasses (destruction, isolation) extend the virtual calls and call the base version.
 
@@ -89,7 +89,6 @@ public:
     int currentVoxelCount = 0;
 
     // ---- state ----
-    std::unique_ptr<VoxelData> voxelData;  ///< the owned grid
     std::unique_ptr<IVoxMesher> mesher;
     std::unique_ptr<ColliderBaker> colliderBaker;
     std::shared_ptr<engine::Mesh> cMesh;  ///< the current mesh
@@ -149,6 +148,11 @@ public:
     /// theirs) holds its copy; at once when nothing copies. WritableVoxelData calls it: prefer that.
     virtual void CompleteGridCopies();
 
+    // ---- the grid ----
+    /// The owned grid, for reading (null without one). Cells are written only through
+    /// WritableVoxelData(), so no write can race a worker's copy of the grid.
+    const VoxelData* voxelData() const { return grid.get(); }
+
     // ---- non-virtual helpers ----
     /// Puts the object on the voxel system's list for the next serving (at once when already there).
     /// Setting a work flag does this; code that changes work state another way calls it.
@@ -199,6 +203,9 @@ private:
     void SetBodyKinematic(bool on);
 
     friend class VoxelSystem;
+
+    std::unique_ptr<VoxelData>
+        grid;  ///< the owned grid: read through voxelData(), written through WritableVoxelData()
 
     engine::RoutineHandle meshRoutine;
     bool meshRoutineLive = false;  ///< the mesh routine has started and not yet ended

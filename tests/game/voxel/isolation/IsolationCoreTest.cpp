@@ -399,9 +399,10 @@ TEST(IsolationCore, GridIsChangedOnlyWhenSomethingIsLooseAndTheOwnerIsToldFirst)
         int told = 0;
         int solidWhenTold = -1;
         game::IsolationHooks hooks;
-        hooks.beforeGridChange = [&] {
+        hooks.writableGrid = [&] {
             ++told;
             solidWhenTold = grid.GetActiveVoxelCount();
+            return &grid;
         };
         size_t emptied = 0;
         for (int frame = 0; frame < 10000 && (iso.isolatorRequested || iso.isolatorActive); ++frame) {

@@ -79,7 +79,7 @@ TEST_P(CarveFramesTest, NewMeshIsInPlaceInTheThirdFrame) {
     EXPECT_EQ(spawnedAt, 2);
     EXPECT_EQ(meshAt, 3);
     ASSERT_TRUE(obj->cMesh);
-    EXPECT_EQ(obj->cMesh->VertexCount(), MeshVertices(*obj->voxelData));  // the carved grid, nothing older
+    EXPECT_EQ(obj->cMesh->VertexCount(), MeshVertices(*obj->voxelData()));  // the carved grid, nothing older
     EXPECT_FALSE(obj->meshRegenerationActive || obj->meshRegenerationRequested);
 }
 
@@ -90,16 +90,16 @@ TEST(CarveFrames, WritesThroughWritableVoxelDataWaitForTheNextBuild) {
     const Vector3Int size(40, 40, 40);
     game::DynamicVoxelObj* obj =
         scene.MakeObject(CarveScene::Block(size), game::DestructionMode::SingleFragment);
-    ASSERT_GE(size_t(obj->voxelData->Size()), game::MesherBase::kWorkerCopyMinCells);
+    ASSERT_GE(size_t(obj->voxelData()->Size()), game::MesherBase::kWorkerCopyMinCells);
     Settle(scene, obj);
-    const int before = MeshVertices(*obj->voxelData);
+    const int before = MeshVertices(*obj->voxelData());
     scene.jobs.TakeScheduledNames();
     obj->meshRegenerationRequested = true;
     obj->StartRequestedRebuild();
     EXPECT_TRUE(obj->meshRegenerationActive);
     EXPECT_TRUE(Has(scene.jobs.TakeScheduledNames(), "MesherCopyJob"));
     game::VoxelData* grid = obj->WritableVoxelData();
-    ASSERT_EQ(grid, obj->voxelData.get());
+    ASSERT_EQ(grid, obj->voxelData());
     for (int x = 0; x < size.x; ++x)  // cut a row off the front bottom edge
         grid->voxels[size_t(game::VoxelData::To1D(x, 0, 0, size))] = game::Voxel::emptyVoxel;
     obj->meshRegenerationRequested = true;
@@ -107,7 +107,7 @@ TEST(CarveFrames, WritesThroughWritableVoxelDataWaitForTheNextBuild) {
     ASSERT_TRUE(obj->cMesh);
     EXPECT_EQ(obj->cMesh->VertexCount(), before);
     scene.Frames(4);  // the request made during the build
-    EXPECT_EQ(obj->cMesh->VertexCount(), MeshVertices(*obj->voxelData));
+    EXPECT_EQ(obj->cMesh->VertexCount(), MeshVertices(*obj->voxelData()));
     EXPECT_NE(obj->cMesh->VertexCount(), before);
     obj->Clear();
     EXPECT_EQ(obj->WritableVoxelData(), nullptr);  // no grid, nothing to write

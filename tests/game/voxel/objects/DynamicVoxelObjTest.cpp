@@ -163,11 +163,11 @@ TEST_F(DynamicVoxelObjTest, SingleFragmentOfACarvedBlockAddsOneToTheScore) {
     EXPECT_EQ(scene.scoreCalls, 1);
     auto* piece = spawned[0]->GetComponent<game::VoxelObjBase>();
     ASSERT_NE(piece, nullptr);
-    ASSERT_TRUE(piece->voxelData);
-    EXPECT_EQ(piece->voxelData->length, Vector3Int(2, 2, 2));
-    EXPECT_EQ(piece->voxelData->GetActiveVoxelCount(), 8);
-    EXPECT_EQ(piece->voxelData->voxels[7].color, 1 + (4 + 5 + 6) % 4);  // cell (4, 5, 6) kept its colour
-    EXPECT_EQ(spawned[0]->transform()->position(), Vector3(3, 4, 5));   // where the block was
+    ASSERT_TRUE(piece->voxelData());
+    EXPECT_EQ(piece->voxelData()->length, Vector3Int(2, 2, 2));
+    EXPECT_EQ(piece->voxelData()->GetActiveVoxelCount(), 8);
+    EXPECT_EQ(piece->voxelData()->voxels[7].color, 1 + (4 + 5 + 6) % 4);  // cell (4, 5, 6) kept its colour
+    EXPECT_EQ(spawned[0]->transform()->position(), Vector3(3, 4, 5));     // where the block was
     EXPECT_EQ(obj->currentActiveVoxelCount, obj->startVoxelCount - 1);
 }
 
@@ -282,13 +282,13 @@ TEST_P(RemovalHandlerTest, HandlerThatReleasesTheGridEndsTheRequest) {
     EXPECT_FALSE(obj->destructionActive);
     EXPECT_FALSE(obj->lockIsolatorRun);
     if (GetParam().reassign) {
-        ASSERT_TRUE(obj->voxelData);
+        ASSERT_TRUE(obj->voxelData());
         EXPECT_EQ(obj->GetActiveVoxelObjCount(), 64);  // the new grid, untouched
         ASSERT_TRUE(obj->cMesh);
         EXPECT_GT(obj->cMesh->VertexCount(), 0);
         EXPECT_TRUE(obj->AddDestruction_Sphere({2, 2, 2}, 1.0f));  // and it takes requests again
     } else {
-        EXPECT_FALSE(obj->voxelData);
+        EXPECT_FALSE(obj->voxelData());
     }
 }
 

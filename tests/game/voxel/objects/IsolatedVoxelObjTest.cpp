@@ -89,8 +89,8 @@ TEST_F(IsolatedVoxelObjTest, LoosePartFallsAsANewVoxelObjectWhereItWas) {
     ASSERT_NE(part, nullptr);
     auto* v = part->GetComponent<IsolatedVoxelObj>();
     ASSERT_NE(v, nullptr);
-    ASSERT_NE(v->voxelData, nullptr);
-    EXPECT_EQ(v->voxelData->length, Vector3Int(3, 1, 3));
+    ASSERT_NE(v->voxelData(), nullptr);
+    EXPECT_EQ(v->voxelData()->length, Vector3Int(3, 1, 3));
     EXPECT_EQ(v->ActiveVoxelCount(), 9);
     EXPECT_FLOAT_EQ(v->GetSingleVoxelSize(), 0.5f);
     EXPECT_FALSE(v->setPivot);

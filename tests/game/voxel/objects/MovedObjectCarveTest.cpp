@@ -154,7 +154,7 @@ TEST_F(MovedObjectCarveTest, WorldRequestsEmptyTheCellsTheirShapeCovers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DynamicVoxelObj* b = Building(DestructionMode::Remove, c.placement);
-        const CellSet before = Solid(*b->voxelData);
+        const CellSet before = Solid(*b->voxelData());
         ASSERT_EQ(before.size(), size_t(kSize.x * kSize.y * kSize.z));
         const Vector3 start = CellToWorld(c.start, c.placement);
         const Vector3 end = c.type == DestructionType::Line ? CellToWorld(c.end, c.placement) : Vector3(0);
@@ -164,7 +164,7 @@ TEST_F(MovedObjectCarveTest, WorldRequestsEmptyTheCellsTheirShapeCovers) {
                            : c.type == DestructionType::Cube ? CubeCells(c.start, c.range)
                                                              : LineCells(c.start, c.end, c.range);
         CellSet emptied;
-        const CellSet after = Solid(*b->voxelData);
+        const CellSet after = Solid(*b->voxelData());
         std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
                             std::inserter(emptied, emptied.begin()));
         ASSERT_FALSE(expected.empty());
@@ -206,7 +206,7 @@ TEST_F(MovedObjectCarveTest, VoxColliderRequestsFollowItsOptions) {
         hit.collider = wallCollider;
         hit.relativeVelocity = Vector3(0, 0, 20.0f);
         hit.contacts.push_back({CellToWorld(hitCell, c.placement), normal, 0, nullptr, wallCollider});
-        const CellSet before = Solid(*b->voxelData);
+        const CellSet before = Solid(*b->voxelData());
         ball->OnCollisionEnter(hit);
         ASSERT_TRUE(b->destructionActive);
         scene.Frames(3);
@@ -215,7 +215,7 @@ TEST_F(MovedObjectCarveTest, VoxColliderRequestsFollowItsOptions) {
         const CellSet expected = c.type == DestructionType::Sphere ? SphereCells(hitCell, c.rangeInCells)
                                                                    : LineCells(hitCell, end, c.rangeInCells);
         CellSet emptied;
-        const CellSet after = Solid(*b->voxelData);
+        const CellSet after = Solid(*b->voxelData());
         std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
                             std::inserter(emptied, emptied.begin()));
         EXPECT_EQ(emptied, expected) << "emptied " << Describe(emptied) << "\nexpected "
@@ -288,11 +288,11 @@ TEST_F(MovedObjectCarveTest, LoosePartsFallFromWhereTheyWere) {
     ASSERT_EQ(parts.size(), 1u);
     auto* part = parts[0]->GetComponent<game::VoxelObjBase>();
     ASSERT_NE(part, nullptr);
-    ASSERT_TRUE(part->voxelData);
+    ASSERT_TRUE(part->voxelData());
     EXPECT_FALSE(part->setPivot);
     EXPECT_FLOAT_EQ(part->GetSingleVoxelSize(), kCell);
     const Vector3 lowest{0, 3, 0};
-    EXPECT_EQ(part->voxelData->length, Vector3Int(8, 3, 4));
+    EXPECT_EQ(part->voxelData()->length, Vector3Int(8, 3, 4));
     for (const Vector3 k : {Vector3(0, 0, 0), Vector3(7, 0, 0), Vector3(0, 2, 3), Vector3(3, 1, 2)})
         ExpectNear(FragmentCellToWorld(*part, k), CellToWorld(lowest + k, {}), "loose part cell");
 }

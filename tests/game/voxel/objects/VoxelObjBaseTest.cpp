@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -122,7 +124,9 @@ TEST_F(VoxelObjTest, CellSizeFollowsTheScaleType) {
         Built b = Make(ColliderKind::None, Settings());
         b.obj->scaleType = c.type;
         b.obj->objectScale = c.scale;
-        if (c.grid.x > 0) b.obj->voxelData = std::make_unique<VoxelData>(SolidGrid(c.grid));
+        if (c.grid.x > 0) {
+            ASSERT_TRUE(b.obj->AssignVoxelData(SolidGrid(c.grid), false));
+        }
         EXPECT_FLOAT_EQ(b.obj->GetSingleVoxelSize(), c.expected);
     }
     // The mesh is built with that size: 3 x 4 x 12 cells of 10/13 span 30/13 x 40/13 x 120/13.
@@ -219,9 +223,9 @@ TEST_F(VoxelObjTest, ChangesInOneFrameMakeOneRebuild) {
         Settle(b.obj);
         const int before = Builds();
         // Two carvings in the same frame.
-        CarveLayerY(*b.obj->voxelData, 3);
+        CarveLayerY(*b.obj->WritableVoxelData(), 3);
         b.obj->meshRegenerationRequested = true;
-        CarveLayerY(*b.obj->voxelData, 2);
+        CarveLayerY(*b.obj->WritableVoxelData(), 2);
         b.obj->meshRegenerationRequested = true;
         Settle(b.obj);
         runtime.StepFrames(5);
@@ -235,17 +239,17 @@ TEST_F(VoxelObjTest, RequestDuringARebuildIsServedAfterIt) {
     ASSERT_TRUE(b.obj->AssignVoxelData(SolidGrid({4, 4, 4}), false));
     Settle(b.obj);
     const int before = Builds();
-    CarveLayerY(*b.obj->voxelData, 3);
+    CarveLayerY(*b.obj->WritableVoxelData(), 3);
     b.obj->meshRegenerationRequested = true;
     runtime.StepFrames(1);  // the rebuild starts and waits a frame before applying its mesh
     ASSERT_TRUE(b.obj->meshRegenerationActive);
-    CarveLayerY(*b.obj->voxelData, 2);
+    CarveLayerY(*b.obj->WritableVoxelData(), 2);
     b.obj->meshRegenerationRequested = true;
     // A new grid handed in now is refused and stays with the caller.
     VoxelData other = SolidGrid({1, 1, 1});
     EXPECT_FALSE(b.obj->AssignVoxelData(std::move(other), false));
     EXPECT_TRUE(other.IsCreated());
-    EXPECT_EQ(b.obj->voxelData->length, (Vector3Int{4, 4, 4}));
+    EXPECT_EQ(b.obj->voxelData()->length, (Vector3Int{4, 4, 4}));
     Settle(b.obj);
     runtime.StepFrames(5);
     EXPECT_EQ(Builds(), before + 2);
@@ -267,7 +271,7 @@ TEST_F(VoxelObjTest, PivotPutsTheBottomCentreOnTheOriginOnce) {
 
     // Carving the bottom row raises the mesh's lowest point but does not move the holder: the rest
     // of the object stays where it was.
-    CarveLayerY(*b.obj->voxelData, 0);
+    CarveLayerY(*b.obj->WritableVoxelData(), 0);
     b.obj->meshRegenerationRequested = true;
     Settle(b.obj);
     const engine::Bounds carved = b.obj->cMesh->bounds();
@@ -311,7 +315,7 @@ TEST_F(VoxelObjTest, EmptyObjectFollowsItsEmptyAction) {
         auto* collider = static_cast<engine::MeshCollider*>(b.obj->targetCollider.Get());
         ASSERT_TRUE(collider->sharedMesh());
 
-        CarveAll(*b.obj->voxelData);
+        CarveAll(*b.obj->WritableVoxelData());
         b.obj->meshRegenerationRequested = true;
         runtime.StepFrames(6);
         EXPECT_EQ(destroyed, 1);
@@ -324,7 +328,7 @@ TEST_F(VoxelObjTest, EmptyObjectFollowsItsEmptyAction) {
         EXPECT_FALSE(b.obj->isValidObject);
         EXPECT_FALSE(b.obj->isCreated);
         EXPECT_FALSE(b.obj->meshRegenerationActive);
-        EXPECT_FALSE(b.obj->voxelData);
+        EXPECT_FALSE(b.obj->voxelData());
         EXPECT_FALSE(b.filter->sharedMesh());
         EXPECT_FALSE(collider->sharedMesh());
         // The object takes a new grid afterwards (pooled objects are reused this way).
@@ -343,12 +347,12 @@ TEST_F(VoxelObjTest, BoxColliderFollowsTheBoundsAndCollapsesWithoutAMesh) {
     Settle(b.obj);
     ExpectNear(box->center(), b.obj->cMesh->bounds().center);
     ExpectNear(box->size(), {2, 3, 4});
-    CarveLayerY(*b.obj->voxelData, 2);
+    CarveLayerY(*b.obj->WritableVoxelData(), 2);
     b.obj->meshRegenerationRequested = true;
     Settle(b.obj);
     ExpectNear(box->center(), b.obj->cMesh->bounds().center);
     ExpectNear(box->size(), {2, 2, 4});
-    CarveAll(*b.obj->voxelData);
+    CarveAll(*b.obj->WritableVoxelData());
     b.obj->meshRegenerationRequested = true;
     runtime.StepFrames(4);
     EXPECT_FALSE(b.filter->sharedMesh());
@@ -458,7 +462,7 @@ TEST(VoxelObjThreads, MeshUnderARunningBakeLivesUntilTheBakeEnds) {
     ASSERT_FALSE(baking.expired());
 
     // Carve and rebuild while the bake waits: the object lets go of the mesh, the bake keeps it.
-    CarveLayerY(*b.obj->voxelData, 3);
+    CarveLayerY(*b.obj->WritableVoxelData(), 3);
     b.obj->meshRegenerationRequested = true;
     for (int i = 0; i < 5; ++i)
         runtime.StepFrames(1);
@@ -482,7 +486,7 @@ TEST(VoxelObjThreads, MeshUnderARunningBakeLivesUntilTheBakeEnds) {
 
     // An object destroyed while its bake runs leaves nothing behind.
     jobs.Close();
-    CarveLayerY(*b.obj->voxelData, 2);
+    CarveLayerY(*b.obj->WritableVoxelData(), 2);
     b.obj->meshRegenerationRequested = true;
     runtime.StepFrames(4);
     EXPECT_TRUE(b.obj->colliderBakeActive);
@@ -597,7 +601,7 @@ TEST_F(VoxelObjTest, OnRecycleEmptiesTheObjectAndCallsBack) {
     EXPECT_FALSE(b.obj->isValidObject || b.obj->isCreated || b.obj->meshRegenerationActive ||
                  b.obj->meshRegenerationRequested || b.obj->colliderBakeRequested ||
                  b.obj->colliderBakeActive);
-    EXPECT_FALSE(b.obj->voxelData);
+    EXPECT_FALSE(b.obj->voxelData());
     EXPECT_FALSE(b.obj->mesher);
     EXPECT_TRUE(b.obj->colliderBaker);  // the baker stays
     EXPECT_FALSE(b.filter->sharedMesh());
@@ -664,7 +668,7 @@ TEST_F(VoxelObjTest, ObstacleIsRefittedAfterEachMesh) {
 
 TEST_F(VoxelObjTest, HelpersOnTheGrid) {
     Built b = Make(ColliderKind::None, Settings());
-    b.obj->voxelData = std::make_unique<VoxelData>(SolidGrid({3, 4, 5}));
+    ASSERT_TRUE(b.obj->AssignVoxelData(SolidGrid({3, 4, 5}), false));
     const Vector3Int p{2, 3, 4};
     const int i = VoxelObjBase::To1D(p, 3, 4);
     EXPECT_EQ(i, VoxelData::To1D(2, 3, 4, {3, 4, 5}));
@@ -676,10 +680,15 @@ TEST_F(VoxelObjTest, HelpersOnTheGrid) {
     bool seen[2] = {false, false};
     for (int k = 0; k < 200; ++k) {
         engine::Color c = b.obj->GetColorFromVoxelData();
-        ASSERT_TRUE(c == b.obj->voxelData->palette[0] || c == b.obj->voxelData->palette[1]);
-        seen[c == b.obj->voxelData->palette[0] ? 0 : 1] = true;
+        ASSERT_TRUE(c == b.obj->voxelData()->palette[0] || c == b.obj->voxelData()->palette[1]);
+        seen[c == b.obj->voxelData()->palette[0] ? 0 : 1] = true;
     }
     EXPECT_TRUE(seen[0] && seen[1]);
 }
 
 }  // namespace
+
+// Workers copy the grid while builds and passes start; a write that skips WritableVoxelData() could
+// race them, so reading the grid gives no way to write it.
+static_assert(std::is_const_v<std::remove_pointer_t<decltype(std::declval<VoxelObjBase&>().voxelData())>>,
+              "the grid is read through voxelData() and written only through WritableVoxelData()");

@@ -120,11 +120,11 @@ TEST_F(VoxSourcesTest, LoadsOnTheFirstFrame) {
         SCOPED_TRACE(c.label);
         engine::LogCapture log;
         c.make();
-        EXPECT_FALSE(obj->voxelData);
+        EXPECT_FALSE(obj->voxelData());
         runtime.StepFrames(1);
-        ASSERT_TRUE(obj->voxelData);
+        ASSERT_TRUE(obj->voxelData());
         EXPECT_TRUE(obj->isValidObject);
-        EXPECT_EQ(obj->voxelData->length, c.length);
+        EXPECT_EQ(obj->voxelData()->length, c.length);
         EXPECT_EQ(obj->ActiveVoxelCount(), c.cells);
         runtime.StepFrames(2);
         EXPECT_TRUE(obj->targetFilter->sharedMesh());
@@ -206,7 +206,7 @@ TEST_F(VoxSourcesTest, BadSourcesSayWhy) {
         c.make();
         runtime.StepFrames(2);
         EXPECT_TRUE(log.Contains(c.level, c.message));
-        EXPECT_FALSE(obj->voxelData);
+        EXPECT_FALSE(obj->voxelData());
         EXPECT_FALSE(obj->isValidObject);
         EXPECT_EQ(log.Contains(LogLevel::Error, "AssignVoxelData without valid voxeldata called!"),
                   c.passedOn);
@@ -218,12 +218,12 @@ TEST_F(VoxSourcesTest, BadSourcesSayWhy) {
 TEST_F(VoxSourcesTest, FailedReloadKeepsWhatTheObjectHad) {
     File* source = Make<File>([](File& f) { f.modelPath = "Buildings/house"; });
     runtime.StepFrames(3);
-    ASSERT_TRUE(obj->voxelData);
+    ASSERT_TRUE(obj->voxelData());
     source->modelPath = "";
     engine::LogCapture log;
     source->Load(false);
     EXPECT_TRUE(log.Contains("Model path is empty!"));
-    ASSERT_TRUE(obj->voxelData);
+    ASSERT_TRUE(obj->voxelData());
     EXPECT_TRUE(obj->isValidObject);
     EXPECT_EQ(obj->ActiveVoxelCount(), 3);
 }
@@ -231,18 +231,18 @@ TEST_F(VoxSourcesTest, FailedReloadKeepsWhatTheObjectHad) {
 TEST_F(VoxSourcesTest, ResetGivesAFreshGrid) {
     Make<File>([](File& f) { f.modelPath = "Buildings/house"; });
     runtime.StepFrames(3);
-    ASSERT_TRUE(obj->voxelData);
-    for (auto& v : obj->voxelData->voxels)
+    ASSERT_TRUE(obj->voxelData());
+    for (auto& v : obj->WritableVoxelData()->voxels)
         v = game::Voxel::emptyVoxel;
     auto* source = obj->gameObject()->GetComponent<File>();
     source->ResetVoxelObject();
-    ASSERT_TRUE(obj->voxelData);
+    ASSERT_TRUE(obj->voxelData());
     EXPECT_EQ(obj->ActiveVoxelCount(), 3);  // the cache was not changed by the carving
     runtime.StepFrames(3);
     EXPECT_TRUE(obj->targetFilter->sharedMesh());
     // Clear empties the object.
     source->Clear();
-    EXPECT_FALSE(obj->voxelData);
+    EXPECT_FALSE(obj->voxelData());
     EXPECT_FALSE(obj->targetFilter->sharedMesh());
 }
 
@@ -250,8 +250,8 @@ TEST_F(VoxSourcesTest, CubeOfThirtyHas27000CellsAndOneColour) {
     auto* cube = Make<game::VoxCubeDataProvider>();
     EXPECT_EQ(cube->cubeSize, 30);
     runtime.StepFrames(1);
-    ASSERT_TRUE(obj->voxelData);
-    const game::VoxelData& grid = *obj->voxelData;
+    ASSERT_TRUE(obj->voxelData());
+    const game::VoxelData& grid = *obj->voxelData();
     EXPECT_EQ(grid.length, (Vector3Int{30, 30, 30}));
     EXPECT_EQ(grid.Size(), 27000);
     EXPECT_EQ(grid.GetActiveVoxelCount(), 27000);
@@ -266,7 +266,7 @@ TEST_F(VoxSourcesTest, EditorLoadReadsTheFolderAndMeshesAtOnce) {
     source->Load(true);
     // A design-time build completes at once and keeps no buffers.
     EXPECT_TRUE(obj->targetFilter->sharedMesh());
-    EXPECT_FALSE(obj->voxelData);
+    EXPECT_FALSE(obj->voxelData());
     EXPECT_EQ(manager->CachedModelCount(), 0u);
     // The frames after it leave the object standing with its mesh.
     runtime.StepFrames(3);
@@ -325,10 +325,10 @@ TEST_F(VoxSourcesTest, RequestLoaderAnswersOnALaterFrame) {
     runtime.StepFrames(1);
     source->SetEnabled(true);
     source->StartRoutine(source->LoadFileUsingWebRequest());
-    EXPECT_FALSE(obj->voxelData);
+    EXPECT_FALSE(obj->voxelData());
     runtime.StepFrames(1);
-    ASSERT_TRUE(obj->voxelData);
-    EXPECT_EQ(obj->voxelData->length, (Vector3Int{1, 1, 1}));
+    ASSERT_TRUE(obj->voxelData());
+    EXPECT_EQ(obj->voxelData()->length, (Vector3Int{1, 1, 1}));
 
     engine::LogCapture log;
     source->modelPath = "Buildings/nope";
