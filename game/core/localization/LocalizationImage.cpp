@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
 #include "game/core/localization/LocalizationManager.h"
-#include "game/core/localization/LocalizedTargets.h"
 
 namespace game {
 
@@ -17,17 +17,16 @@ void LocalizationImage::Update() {
 
 void LocalizationImage::Apply() {
     key = LocalizationManager::GetInstance().language;
-    ILocalizedImage* target = gameObject()->GetComponent<ILocalizedImage>();
+    engine::ui::Image* target = gameObject()->GetComponent<engine::ui::Image>();
     if (!target) {
-        if (!warnedTarget)
-            engine::Debug::LogWarning("LocalizationImage: no picture element on the object", name());
+        if (!warnedTarget) engine::Debug::LogWarning("LocalizationImage: no image on the object", name());
         warnedTarget = true;
         return;
     }
     if (key == "zh")
-        target->ApplyPicture(zh);
+        target->SetSprite(zh);
     else if (key == "en")
-        target->ApplyPicture(en);
+        target->SetSprite(en);
 }
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #pragma once
-// Shows the picture of the current language on the picture element of its object: on its first
-// frame, and on the next frame after every language change.
+// Shows the picture of the current language on the image (engine::ui::Image) of its object: on its
+// first frame, and on the next frame after every language change.
 //
-//   auto* li = go->AddComponent<LocalizationImage>();               // next to an ILocalizedImage
+//   auto* li = go->AddComponent<LocalizationImage>();               // next to an engine::ui::Image
 //   li->zh = ...;  li->en = ...;                                     // the two pictures (scene data)
 
 #include <memory>
@@ -12,8 +12,6 @@
 #include "engine/ui/Sprite.h"
 
 namespace game {
-
-class ILocalizedImage;
 
 class LocalizationImage final : public engine::Component {
 public:

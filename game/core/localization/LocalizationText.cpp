@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/localization/LocalizationManager.h"
-#include "game/core/localization/LocalizedTargets.h"
+#include "game/core/localization/LocalizedText.h"
 
 namespace game {
 

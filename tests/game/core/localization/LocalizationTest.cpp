@@ -5,10 +5,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
 #include "game/core/localization/LocalizationImage.h"
 #include "game/core/localization/LocalizationManager.h"
 #include "game/core/localization/LocalizationText.h"
-#include "game/core/localization/LocalizedTargets.h"
+#include "game/core/localization/LocalizedText.h"
 #include "tests/game/core/publisher/PublisherFixture.h"
 
 using engine::LogCapture;
@@ -39,17 +40,6 @@ public:
         ++writes;
     }
     std::string text = "placeholder";
-    int writes = 0;
-};
-
-/// A picture element that remembers which picture it shows.
-class FakePicture final : public engine::Component, public game::ILocalizedImage {
-public:
-    void ApplyPicture(const std::shared_ptr<const engine::ui::Sprite>& p) override {
-        shown = p ? p->name : "<none>";
-        ++writes;
-    }
-    std::string shown;
     int writes = 0;
 };
 
@@ -141,20 +131,23 @@ TEST_F(LocalizationTest, AKeyTheTableLacksShowsAnEmptyTextWithOneWarning) {
 
 TEST_F(LocalizationTest, APictureFollowsALanguageChangeOnTheNextFrame) {
     auto* go = engine::GameObject::Create("Logo");
-    auto* picture = go->AddComponent<FakePicture>();
+    auto* image = go->AddComponent<engine::ui::Image>();
     auto* li = go->AddComponent<game::LocalizationImage>();
     li->zh = Picture("logo_zh");
     li->en = Picture("logo_en");
     li->key = "en";  // overwritten on the first frame
+    const auto shown = [&] { return image->sprite() ? image->sprite()->name : "<none>"; };
     runtime->StepFrames(1);
     EXPECT_EQ(li->key, "zh");
-    EXPECT_EQ(picture->shown, "logo_zh");
-    runtime->StepFrames(2);
-    EXPECT_EQ(picture->writes, 1);
+    EXPECT_EQ(shown(), "logo_zh");
     LocalizationManager::GetInstance().setLang("en");
+    EXPECT_EQ(shown(), "logo_zh") << "the change shows on the next frame";
     runtime->StepFrames(1);
     EXPECT_EQ(li->key, "en");
-    EXPECT_EQ(picture->shown, "logo_en");
+    EXPECT_EQ(shown(), "logo_en");
+    image->SetSprite(Picture("other"));  // unlike a text, a picture set by others is left alone
+    runtime->StepFrames(1);
+    EXPECT_EQ(shown(), "other");
 }
 
 TEST_F(LocalizationTest, ComponentsWithoutAnElementWarnOnceAndDoNothing) {
@@ -164,7 +157,7 @@ TEST_F(LocalizationTest, ComponentsWithoutAnElementWarnOnceAndDoNothing) {
     LogCapture log;
     runtime->StepFrames(3);
     EXPECT_EQ(log.Count("no text element"), 1u);
-    EXPECT_EQ(log.Count("no picture element"), 1u);
+    EXPECT_EQ(log.Count("no image on the object"), 1u);
 }
 
 }  // namespace
