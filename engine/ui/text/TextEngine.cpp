@@ -49,6 +49,14 @@ bool IsAlnum(char32_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+/// What line breaking needs to know of a character, worked out once per code point.
+enum CharClass : uint8_t { kWide = 1, kCloses = 2, kOpens = 4, kSpace = 8, kAlnum = 16 };
+
+uint8_t ClassOf(char32_t c) {
+    return uint8_t((IsWide(c) ? kWide : 0) | (IsClosing(c) ? kCloses : 0) | (IsOpening(c) ? kOpens : 0) |
+                   (IsSpace(c) ? kSpace : 0) | (IsAlnum(c) ? kAlnum : 0));
+}
+
 int BakeSize(float px) {
     return std::clamp(static_cast<int>(std::lround(px)), 1, kMaxBakeSize);
 }
@@ -64,7 +72,9 @@ struct Shaped {
     bool newline = false;
     float advance = 0;
     float kern = 0;
-    int visible = -1;  ///< index among the visible characters; -1 for a line break
+    int visible = -1;          ///< index among the visible characters; -1 for a line break
+    uint8_t cls = 0;           ///< CharClass bits
+    bool breakBefore = false;  ///< a line may start with this character (see MayBreakBefore)
 };
 
 struct Line {
@@ -72,11 +82,12 @@ struct Line {
     float width = 0;
 };
 
-bool CanBreakBefore(const std::vector<Shaped>& s, size_t i) {
-    const char32_t prev = s[i - 1].codepoint, cur = s[i].codepoint;
-    if (s[i].space || IsClosing(cur) || IsOpening(prev)) return false;
-    if (s[i - 1].space || IsWide(cur) || IsWide(prev)) return true;
-    return prev == '-' && IsAlnum(cur) && i >= 2 && IsAlnum(s[i - 2].codepoint);  // well-|known
+/// Whether a line may start at s[i] when s[i - 1] is on the same hard line.
+bool MayBreakBefore(const std::vector<Shaped>& s, size_t i) {
+    const uint8_t prev = s[i - 1].cls, cur = s[i].cls;
+    if ((cur & (kSpace | kCloses)) || (prev & kOpens)) return false;
+    if ((prev & kSpace) || ((cur | prev) & kWide)) return true;
+    return s[i - 1].codepoint == '-' && (cur & kAlnum) && i >= 2 && (s[i - 2].cls & kAlnum);  // well-|known
 }
 
 float WidthOf(const std::vector<Shaped>& s, size_t begin, size_t end) {
@@ -106,15 +117,15 @@ std::vector<Line> BreakLines(const std::vector<Shaped>& s, float width) {
             start = i + 1, lastBreak = 0, x = 0;
             continue;
         }
-        if (i > start && CanBreakBefore(s, i)) lastBreak = i;
+        if (i > start && s[i].breakBefore) lastBreak = i;
         // Spaces hang past the edge; anything else that does not fit starts a new line at the last
         // break opportunity, or right here when the line has none (a word longer than the box).
         while (bounded && !s[i].space && i > start && x + s[i].kern + s[i].advance > width + kWrapSlack) {
             const size_t at = lastBreak > start ? lastBreak : i;
             finish(at);
             start = at, lastBreak = 0;
-            for (size_t k = start + 1; k <= i; ++k)
-                if (CanBreakBefore(s, k)) lastBreak = k;
+            for (size_t k = i; k > start && !lastBreak; --k)
+                if (s[k].breakBefore) lastBreak = k;
             x = WidthOf(s, start, i);
         }
         x += (i > start ? s[i].kern : 0) + s[i].advance;
@@ -130,6 +141,7 @@ struct TextEngine::Impl {
         int glyph = 0;
         float advance = 0;  ///< ems
         bool missing = false;
+        uint8_t cls = 0;
     };
     struct Baked {
         GlyphBitmapBox box;
@@ -156,6 +168,7 @@ struct TextEngine::Impl {
         auto it = chars.find(c);
         if (it != chars.end()) return it->second;
         CharInfo info;
+        info.cls = ClassOf(c);
         const char32_t drawn = c == '\t' ? U' ' : c;
         if (c == 0x200B) {  // the zero-width space: a break opportunity, nothing to draw
             info.glyph = -1;
@@ -237,13 +250,17 @@ struct TextEngine::Impl {
             const CharInfo& info = Char(rc.codepoint);
             s.glyph = info.glyph;
             s.missing = info.missing;
-            s.space = IsSpace(rc.codepoint);
+            s.cls = info.cls;
+            s.space = info.cls & kSpace;
             s.advance = info.advance * px;
             s.kern = Kern(prevGlyph, info.glyph) * px;
             s.visible = m.characterCount++;
             prevGlyph = info.glyph;
             m.chars.push_back(s);
         }
+        for (size_t i = 1; i < m.chars.size(); ++i)
+            m.chars[i].breakBefore =
+                !m.chars[i - 1].newline && !m.chars[i].newline && MayBreakBefore(m.chars, i);
         for (const Line& l : BreakLines(m.chars, 0))
             m.preferredWidth = std::max(m.preferredWidth, l.width);
         m.lines = style.wrap && wrapWidth > 0 ? BreakLines(m.chars, wrapWidth) : BreakLines(m.chars, 0);
