@@ -57,6 +57,12 @@ uint8_t ClassOf(char32_t c) {
                    (IsSpace(c) ? kSpace : 0) | (IsAlnum(c) ? kAlnum : 0));
 }
 
+/// The style's size in pixels; zero (nothing drawn) for sizes that are not a positive number.
+float PixelSize(const TextStyle& style) {
+    constexpr float kLargest = 4096;
+    return style.fontSize > 0 ? std::min(style.fontSize, kLargest) : 0.0f;  // NaN compares false
+}
+
 int BakeSize(float px) {
     return std::clamp(static_cast<int>(std::lround(px)), 1, kMaxBakeSize);
 }
@@ -233,7 +239,7 @@ struct TextEngine::Impl {
 
     Measured Measure(std::string_view text, const TextStyle& style, float wrapWidth) {
         Measured m;
-        const float px = std::max(style.fontSize, 0.0f);
+        const float px = PixelSize(style);
         const std::vector<RichChar> rich = ParseRichText(text, style.richText, style.color);
         m.chars.reserve(rich.size());
         int prevGlyph = 0;
@@ -337,7 +343,7 @@ TextLayoutResult TextEngine::Layout(std::string_view utf8, const TextStyle& styl
     TextLayoutResult r;
     Impl& m = *impl;
     const Impl::Measured measured = m.Measure(utf8, style, boxWidth);
-    const float px = std::max(style.fontSize, 0.0f);
+    const float px = PixelSize(style);
     r.preferredWidth = measured.preferredWidth;
     r.characterCount = measured.characterCount;
     r.lineCount = static_cast<int>(measured.lines.size());
@@ -397,7 +403,7 @@ float TextEngine::PreferredWidth(std::string_view utf8, const TextStyle& style) 
 
 float TextEngine::PreferredHeight(std::string_view utf8, const TextStyle& style, float width) {
     const Impl::Measured m = impl->Measure(utf8, style, width);
-    return impl->BlockHeight(m.lines.size(), style, std::max(style.fontSize, 0.0f));
+    return impl->BlockHeight(m.lines.size(), style, PixelSize(style));
 }
 
 void TextEngine::Flush() {

@@ -30,8 +30,9 @@
 //   stand-in metrics and draws every character as a box.
 // - The atlas holds coverage as white texels with alpha (the overlay multiplies by the vertex colour).
 //   It grows by pages; when the page limit is reached the page used longest ago is cleared for new
-//   glyphs and AtlasGeneration() changes: quads laid out before that must be laid out again. A page
-//   that was used since the last Flush is never cleared (the atlas grows past its limit instead).
+//   glyphs and AtlasGeneration() changes: quads laid out before that must be laid out again before
+//   they are drawn (compare the generation after the frame's layouts, before building the overlay).
+//   A page used since the last Flush is never cleared (the atlas grows past its limit instead).
 // All calls on the thread that owns the render device; the device must outlive the engine.
 
 #include <cstdint>

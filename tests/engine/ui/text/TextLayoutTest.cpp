@@ -154,6 +154,8 @@ TEST_F(TextLayout, PreferredSizesKerningAndLineHeight) {
     // A size of zero or less draws nothing and does not fail.
     EXPECT_TRUE(text.Layout("abc", Style(0), 100, 100).quads.empty());
     EXPECT_TRUE(text.Layout("abc", Style(-5), 100, 100).quads.empty());
+    EXPECT_TRUE(text.Layout("abc", Style(std::nanf("")), 100, 100).quads.empty());
+    EXPECT_EQ(text.PreferredWidth("abc", Style(std::nanf(""))), 0);
 }
 
 TEST_F(TextLayout, NineAnchorsPlaceTheBlockInTheBox) {
