@@ -11,14 +11,14 @@ namespace engine::ui {
 
 namespace {
 
-constexpr int kWhite = 4;           // the white block's side, texels
-constexpr int kGap = 1;             // empty texels between neighbours, so bilinear sampling never bleeds
-constexpr int kHardPageLimit = 64;  // past this a frame that needs still more glyphs loses some
+constexpr int kWhite = 4;  // the white block's side, texels
+constexpr int kGap = 1;    // empty texels between neighbours, so bilinear sampling never bleeds
+constexpr int kMostPages = 64;
 
 }  // namespace
 
 GlyphAtlas::GlyphAtlas(RenderDevice& d, int size, int max)
-    : device(d), pageSize(std::clamp(size, 32, 4096)), maxPages(std::clamp(max, 1, kHardPageLimit)) {}
+    : device(d), pageSize(std::clamp(size, 32, 4096)), maxPages(std::clamp(max, 1, kMostPages)) {}
 
 GlyphAtlas::~GlyphAtlas() {
     for (Page& p : pages)
@@ -110,7 +110,8 @@ std::optional<AtlasSlot> GlyphAtlas::Find(int w, int h) {
         ClearPage(oldest);
         return PlaceIn(oldest, w, h);
     }
-    if (PageCount() >= kHardPageLimit) return std::nullopt;
+    // Memory stays bounded: past twice the limit, a frame that needs still more glyphs goes without.
+    if (PageCount() >= 2 * maxPages) return std::nullopt;
     if (!warnedOverLimit) {
         warnedOverLimit = true;
         Debug::LogWarning("TextEngine: one frame needs more glyphs than " + std::to_string(maxPages) +

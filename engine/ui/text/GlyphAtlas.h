@@ -3,7 +3,8 @@
 // device on Flush. Each page starts with a block of white texels that boxes and plain quads sample.
 // When the page limit is reached, the page used longest ago is cleared (its glyphs are forgotten
 // through the eviction callback and the generation changes); pages used since the last Flush are
-// never cleared: the atlas grows past its limit instead, so quads of the frame being built stay right.
+// never cleared: the atlas grows past its limit instead (up to twice the limit, and keeps those pages),
+// so quads of the frame being built stay right.
 
 #include <cstdint>
 #include <functional>
@@ -36,7 +37,8 @@ public:
     void SetOnPageCleared(std::function<void(int page)> callback) { onPageCleared = std::move(callback); }
 
     /// A free rectangle of width x height texels (kept one texel apart from its neighbours). Nothing when
-    /// it is larger than a page or the atlas cannot grow any more.
+    /// it is larger than a page, or every page serves the frame being built and the atlas already has twice
+    /// its page limit.
     std::optional<AtlasSlot> Allocate(int width, int height);
     /// Coverage bytes of a slot: rows `Stride()` bytes apart, top row first. Marks the slot for upload.
     uint8_t* Write(const AtlasSlot& slot);

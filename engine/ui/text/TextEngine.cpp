@@ -169,6 +169,7 @@ struct TextEngine::Impl {
     std::unordered_map<uint64_t, float> kerning;
     std::unordered_map<uint64_t, Baked> glyphs;  // by glyph << 16 | bake size
     uint64_t baked = 0;
+    bool warnedNoRoom = false;
 
     const CharInfo& Char(char32_t c) {
         auto it = chars.find(c);
@@ -220,8 +221,11 @@ struct TextEngine::Impl {
         if (atlas) {
             const std::optional<AtlasSlot> slot = atlas->Allocate(w, h);
             if (!slot) {
-                Debug::LogError("TextEngine: no room in the glyph atlas for a glyph of " + std::to_string(w) +
-                                "x" + std::to_string(h));
+                if (!warnedNoRoom)
+                    Debug::LogError("TextEngine: no room in the glyph atlas for a glyph of " +
+                                    std::to_string(w) + "x" + std::to_string(h) +
+                                    " (glyphs that do not fit are left out)");
+                warnedNoRoom = true;
                 return nullptr;
             }
             font->Rasterize(glyph, float(size), atlas->Write(*slot), w, h, atlas->Stride());

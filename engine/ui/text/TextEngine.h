@@ -32,7 +32,8 @@
 //   It grows by pages; when the page limit is reached the page used longest ago is cleared for new
 //   glyphs and AtlasGeneration() changes: quads laid out before that must be laid out again before
 //   they are drawn (compare the generation after the frame's layouts, before building the overlay).
-//   A page used since the last Flush is never cleared (the atlas grows past its limit instead).
+//   A page used since the last Flush is never cleared: the atlas grows past its limit instead, up to
+//   twice the limit; a frame that needs more glyphs still goes without them (one error line).
 // All calls on the thread that owns the render device; the device must outlive the engine.
 
 #include <cstdint>

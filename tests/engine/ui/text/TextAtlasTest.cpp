@@ -101,17 +101,25 @@ TEST_F(TextAtlas, ReusesTheLeastRecentlyUsedPageAndRebakesWhatItForgot) {
 
 TEST_F(TextAtlas, OneFrameNeedingMoreThanThePageLimitAddsPagesInsteadOfBreakingItsOwnQuads) {
     LogCapture capture;
-    ExpectSameGlyphs(Ideographs(0, 90), "one big frame");
-    EXPECT_GT(small->AtlasStats().pages, 2);
+    ExpectSameGlyphs(Ideographs(0, 60), "one big frame");
+    EXPECT_EQ(small->AtlasStats().pages, 3);
     EXPECT_EQ(small->AtlasStats().pagesCleared, 0u);
     EXPECT_EQ(capture.Count("atlas pages"), 1u);
-    ExpectSameGlyphs(Ideographs(90, 90), "another big frame in the same frame");
+    // Still more in the same frame: the atlas stops at twice its limit and leaves the rest out.
+    const TextLayoutResult more = small->Layout(Ideographs(60, 90), style, 0, 100);
+    EXPECT_LT(more.quads.size(), 90u);
+    EXPECT_GT(more.quads.size(), 10u);
+    EXPECT_EQ(small->AtlasStats().pages, 4);
     EXPECT_EQ(capture.Count("atlas pages"), 1u) << "warned once";
+    EXPECT_EQ(capture.Count("no room in the glyph atlas"), 1u)
+        << "one error line for the frame, not one per glyph";
+    ExpectSameGlyphs(Ideographs(0, 60), "the frame's first glyphs are untouched");
     small->Flush();
     reference->Flush();
-    // The next frame may reuse those pages again.
+    // The next frame reuses those pages.
     ExpectSameGlyphs(Ideographs(300, 40), "next frame");
     EXPECT_GT(small->AtlasStats().pagesCleared, 0u);
+    EXPECT_EQ(small->AtlasStats().pages, 4);
 }
 
 TEST_F(TextAtlas, SizesAreBakedApartAndAGlyphLargerThanAPageIsRefused) {
