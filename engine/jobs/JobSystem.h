@@ -62,9 +62,22 @@ std::function<void()> OwnedJob(F&& fn) {
     return [holder] { (*holder)(); };
 }
 
+/// How a thread pool hands ready jobs to its workers and wakes them.
+enum class JobWakePolicy {
+    /// A queue that takes no lock; a sleeping worker is woken by a semaphore post, at most one post
+    /// per burst of jobs from the scheduling thread (the woken worker wakes the next one while jobs
+    /// remain). Scheduling never waits for a worker, not even for one preempted mid-queue.
+    LockFree,
+    /// One mutex-guarded queue and a condition variable notified for every job: the main thread
+    /// shares the lock with the workers and can stall behind a preempted one on a loaded machine.
+    /// Kept so that bench/jobs can compare the two in one run.
+    NotifyEachJob,
+};
+
 /// Thread pool with `workers` threads; `workers` <= 0 means hardware cores - 1, at least 1.
 /// Destroying it completes every job scheduled on it, then joins the workers.
-std::unique_ptr<JobSystem> CreateThreadPoolJobSystem(int workers = 0);
+std::unique_ptr<JobSystem> CreateThreadPoolJobSystem(int workers = 0,
+                                                     JobWakePolicy wake = JobWakePolicy::LockFree);
 /// Single-threaded backend: Schedule completes the dependencies, then runs the job on the calling
 /// thread before it returns; the handle it gives back is already completed. Deterministic.
 std::unique_ptr<JobSystem> CreateInlineJobSystem();

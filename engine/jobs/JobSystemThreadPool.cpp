@@ -1,7 +1,9 @@
-// The thread-pool backend: one shared FIFO of ready jobs and `workers` threads that take from it.
+// The thread-pool backends: one shared FIFO of ready jobs and `workers` threads that take from it.
 // A job becomes ready when its last dependency finishes (on whichever thread that happens) and is
 // queued then; a Complete() on another thread may take and run it first, in which case the worker
-// that later pops it finds it no longer Ready and drops it.
+// that later pops it finds it no longer Ready and drops it. Two ways of queueing and waking: a
+// lock-free ring with a semaphore (the default) and the mutex with a condition variable it replaced
+// (kept for the comparison in bench/jobs).
 
 #include <pthread.h>
 
@@ -19,17 +21,20 @@
 #include "engine/jobs/JobSystem.h"
 
 namespace engine {
+
+std::unique_ptr<JobSystem> CreateLockFreeThreadPool(int workers);  // JobSystemLockFreePool.cpp
+
 namespace {
 
-class ThreadPoolJobSystem final : public JobSystem, private jobs_detail::JobQueue {
+class LockedThreadPoolJobSystem final : public JobSystem, private jobs_detail::JobQueue {
 public:
-    explicit ThreadPoolJobSystem(int workerCount) {
+    explicit LockedThreadPoolJobSystem(int workerCount) {
         threads.reserve(static_cast<size_t>(workerCount));
         for (int i = 0; i < workerCount; ++i)
             threads.emplace_back([this, i] { WorkerLoop(i); });
     }
 
-    ~ThreadPoolJobSystem() override {
+    ~LockedThreadPoolJobSystem() override {
         // Every scheduled job passes through the queue exactly once; once all have been taken,
         // joining the workers waits for the ones still running.
         {
@@ -101,12 +106,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<JobSystem> CreateThreadPoolJobSystem(int workers) {
+std::unique_ptr<JobSystem> CreateThreadPoolJobSystem(int workers, JobWakePolicy wake) {
     if (workers <= 0) {
         int cores = static_cast<int>(std::thread::hardware_concurrency());
         workers = std::max(1, cores - 1);
     }
-    return std::make_unique<ThreadPoolJobSystem>(workers);
+    if (wake == JobWakePolicy::NotifyEachJob) return std::make_unique<LockedThreadPoolJobSystem>(workers);
+    return CreateLockFreeThreadPool(workers);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -16,7 +17,21 @@ using engine::JobHandle;
 using engine::JobSystem;
 
 std::unique_ptr<JobSystem> MakeSystem(const std::string& backend) {
-    return backend == "inline" ? engine::CreateInlineJobSystem() : engine::CreateThreadPoolJobSystem(3);
+    if (backend == "inline") return engine::CreateInlineJobSystem();
+    if (backend == "threadpool-notify")
+        return engine::CreateThreadPoolJobSystem(3, engine::JobWakePolicy::NotifyEachJob);
+    return engine::CreateThreadPoolJobSystem(3);
+}
+
+/// Waits for `h` by polling only, as a frame loop does: a job that needs Complete() to run would
+/// mean a worker was never woken. Bounded by a generous hang guard, not by a time the test expects.
+bool RunsWithoutHelp(const JobHandle& h) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!h.IsCompleted()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 class JobSystemBackends : public ::testing::TestWithParam<std::string> {
@@ -24,7 +39,76 @@ protected:
     std::unique_ptr<JobSystem> jobs = MakeSystem(GetParam());
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, JobSystemBackends, ::testing::Values("threadpool", "inline"));
+INSTANTIATE_TEST_SUITE_P(Backends, JobSystemBackends,
+                         ::testing::Values("threadpool", "threadpool-notify", "inline"),
+                         [](const auto& info) {
+                             return info.param == "threadpool-notify" ? "notify" : info.param;
+                         });
+
+class PoolWakeUps : public ::testing::TestWithParam<std::string> {
+protected:
+    std::unique_ptr<JobSystem> jobs = MakeSystem(GetParam());
+};
+
+INSTANTIATE_TEST_SUITE_P(Policies, PoolWakeUps, ::testing::Values("threadpool", "threadpool-notify"),
+                         [](const auto& info) {
+                             return info.param == "threadpool-notify" ? "notify" : info.param;
+                         });
+
+TEST_P(PoolWakeUps, AJobScheduledWhileEveryWorkerSleepsRunsOnAWorker) {
+    // Pauses of varying length let the workers go to sleep (or catch them on the way there).
+    for (int round = 0; round < 300; ++round) {
+        std::this_thread::sleep_for(std::chrono::microseconds((round * 37) % 400));
+        std::thread::id ranOn;
+        const JobHandle h = jobs->Schedule("lonely", [&ranOn] { ranOn = std::this_thread::get_id(); });
+        ASSERT_TRUE(RunsWithoutHelp(h)) << "round " << round;
+        ASSERT_NE(ranOn, std::this_thread::get_id());
+    }
+}
+
+TEST_P(PoolWakeUps, BurstsFromSeveralThreadsAndFromJobsAllRunOnce) {
+    // Four schedulers at once, each job with a dependency on an earlier one of its thread and half
+    // of them scheduling a follow-up from inside the worker: every job runs exactly once, and the
+    // last ones complete by polling alone.
+    constexpr int kThreads = 4, kPerThread = 1500;
+    std::vector<std::atomic<int>> hits(kThreads * kPerThread * 2);
+    std::vector<std::vector<JobHandle>> handles(kThreads);
+    std::vector<std::thread> schedulers;
+    for (int t = 0; t < kThreads; ++t)
+        schedulers.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i) {
+                const int slot = t * kPerThread + i;
+                const JobHandle dep = i >= 7 ? handles[t][i - 7] : JobHandle{};
+                handles[t].push_back(jobs->Schedule(
+                    "burst",
+                    [&, slot] {
+                        ++hits[slot];
+                        if (slot % 2 == 0) {
+                            jobs->Schedule("follow-up", [&, slot] { ++hits[kThreads * kPerThread + slot]; });
+                        }
+                    },
+                    dep));
+            }
+        });
+    for (std::thread& t : schedulers)
+        t.join();
+    for (const auto& list : handles)
+        for (const JobHandle& h : list)
+            ASSERT_TRUE(RunsWithoutHelp(h));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    auto followUps = [&] {
+        int n = 0;
+        for (int i = 0; i < kThreads * kPerThread; i += 2)
+            n += hits[kThreads * kPerThread + i].load();
+        return n;
+    };
+    while (followUps() < kThreads * kPerThread / 2 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    for (int i = 0; i < kThreads * kPerThread; ++i) {
+        ASSERT_EQ(hits[i].load(), 1) << i;
+        ASSERT_EQ(hits[kThreads * kPerThread + i].load(), i % 2 == 0 ? 1 : 0) << i;
+    }
+}
 
 TEST_P(JobSystemBackends, ChainRunsInOrder) {
     std::vector<int> order;  // each job touches it only after the previous one finished
