@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
-#include "engine/vox/VoxReader.h"
+#include "game/voxel/manager/VoxelParser.h"
 
 namespace game {
 
@@ -12,11 +12,6 @@ namespace {
 engine::Ref<VoxelManager>& Registered() {
     static engine::Ref<VoxelManager> instance;
     return instance;
-}
-
-VoxelManager::ModelParser& Parser() {
-    static VoxelManager::ModelParser parser;
-    return parser;
 }
 
 }  // namespace
@@ -57,38 +52,12 @@ void VoxelManager::LoadArchiveReader() {
     (void)engine::Resources::RawFiles();
 }
 
-void VoxelManager::SetModelParser(ModelParser parser) {
-    Parser() = std::move(parser);
-}
-
-std::optional<VoxelData> VoxelManager::ParseFromArchive(const std::string& modelpath, int modelIndex) {
-    VoxelManager* vm = Instance();
-    if (!vm) return std::nullopt;
-    vm->LoadArchiveReader();
-    const std::string path = modelpath + ".vox";
-    engine::IArchiveReader& raw = engine::Resources::RawFiles();
-    std::optional<std::vector<uint8_t>> bytes = raw.Exists(path) ? raw.Read(path) : std::nullopt;
-    if (!bytes) {
-        engine::Debug::LogError("The file " + path + " does not exist!");
-        return std::nullopt;
-    }
-    engine::VoxReadResult read = engine::ReadVox(*bytes, path);
-    if (!read.file) return std::nullopt;
-    if (modelIndex < 0 || size_t(modelIndex) >= read.file->models.size()) {
-        engine::Debug::LogError(
-            "Invalid modelIndex, your index is too high and is not present in the vox file!");
-        return std::nullopt;
-    }
-    return VoxelData::FromModel(read.file->models[size_t(modelIndex)]);
-}
-
 std::optional<VoxelData> VoxelManager::LoadAndCacheVoxFile(const std::string& modelpath, int modelIndex) {
     if (!voxelCache) voxelCache = std::make_unique<std::map<CacheKey, CachedVoxelData>>();
     CacheKey key{modelpath, modelIndex};
     if (auto hit = voxelCache->find(key); hit != voxelCache->end()) return VoxelData(hit->second.GetCopy());
 
-    std::optional<VoxelData> data =
-        Parser() ? Parser()(modelpath, modelIndex) : ParseFromArchive(modelpath, modelIndex);
+    std::optional<VoxelData> data = VoxelParser(modelpath, modelIndex, false).ParseToVoxelData();
     if (!data || !data->IsCreated()) return std::nullopt;
     voxelCache->emplace(std::move(key), data->ToCachedVoxelData().GetCopy());
     return data;

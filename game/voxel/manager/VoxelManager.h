@@ -18,7 +18,6 @@
 #include "game/voxel/data/VoxelData.h"
 #include "game/voxel/data/VoxelSettings.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,9 +30,6 @@ class VoxelManager : public engine::Component {
 public:
     /// Cache key: (model path as given, model index).
     using CacheKey = std::pair<std::string, int>;
-    /// Parses model `modelIndex` of the file `modelpath` + ".vox" on a cache miss; nothing on failure
-    /// (after logging why).
-    using ModelParser = std::function<std::optional<VoxelData>(const std::string& modelpath, int modelIndex)>;
 
     std::string standardMaterial;  ///< material name given to meshes made by QuickSetup
     ColliderType standardCollider = ColliderType::Standard;
@@ -50,18 +46,11 @@ public:
     /// Makes the raw-file archive reader ready on first call; later calls do nothing.
     void LoadArchiveReader();
     /// A grid of model `modelIndex` of `modelpath` (inside the raw-file folder, no ".vox"): copied from
-    /// the cache on a hit; parsed and cached on a miss. Nothing (cache unchanged) when parsing fails.
+    /// the cache on a hit; on a miss parsed through the archive path of VoxelParser (the one parse of
+    /// a model, shared with the model sources) and cached. Nothing (cache unchanged) when parsing fails.
     std::optional<VoxelData> LoadAndCacheVoxFile(const std::string& modelpath, int modelIndex);
     /// Number of cached models.
     size_t CachedModelCount() const { return voxelCache ? voxelCache->size() : 0; }
-
-    /// Replaces the parse used on a cache miss (the model-source code installs its parser; tests too).
-    /// An empty function restores ParseFromArchive.
-    static void SetModelParser(ModelParser parser);
-    /// The default parse: makes the archive reader ready, reads `modelpath` + ".vox" from the raw files,
-    /// decodes it and builds a grid from the model at `modelIndex`, logging "The file <path> does not
-    /// exist!" or "Invalid modelIndex, your index is too high and is not present in the vox file!".
-    static std::optional<VoxelData> ParseFromArchive(const std::string& modelpath, int modelIndex);
 
     void Awake() override;
     void OnDestroy() override;

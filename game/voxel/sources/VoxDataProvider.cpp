@@ -6,7 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/vox/VoxReader.h"
 #include "game/voxel/manager/VoxelManager.h"
-#include "game/voxel/sources/VoxelParser.h"
+#include "game/voxel/manager/VoxelParser.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/resources/ArchiveReader.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
@@ -28,7 +29,7 @@ struct VoxelManagerTest : ::testing::Test {
         ASSERT_TRUE(w.WriteFile(assets.Path() / "raw" / "Buildings" / "house.vox"));
         manager = engine::GameObject::Create("VoxelManager")->AddComponent<VoxelManager>();
     }
-    void TearDown() override { VoxelManager::SetModelParser({}); }
+    void TearDown() override { engine::Resources::SetRawFiles(nullptr); }
 
     testing_support::TempDir assets;
     engine::Runtime runtime;
@@ -74,16 +75,33 @@ TEST_F(VoxelManagerTest, SamePathWithAnotherIndexIsAnotherEntry) {
     EXPECT_EQ(a->length, (engine::Vector3Int{2, 2, 2}));
 }
 
+/// The raw-file folder, counting the files read from it.
+class CountingRawFiles final : public engine::IArchiveReader {
+public:
+    CountingRawFiles(std::filesystem::path folder, int& reads) : folder(std::move(folder)), reads(reads) {}
+    bool Exists(std::string_view path) const override { return folder.Exists(path); }
+    std::optional<std::vector<uint8_t>> Read(std::string_view path) const override {
+        ++reads;
+        return folder.Read(path);
+    }
+    std::string Location() const override { return folder.Location(); }
+
+private:
+    engine::FolderArchiveReader folder;
+    int& reads;
+};
+
 TEST_F(VoxelManagerTest, AHitDoesNotParseAgain) {
-    int parses = 0;
-    VoxelManager::SetModelParser([&](const std::string& path, int index) {
-        ++parses;
-        return VoxelManager::ParseFromArchive(path, index);
-    });
-    manager->LoadAndCacheVoxFile("Buildings/house", 0);
-    manager->LoadAndCacheVoxFile("Buildings/house", 0);
-    manager->LoadAndCacheVoxFile("buildings/house", 0);  // the path is compared exactly
-    EXPECT_EQ(parses, 2);
+    // A parse is one read of the file from the raw files (the manager parses as the model sources do,
+    // through the archive reader).
+    int reads = 0;
+    engine::Resources::SetRawFiles(std::make_unique<CountingRawFiles>(assets.Path() / "raw", reads));
+    ASSERT_TRUE(manager->LoadAndCacheVoxFile("Buildings/house", 0));
+    ASSERT_TRUE(manager->LoadAndCacheVoxFile("Buildings/house", 0));
+    EXPECT_FALSE(manager->LoadAndCacheVoxFile("buildings/house", 0));  // the path is compared exactly
+    EXPECT_EQ(reads, 1);
+    ASSERT_TRUE(manager->LoadAndCacheVoxFile("Buildings/house", 1));  // another model: another parse
+    EXPECT_EQ(reads, 2);
 }
 
 TEST_F(VoxelManagerTest, FailedParsesCacheNothing) {

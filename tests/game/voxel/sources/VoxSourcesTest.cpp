@@ -6,8 +6,8 @@
 #include "engine/scene/Runtime.h"
 #include "engine/vox/VoxWriter.h"
 #include "game/voxel/manager/VoxelManager.h"
+#include "game/voxel/manager/VoxelParser.h"
 #include "game/voxel/sources/VoxDataProvider.h"
-#include "game/voxel/sources/VoxelParser.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

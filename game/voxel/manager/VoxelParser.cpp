@@ -1,4 +1,4 @@
-#include "game/voxel/sources/VoxelParser.h"
+#include "game/voxel/manager/VoxelParser.h"
 
 #include "engine/core/Log.h"
 #include "engine/resources/ArchiveReader.h"
