@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <memory>
 
 #include "app/FrameStats.h"
+#include "app/StopSignals.h"
 #include "content/boot/Content.h"
 #include "content/templates/voxel/VoxelTemplates.h"
 #include "engine/core/Log.h"
@@ -92,7 +95,8 @@ void InstallSystems(Presentation& p, engine::Runtime& runtime) {
 
 class FrameRunner {
 public:
-    FrameRunner(const Options& o, engine::Runtime& r, Presentation& p) : options(o), runtime(r), present(p) {}
+    FrameRunner(const Options& o, engine::Runtime& r, Presentation& p)
+        : options(o), runtime(r), present(p), limit(o.FrameLimit(p.window != nullptr)) {}
 
     /// One frame of `dt` real seconds; false when the run should end.
     bool Frame(float dt) {
@@ -104,7 +108,9 @@ public:
         if (present.renderer && (present.window || options.stats)) present.renderer->RenderNow();
         if (options.stats) Print(sim, MsSince(renderStart));
         ++frames;
-        if (options.frames > 0 && frames >= options.frames) return false;
+        if (limit > 0 && frames >= limit) return false;
+        // Ctrl-C or SIGTERM: the frame is complete, the run ends as it would at its last frame.
+        if (StopSignal() != 0) return false;
         return !runtime.QuitRequested();
     }
     int Frames() const { return frames; }
@@ -129,6 +135,7 @@ private:
     const Options& options;
     engine::Runtime& runtime;
     Presentation& present;
+    int limit = 0;  ///< 0: until the game quits, the window closes or a stop signal comes
     int frames = 0;
 };
 
@@ -141,11 +148,10 @@ int RunFrames(const Options& options, engine::Runtime& runtime, Presentation& pr
             return runner.Frame(dt);
         });
     } else {
-        // Headless: a fixed frame time, so that the same seed and input give the same run. A run
-        // without a frame limit stops after ten minutes of game rather than spinning forever.
-        const int limit = options.frames > 0 ? options.frames : 60 * 60 * 10;
+        // Headless: a fixed frame time, so that the same seed and input give the same run. The
+        // runner ends at the frame limit (by default ten minutes of game), a quit or a stop signal.
         const float dt = runtime.Def().fixedFrameTime;
-        for (int i = 0; i < limit && runner.Frame(dt); ++i) {
+        while (runner.Frame(dt)) {
         }
     }
     return runner.Frames();
@@ -196,6 +202,7 @@ int RunGame(const Options& options) {
     }
 
     int frames = 0;
+    int exitCode = 0;
     {
         Presentation present = OpenPresentation(options, windowed);
         engine::Runtime runtime;
@@ -207,17 +214,24 @@ int RunGame(const Options& options) {
         if (!options.screenshot.empty()) {
             if (!present.renderer) {
                 engine::Debug::LogError("No renderer for the screenshot: GL could not start");
-                return 3;
+                exitCode = 3;
+            } else if (!engine::SaveScreenshot(*present.renderer, present.services->Device(),
+                                               options.screenshot)) {
+                exitCode = 3;  // the reason is logged
+            } else {
+                engine::Debug::Log("Wrote " + options.screenshot);
             }
-            if (!engine::SaveScreenshot(*present.renderer, present.services->Device(), options.screenshot))
-                return 3;
-            engine::Debug::Log("Wrote " + options.screenshot);
         }
         runtime.Quit();
     }
-    store->Save();
+    // The settings are flushed however the run ended (a failed screenshot, a stop signal).
+    if (!store->Save() && exitCode == 0) exitCode = 4;
     engine::Debug::Log("Ran " + std::to_string(frames) + " frames");
-    return 0;
+    if (const int sig = StopSignal(); sig != 0) {
+        engine::Debug::Log(std::string("Stopped by ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
+        if (exitCode == 0) exitCode = 128 + sig;
+    }
+    return exitCode;
 }
 
 }  // namespace app

@@ -7,19 +7,29 @@
 
 namespace app {
 
+/// Frames a headless run without --frames steps: ten minutes of game at the fixed 1/60 s.
+inline constexpr int kDefaultHeadlessFrames = 60 * 60 * 10;
+
 struct Options {
     bool headless = false;
-    std::string scene;       ///< scene to start in; empty: the game's first scene
-    int frames = 0;          ///< stop after this many frames; 0 runs until quit
+    std::string scene;  ///< scene to start in; empty: the game's first scene
+    /// Stop after this many frames; 0 runs until the game quits, the window closes or the run is
+    /// interrupted. Absent: a window runs until closed, a headless run stops after
+    /// kDefaultHeadlessFrames.
+    std::optional<int> frames;
     uint64_t seed = 0;       ///< seed of the engine's random source
     std::string dataDir;     ///< settings store folder; empty: the platform default
     bool bot = false;        ///< an automatic player takes the controls
     std::string screenshot;  ///< write the last frame to this PNG
     bool stats = false;      ///< print per-frame figures
     int width = 1280, height = 720;
+
+    /// The frame limit of this run, 0 for none.
+    int FrameLimit(bool windowed) const { return frames ? *frames : windowed ? 0 : kDefaultHeadlessFrames; }
 };
 
-/// Parses argv; returns an exit code when the program should stop at once (--help, bad options).
+/// Parses argv; returns an exit code when the program should stop at once: 0 after --help, 2 for a
+/// bad command line (the message is printed).
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);
 
 }  // namespace app
