@@ -84,7 +84,7 @@ std::optional<AtlasSlot> GlyphAtlas::Allocate(int w, int h) {
 }
 
 int GlyphAtlas::AnyPage() {
-    if (pages.empty()) AddPage();
+    if (pages.empty()) filling = AddPage();
     int newest = 0;
     for (int i = 1; i < PageCount(); ++i)
         if (pages[i].lastUsed > pages[newest].lastUsed) newest = i;
@@ -94,20 +94,24 @@ int GlyphAtlas::AnyPage() {
 
 std::optional<AtlasSlot> GlyphAtlas::Find(int w, int h) {
     if (w <= 0 || h <= 0 || w + kGap > pageSize || h + kGap > pageSize - kWhite - kGap) return std::nullopt;
-    // Below the limit any page's free room will do (newest first). At the limit only pages that the
-    // frame being built already uses take new glyphs: filling a gap in an old page would mark it used
-    // too, until no page is left that may be cleared and the atlas has to grow.
+    // Below the limit any page's free room will do (newest first). At the limit only the page being
+    // filled and pages the frame being built already uses take new glyphs: filling gaps in every old
+    // page would mark them all used, until no page is left that may be cleared and the atlas must grow.
     const bool atLimit = PageCount() >= maxPages;
     for (int i = PageCount() - 1; i >= 0; --i)
-        if (!atLimit || pages[i].lastUsed == frame)
+        if (!atLimit || i == filling || pages[i].lastUsed == frame)
             if (auto slot = PlaceIn(i, w, h)) return slot;
-    if (!atLimit) return PlaceIn(AddPage(), w, h);
+    if (!atLimit) {
+        filling = AddPage();
+        return PlaceIn(filling, w, h);
+    }
     int oldest = -1;
     for (int i = 0; i < PageCount(); ++i)
         if (pages[i].lastUsed < frame && (oldest < 0 || pages[i].lastUsed < pages[oldest].lastUsed))
             oldest = i;
     if (oldest >= 0) {
         ClearPage(oldest);
+        filling = oldest;
         return PlaceIn(oldest, w, h);
     }
     // Memory stays bounded: past twice the limit, a frame that needs still more glyphs goes without.
@@ -117,7 +121,8 @@ std::optional<AtlasSlot> GlyphAtlas::Find(int w, int h) {
         Debug::LogWarning("TextEngine: one frame needs more glyphs than " + std::to_string(maxPages) +
                           " atlas pages hold; adding pages");
     }
-    return PlaceIn(AddPage(), w, h);
+    filling = AddPage();
+    return PlaceIn(filling, w, h);
 }
 
 void GlyphAtlas::MarkDirty(Page& p, int x0, int y0, int x1, int y1) {

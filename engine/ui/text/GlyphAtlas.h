@@ -89,6 +89,7 @@ private:
     int pageSize;
     int maxPages;
     std::vector<Page> pages;
+    int filling = -1;  ///< the page new glyphs go to first: the one added or cleared last
     uint64_t frame = 1;
     uint64_t generation = 0;
     uint64_t cleared = 0;

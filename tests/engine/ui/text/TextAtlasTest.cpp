@@ -99,6 +99,26 @@ TEST_F(TextAtlas, ReusesTheLeastRecentlyUsedPageAndRebakesWhatItForgot) {
     EXPECT_EQ(small->AtlasStats().glyphsBaked, before) << "glyphs in use are cached, not baked again";
 }
 
+TEST_F(TextAtlas, ANewGlyphTakesFreeRoomBeforeAnyPageIsCleared) {
+    // Fill the first page and start the second, then a frame that uses only first-page glyphs needs
+    // one new glyph: it goes to the second page's free room; nothing is cleared, no quad moves.
+    const TextLayoutResult first = small->Layout(Ideographs(0, 30), style, 0, 100);
+    small->Flush();
+    ASSERT_EQ(small->AtlasStats().pages, 2);
+    std::string onFirstPage;
+    for (size_t i = 0; i < first.quads.size(); ++i)
+        if (first.quads[i].texture == small->AtlasTexture(0)) onFirstPage += Ideographs(int(i), 1);
+    ASSERT_FALSE(onFirstPage.empty());
+    const uint64_t generation = small->AtlasGeneration();
+    ExpectSameGlyphs(onFirstPage + Ideographs(100, 1), "first page and one new glyph");
+    EXPECT_EQ(small->AtlasStats().pagesCleared, 0u);
+    EXPECT_EQ(small->AtlasGeneration(), generation);
+    small->Flush();
+    reference->Flush();
+    ExpectSameGlyphs(Ideographs(0, 30), "the second page's glyphs are still there");
+    EXPECT_EQ(small->AtlasGeneration(), generation);
+}
+
 TEST_F(TextAtlas, OneFrameNeedingMoreThanThePageLimitAddsPagesInsteadOfBreakingItsOwnQuads) {
     LogCapture capture;
     ExpectSameGlyphs(Ideographs(0, 60), "one big frame");
