@@ -61,8 +61,9 @@ std::filesystem::path DefaultDataDir();
 /// Opens (creating the folder and the file when needed) `<dataDir>/settings.db`. A file that is not
 /// a store (not a database, failing its integrity check, another schema) is renamed to
 /// `settings.db.corrupt-<UTC timestamp>` with an error line naming both paths, and a fresh store
-/// starts. A file that is sound but may not be written (read-only file or folder, no WAL journal)
-/// is never set aside: it is left untouched, its values are copied into an in-memory store (so the
+/// starts. A file that is sound but may not be written (read-only file or folder, no WAL journal, a
+/// read-only settings.db-shm left by an earlier run: the write lock is taken once at open to find
+/// out) is never set aside: it is left untouched, its values are copied into an in-memory store (so the
 /// player's progress shows) and one error line says that this run's changes will not be kept.
 /// Never returns null: when no file can be used at all it logs an error and returns an in-memory
 /// store, so the game runs on (without keeping progress).

@@ -318,6 +318,16 @@ Opened TryOpen(const fs::path& file) {
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(result.db));
     rc = sqlite3_exec(result.db, kCreateTable, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(result.db));
+    // A file we may write can still refuse every write, for instance when a read-only run left a
+    // read-only shared-memory file (settings.db-shm) beside it: SQLite opens it all the same and
+    // fails each commit. Taking the write lock finds that out now, once, instead of at every Set.
+    rc = sqlite3_exec(result.db, "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string why = sqlite3_errmsg(result.db);
+        sqlite3_exec(result.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        const OpenOutcome outcome = Classify(rc);
+        return failAs(outcome, outcome == OpenOutcome::ReadOnly ? "it cannot be written: " + why : why);
+    }
     return result;
 }
 

@@ -208,6 +208,7 @@ TEST(SqliteSettingsStore, ReadOnlyStoreIsShownButNeverSetAside) {
         const char* name;
         fs::perms file;
         fs::perms folder;
+        bool staleShm = false;  ///< a read-only settings.db-shm left beside a writable file
     };
     const fs::perms rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
@@ -217,6 +218,7 @@ TEST(SqliteSettingsStore, ReadOnlyStoreIsShownButNeverSetAside) {
         {"read-only file in a read-only folder", r, rx},
         {"writable file in a read-only folder", fs::perms::all, rx},
         {"empty read-only file", r, rx},
+        {"writable file with a stale read-only shared-memory file", fs::perms::all, fs::perms::all, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,6 +236,11 @@ TEST(SqliteSettingsStore, ReadOnlyStoreIsShownButNeverSetAside) {
             store->SetString("SelectedData", "{\"data\":[]}");
         }
         const std::string original = ReadFile(file);
+        const fs::path shm = data / "settings.db-shm";
+        if (c.staleShm) {
+            WriteFile(shm, std::string(32768, '\0'));
+            fs::permissions(shm, r);
+        }
         fs::permissions(dir.Path(), rx);
         fs::permissions(file, c.file);
         fs::permissions(data, c.folder);
