@@ -1,5 +1,6 @@
-// spritegen: draws every interface picture and packs them into the "UI/ui" atlas under the assets
-// folder (UI/ui.png and its index UI/ui.json).
+// spritegen: draws every interface picture, renders the item pictures of the generated buildings
+// offscreen, and packs them into the "UI/ui" atlas under the assets folder (UI/ui.png and its index
+// UI/ui.json).
 //
 //   spritegen --out build/assets            write the atlas (the build does this)
 //   spritegen --out DIR --loose             also write each picture as its own PNG under DIR/UI/loose
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "content/sprites/ItemIcons.h"
 #include "content/sprites/Packer.h"
 #include "content/sprites/Recipes.h"
 #include "engine/fileio/AtomicFile.h"
@@ -29,6 +31,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<spritegen::SpriteImage> sprites = spritegen::UiSprites();
+    // Item pictures need GL; without it the atlas is made without them (the game shows stand-ins).
+    engine::OffscreenDef def;
+    def.width = def.height = 4 * spritegen::style::kCellSize;
+    if (auto device = engine::CreateOffscreenRenderDevice(def)) {
+        for (spritegen::SpriteImage& icon : spritegen::BuildingIcons(*device))
+            sprites.push_back(std::move(icon));
+    } else {
+        std::fprintf(stderr, "spritegen: no offscreen GL; the item pictures are left out\n");
+    }
     const std::filesystem::path dir = out / "UI";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
