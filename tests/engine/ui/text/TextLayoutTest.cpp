@@ -121,6 +121,10 @@ TEST_F(TextLayout, EnglishWrapsAtWordsAndTrailingSpacesTakeNoWidth) {
     EXPECT_EQ(longWord.quads.size(), 34u);
     for (const GlyphQuad& q : longWord.quads)
         EXPECT_LE(q.rect.x + q.rect.width, 5 * kPx + 1);
+    // A hyphen inside a word is a place to break too.
+    const TextLayoutResult hyphen =
+        text.Layout("well-known", style, text.PreferredWidth("known", style) + 1, 500);
+    EXPECT_EQ(QuadsPerLine(hyphen, 500, LineStep(), kPx), (std::vector<int>{5, 5}));
     // A zero-width space is a place to break that takes no room and draws nothing.
     const TextLayoutResult zw =
         text.Layout("abcdefgh\xE2\x80\x8Bijkl", style, text.PreferredWidth("abcdefghij", style), 500);
