@@ -142,5 +142,48 @@ TEST_F(TextPixels, SizesFromEighteenToSixtyFourInChineseAndEnglish) {
     }
 }
 
+TEST_F(TextPixels, WrappedParagraphsKeepTheirInkInsideTheirBoxes) {
+    struct Box {
+        Rect rect;
+        TextAlign align;
+        const char* text;
+    };
+    const Box boxes[] = {
+        {{20, 40, 280, 280},
+         TextAlign::MiddleCenter,
+         "砖块、木板和玻璃都能被炸开。按住开火键，火箭会飞向准星所指的地方！（小心别炸到自己）"},
+        {{340, 40, 280, 280},
+         TextAlign::UpperRight,
+         "Bricks, planks and glass all break. Hold <color=#FFD040>fire</color> and the rocket flies "
+         "where the crosshair points - mind the blast!"},
+    };
+    OverlayList overlay;
+    for (const Box& b : boxes) {
+        TextStyle style;
+        style.fontSize = 22;
+        style.align = b.align;
+        const TextLayoutResult r = text->Layout(b.text, style, b.rect.width, b.rect.height);
+        EXPECT_GT(r.lineCount, 3);
+        EXPECT_LE(r.preferredHeight, b.rect.height);
+        AddText(overlay, r, {b.rect.x, b.rect.y});
+    }
+    text->Flush();
+    const Image img = Draw(*device, overlay);
+    Keep(img, "text-paragraphs.png");
+    int outside = 0, inside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Color c = img.At(x, kHeight - 1 - y);
+            if (c.r + c.g + c.b < 1.0f) continue;
+            bool in = false;
+            for (const Box& b : boxes)
+                in = in || (x >= b.rect.x && x < b.rect.x + b.rect.width && y >= b.rect.y &&
+                            y < b.rect.y + b.rect.height);
+            ++(in ? inside : outside);
+        }
+    EXPECT_GT(inside, 2000) << "the paragraphs have ink";
+    EXPECT_EQ(outside, 0) << "ink outside the boxes";
+}
+
 }  // namespace
 }  // namespace engine::ui
