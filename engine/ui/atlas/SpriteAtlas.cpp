@@ -108,6 +108,20 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(std::string_view p, RenderDevice*
     return FromMemory(base, *json, image, d);
 }
 
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Shared(std::string_view p) {
+    struct Entry {
+        std::weak_ptr<SpriteAtlas> atlas;
+        RenderDevice* device = nullptr;
+    };
+    static std::unordered_map<std::string, Entry> shared;  // weak: the cache never keeps textures alive
+    RenderDevice* device = GetRenderDevice();
+    Entry& e = shared[std::string(p)];
+    if (std::shared_ptr<SpriteAtlas> held = e.atlas.lock(); held && e.device == device) return held;
+    std::shared_ptr<SpriteAtlas> atlas = Load(p, device);
+    e = Entry{atlas, device};
+    return atlas;
+}
+
 std::shared_ptr<SpriteAtlas> SpriteAtlas::FromMemory(std::string_view p, std::string_view json,
                                                      const Image& image, RenderDevice* d) {
     std::shared_ptr<SpriteAtlas> atlas(new SpriteAtlas(std::string(p), d));

@@ -2,7 +2,7 @@
 // Sprite atlases: one page picture and its index, made at build time by the sprite generator
 // (content/sprites), turned into the Sprite records the interface's images draw.
 //
-//   auto atlas = engine::ui::SpriteAtlas::Load("UI/ui", engine::GetRenderDevice());
+//   auto atlas = engine::ui::SpriteAtlas::Shared("UI/ui");        // or Load(path, device) for one's own
 //   const engine::ui::Sprite* close = atlas->Find("icon_close");   // never null
 //
 // Files: "<assets>/<path>.png" (RGBA) and "<assets>/<path>.json":
@@ -33,6 +33,10 @@ public:
     /// device may be null (headless without GL): sprites then carry null textures but keep sizes/alpha.
     /// A missing/broken atlas logs one error and yields an empty atlas (Find gives the stand-in).
     static std::shared_ptr<SpriteAtlas> Load(std::string_view path, RenderDevice* device);
+    /// The atlas at `path` for the installed render device (GetRenderDevice), shared by every caller
+    /// that holds it: while one holds it, later calls get the same atlas (one page texture, so the
+    /// interface batches across screens); once nobody does, or the device changed, it loads again.
+    static std::shared_ptr<SpriteAtlas> Shared(std::string_view path);
     /// The same from an index text and a page picture already in memory; `path` names it in logs.
     static std::shared_ptr<SpriteAtlas> FromMemory(std::string_view path, std::string_view json,
                                                    const Image& page, RenderDevice* device);

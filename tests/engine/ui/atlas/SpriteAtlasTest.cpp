@@ -217,3 +217,23 @@ TEST(SpriteAtlas, TheGeneratedInterfaceAtlasLoadsWhole) {
     EXPECT_GT(disc->alpha->At(0.5f, 0.5f), 0.99f);
     EXPECT_LT(disc->alpha->At(0.02f, 0.02f), 0.01f);
 }
+
+TEST(SpriteAtlas, SharedAtlasesAreOnePerDeviceWhileHeld) {
+    AssetsFolder assets;
+    assets.WritePicture("UI/s.png", Page());
+    assets.Write("UI/s.json", kIndex);
+    auto first = engine::CreateNullRenderDevice(), second = engine::CreateNullRenderDevice();
+    engine::RenderDevice* before = engine::GetRenderDevice();
+    engine::SetRenderDevice(first.get());
+    const auto a = SpriteAtlas::Shared("UI/s");
+    const auto b = SpriteAtlas::Shared("UI/s");
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(a->PageTexture());
+    engine::SetRenderDevice(second.get());
+    const auto c = SpriteAtlas::Shared("UI/s");
+    EXPECT_NE(c, a) << "another device needs its own textures";
+    engine::SetRenderDevice(nullptr);
+    const auto d = SpriteAtlas::Shared("UI/s");
+    EXPECT_FALSE(d->PageTexture());
+    engine::SetRenderDevice(before);
+}
