@@ -9,13 +9,18 @@
 // and a registration, removal or send of another kind is ignored without a message. A send calls
 // the list as it was when the send began; subscriptions changed by a callback count from the next
 // send. A callback whose target no longer exists is skipped and dropped. Main thread only.
+//
+// Cost of a send: the key's record is found through an index on the key's hash (worked out at
+// compile time for the Msg constants), its kind is checked with one comparison, and the list is
+// walked in place; a copy is made only when a callback changes the list during the send.
 
-#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "game/core/bus/Msg.h"
 #include "game/core/bus/MsgData.h"
@@ -67,20 +72,21 @@ public:
 
     // ---- send ----
     /// Calls every callback without argument of the key. Warns when the key has no record.
-    static void Send(std::string_view key) { SendTo<>(key); }
+    static void Send(std::string_view key) { SendTo<>(MsgKeyHash(key), key); }
     /// Calls every callback of the key that takes a T, with `value`.
     template <class T>
     static void Send(std::string_view key, const std::type_identity_t<T>& value) {
-        SendTo<T>(key, value);
+        SendTo<T>(MsgKeyHash(key), key, value);
     }
-    static void Send(MsgKey<> key) { SendTo<>(key.key); }
+    static void Send(MsgKey<> key) { SendTo<>(key.hash, key.key); }
     template <class T>
     static void Send(MsgKey<T> key, const std::type_identity_t<T>& value) {
-        SendTo<T>(key.key, value);
+        SendTo<T>(key.hash, key.key, value);
     }
 
-    /// Forgets every key and every subscription.
-    static void Clear() { Instance().MsgDict.clear(); }
+    /// Forgets every key and every subscription. Records a send is walking stay alive until the
+    /// outermost send ends.
+    static void Clear();
 
     /// Key string -> the key's record (an MsgData<> or MsgData<T>).
     std::map<std::string, std::unique_ptr<IMsgData>, std::less<>> MsgDict;
@@ -92,55 +98,65 @@ public:
     static void RemoveCallback(std::string_view key, const MsgCallback<Args...>& callback);
 
 private:
+    /// One entry of the index: a key's hash and its record (null: an empty entry).
+    struct IndexSlot {
+        uint64_t hash = 0;
+        IMsgData* record = nullptr;
+    };
+
     void InitData() { MsgDict.clear(); }
     static void WarnMissing(std::string_view key);
     /// The key's record, or null (after a warning when `warn`).
-    static IMsgData* Find(std::string_view key, bool warn);
+    static IMsgData* Find(uint64_t hash, std::string_view key, bool warn);
+    /// The key's record of kind Args, made when the key has none; null when the key holds another kind.
     template <class... Args>
-    static void DropGone(MsgData<Args...>& record) {
-        std::erase_if(record.MsgEvents, [](const auto& cb) { return !cb->Alive(); });
-    }
+    static MsgData<Args...>* FindOrMake(std::string_view key);
+    void IndexInsert(uint64_t hash, IMsgData* record);
     template <class... Args>
-    static void SendTo(std::string_view key, const Args&... args);
+    static void SendTo(uint64_t hash, std::string_view key, const Args&... args);
+
+    // Open addressing on the key hash; the records themselves are owned by MsgDict.
+    std::vector<IndexSlot> index;
+    size_t indexed = 0;
+    int sendDepth = 0;                             // sends running now (a callback may send)
+    std::vector<std::unique_ptr<IMsgData>> dying;  // cleared while a send walked them
 };
 
 template <class... Args>
+MsgData<Args...>* GameMsg::FindOrMake(std::string_view key) {
+    const uint64_t hash = MsgKeyHash(key);
+    if (IMsgData* found = Find(hash, key, false))
+        return found->Kind() == MsgData<Args...>::KindOf() ? static_cast<MsgData<Args...>*>(found) : nullptr;
+    GameMsg& self = Instance();
+    auto record = std::make_unique<MsgData<Args...>>(std::string(key));
+    MsgData<Args...>* raw = record.get();
+    self.MsgDict.emplace(std::string(key), std::move(record));
+    self.IndexInsert(hash, raw);
+    return raw;
+}
+
+template <class... Args>
 void GameMsg::RegisterCallback(std::string_view key, const MsgCallback<Args...>& callback) {
-    auto& dict = Instance().MsgDict;
-    auto it = dict.find(key);
-    if (it == dict.end()) {
-        auto record = std::make_unique<MsgData<Args...>>();
-        record->MsgEvents.push_back(std::make_shared<const MsgCallback<Args...>>(callback));
-        dict.emplace(std::string(key), std::move(record));
-        return;
-    }
     // A record of another kind keeps its subscribers; the callback is dropped.
-    if (auto* record = dynamic_cast<MsgData<Args...>*>(it->second.get())) {
-        DropGone(*record);
-        record->MsgEvents.push_back(std::make_shared<const MsgCallback<Args...>>(callback));
-    }
+    if (MsgData<Args...>* record = FindOrMake<Args...>(key)) record->Add(callback);
 }
 
 template <class... Args>
 void GameMsg::RemoveCallback(std::string_view key, const MsgCallback<Args...>& callback) {
-    auto* record = dynamic_cast<MsgData<Args...>*>(Find(key, true));
-    if (record == nullptr) return;
-    DropGone(*record);
-    auto& list = record->MsgEvents;
-    auto last = std::find_if(list.rbegin(), list.rend(), [&](const auto& cb) { return *cb == callback; });
-    if (last != list.rend()) list.erase(std::next(last).base());
+    IMsgData* found = Find(MsgKeyHash(key), key, true);
+    if (found == nullptr || found->Kind() != MsgData<Args...>::KindOf()) return;
+    static_cast<MsgData<Args...>*>(found)->RemoveLast(callback);
 }
 
 template <class... Args>
-void GameMsg::SendTo(std::string_view key, const Args&... args) {
-    auto* record = dynamic_cast<MsgData<Args...>*>(Find(key, true));
-    if (record == nullptr) return;
-    DropGone(*record);
-    if (record->MsgEvents.empty()) return;
-    // The snapshot keeps the callbacks alive even if a callback clears the bus meanwhile.
-    const auto snapshot = record->MsgEvents;
-    for (const auto& cb : snapshot)
-        if (cb->Alive()) cb->Invoke(args...);
+void GameMsg::SendTo(uint64_t hash, std::string_view key, const Args&... args) {
+    IMsgData* found = Find(hash, key, true);
+    if (found == nullptr || found->Kind() != MsgData<Args...>::KindOf()) return;
+    GameMsg& self = Instance();
+    ++self.sendDepth;
+    static_cast<MsgData<Args...>*>(found)->Send(args...);
+    // Records cleared during the send lived on for it; the outermost send lets them go.
+    if (--self.sendDepth == 0 && !self.dying.empty()) self.dying.clear();
 }
 
 }  // namespace game

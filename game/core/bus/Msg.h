@@ -9,6 +9,7 @@
 // tell later whether the object still exists. The classes named here are defined by their own
 // subsystems (players, weapons, vehicles, the sandbox); they must keep these names.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,11 +26,24 @@ class SandboxSelect;      // a catalogue cell of the in-game item box
 class PortalItem;         // a placed portal
 struct GravityMoveState;  // payload of the placing gun's state (a plain record)
 
-/// A bus key: its key string, and the argument type (none or one) in the type.
+/// The hash under which the bus files a key string (64-bit FNV-1a).
+constexpr uint64_t MsgKeyHash(std::string_view key) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : key) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+/// A bus key: its key string, and the argument type (none or one) in the type. The string's hash is
+/// worked out once, at compile time, so that a send finds the key's record without hashing it.
 template <class... Args>
 struct MsgKey {
     static_assert(sizeof...(Args) <= 1, "a message carries no argument or exactly one");
+    constexpr explicit MsgKey(std::string_view k) : key(k), hash(MsgKeyHash(k)) {}
     std::string_view key;
+    uint64_t hash;
     constexpr operator std::string_view() const { return key; }  // NOLINT: a key is its string
 };
 

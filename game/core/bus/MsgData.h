@@ -10,8 +10,10 @@
 // its weak handle) or a plain object deriving from LiveToken. A callback whose target no longer
 // exists is never called and compares equal to nothing.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -125,20 +127,108 @@ private:
     std::function<void(const Args&...)> invoke;
 };
 
-/// Empty base of the subscriber records; the bus stores records through it.
+/// Base of the subscriber records; the bus stores records through it. Each record knows its key and
+/// its kind (the argument list), so that a send checks the kind with one comparison.
 class IMsgData {
 public:
     virtual ~IMsgData() = default;
+    /// The key string the record belongs to.
+    const std::string& Key() const { return key; }
+    /// Identity of the record kind: the same for every record of one argument list.
+    const void* Kind() const { return kind; }
+
+protected:
+    IMsgData(std::string k, const void* kindId) : key(std::move(k)), kind(kindId) {}
+
+private:
+    std::string key;
+    const void* kind;
 };
+
+namespace bus_detail {
+/// One object per argument list, whose address names the record kind.
+template <class... Args>
+struct KindTag {
+    static constexpr char tag = 0;
+};
+}  // namespace bus_detail
 
 /// Subscriber record of one key: MsgData<> for callbacks without argument, MsgData<T> for callbacks
 /// taking a T. MsgData<bool>, MsgData<int> and MsgData<> are distinct record kinds.
+///
+/// A send walks the list in place. A change made while a send walks the list (a callback that
+/// subscribes or unsubscribes) goes to a copy that becomes the list, and the walked one is kept until
+/// its send ends: the send calls the list as it was when it began, and only then does anything copy.
 template <class... Args>
 class MsgData final : public IMsgData {
 public:
-    /// Callbacks in subscription order (may become empty; the record stays). Shared so that a send
-    /// can take a cheap snapshot of the list.
-    std::vector<std::shared_ptr<const MsgCallback<Args...>>> MsgEvents;
+    using Callback = MsgCallback<Args...>;
+
+    explicit MsgData(std::string key) : IMsgData(std::move(key), &bus_detail::KindTag<Args...>::tag) {}
+
+    /// The record kind of this argument list (compare with Kind()).
+    static const void* KindOf() { return &bus_detail::KindTag<Args...>::tag; }
+
+    /// Callbacks in subscription order (may become empty; the record stays).
+    const std::vector<Callback>& MsgEvents() const { return list->items; }
+
+    /// Appends `cb` (after dropping callbacks whose target is gone).
+    void Add(const Callback& cb) {
+        std::vector<Callback>& items = Writable();
+        std::erase_if(items, [](const Callback& c) { return !c.Alive(); });
+        items.push_back(cb);
+    }
+    /// Takes out the last callback equal to `cb`, if any (after dropping those whose target is gone).
+    void RemoveLast(const Callback& cb) {
+        std::vector<Callback>& items = Writable();
+        std::erase_if(items, [](const Callback& c) { return !c.Alive(); });
+        auto last = std::find_if(items.rbegin(), items.rend(), [&](const Callback& c) { return c == cb; });
+        if (last != items.rend()) items.erase(std::next(last).base());
+    }
+
+    /// Calls every callback of the list as it is now whose target still exists, in order. Callbacks
+    /// whose target is gone are dropped afterwards, unless another send still walks the list.
+    void Send(const Args&... args) {
+        List* walked = list.get();
+        if (walked->items.empty()) return;
+        ++walked->readers;
+        bool sawGone = false;
+        for (const Callback& cb : walked->items) {
+            if (cb.Alive())
+                cb.Invoke(args...);
+            else
+                sawGone = true;
+        }
+        --walked->readers;
+        if (walked != list.get()) {
+            // Replaced during the send: free it once no send walks it any more.
+            if (walked->readers == 0)
+                std::erase_if(retired,
+                              [walked](const std::unique_ptr<List>& l) { return l.get() == walked; });
+        } else if (sawGone && walked->readers == 0) {
+            std::erase_if(walked->items, [](const Callback& c) { return !c.Alive(); });
+        }
+    }
+
+private:
+    struct List {
+        std::vector<Callback> items;
+        int readers = 0;  // sends walking this list now
+    };
+
+    // The list to change: the current one, or a copy of it when a send walks it.
+    std::vector<Callback>& Writable() {
+        if (list->readers > 0) {
+            auto copy = std::make_unique<List>();
+            copy->items = list->items;
+            retired.push_back(std::move(list));
+            list = std::move(copy);
+        }
+        return list->items;
+    }
+
+    std::unique_ptr<List> list = std::make_unique<List>();
+    std::vector<std::unique_ptr<List>> retired;  // replaced while walked; freed when their sends end
 };
 
 }  // namespace game

@@ -44,7 +44,7 @@ protected:
         auto& dict = GameMsg::Instance().MsgDict;
         auto it = dict.find(key);
         if (it == dict.end()) return 0;
-        if (auto* r = dynamic_cast<game::MsgData<>*>(it->second.get())) return r->MsgEvents.size();
+        if (auto* r = dynamic_cast<game::MsgData<>*>(it->second.get())) return r->MsgEvents().size();
         return 0;
     }
     engine::LogCapture log;

@@ -179,7 +179,7 @@ TEST_F(GameUITest, ViewsLeftSubscribedByASceneChangeAreNeverCalledAfterwards) {
     GameMsg::Send(Msg::GAME_RESET);
     EXPECT_TRUE(gEvents.empty());
     auto& dict = GameMsg::Instance().MsgDict;
-    EXPECT_TRUE(dynamic_cast<game::MsgData<>*>(dict.at("Game_Reset").get())->MsgEvents.empty());
+    EXPECT_TRUE(dynamic_cast<game::MsgData<>*>(dict.at("Game_Reset").get())->MsgEvents().empty());
 }
 
 TEST(ViewName, NamesAndOutOfRangeValues) {
