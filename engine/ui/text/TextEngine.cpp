@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderDevice.h"
