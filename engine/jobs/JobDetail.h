@@ -35,12 +35,18 @@ struct Job {
     std::atomic<int> status{kPending};
     std::atomic<int> pendingDeps{1};  // the scheduler's hold, see above
     JobQueue* queue = nullptr;        // null: the scheduler runs the job itself once Ready
+    // Set before the job reads as done (then read by whoever waited on it): the job threw, or a job
+    // it waited for failed, and what it said.
+    std::atomic<bool> failed{false};
+    std::string failure;
 
     std::mutex mutex;                                // guards the two lists
     std::vector<std::shared_ptr<Job>> dependents;    // released when this job is done
     std::vector<std::shared_ptr<Job>> dependencies;  // kept so Complete() can run them; dropped when done
 };
 
+/// Marks `job` failed because `dependency` (done) did; the first reason is kept. Before `job` runs.
+void InheritFailure(Job& job, const Job& dependency);
 /// Makes `job` wait for `dependency` (no-op when that is already done). Before Release(job).
 void AddDependency(const std::shared_ptr<Job>& job, const std::shared_ptr<Job>& dependency);
 /// Drops one pending count; at zero the job becomes Ready and goes to its queue.

@@ -16,12 +16,29 @@ void JobHandle::Complete() const {
     if (job != nullptr) jobs_detail::CompleteJob(job);
 }
 
+bool JobHandle::Failed() const {
+    return job != nullptr && job->status.load(std::memory_order_acquire) == jobs_detail::kDone &&
+           job->failed.load(std::memory_order_acquire);
+}
+
+std::string JobHandle::Failure() const {
+    return Failed() ? job->failure : std::string();
+}
+
 namespace jobs_detail {
+
+void InheritFailure(Job& job, const Job& dependency) {
+    if (job.failed.exchange(true, std::memory_order_acq_rel)) return;
+    job.failure = "after \"" + dependency.name + "\" failed: " + dependency.failure;
+}
 
 void AddDependency(const std::shared_ptr<Job>& job, const std::shared_ptr<Job>& dependency) {
     {
         std::lock_guard lock(dependency->mutex);
-        if (dependency->status.load(std::memory_order_acquire) == kDone) return;
+        if (dependency->status.load(std::memory_order_acquire) == kDone) {
+            if (dependency->failed.load(std::memory_order_acquire)) InheritFailure(*job, *dependency);
+            return;
+        }
         job->pendingDeps.fetch_add(1, std::memory_order_relaxed);
         dependency->dependents.push_back(job);
     }
@@ -57,12 +74,24 @@ void Finish(Job& job) {
 bool TryRun(const std::shared_ptr<Job>& job) {
     int expected = kReady;
     if (!job->status.compare_exchange_strong(expected, kRunning, std::memory_order_acq_rel)) return false;
+    {
+        // Dependencies are all done here; a job after a failed one still runs (it may only clean
+        // up), but its result is marked failed too.
+        std::lock_guard lock(job->mutex);
+        for (const auto& dep : job->dependencies)
+            if (dep->failed.load(std::memory_order_acquire)) InheritFailure(*job, *dep);
+    }
+    auto fail = [&](std::string what) {
+        Debug::LogError("Job \"" + job->name + "\" failed: " + what);
+        job->failure = std::move(what);
+        job->failed.store(true, std::memory_order_release);
+    };
     try {
         if (job->fn) job->fn();
     } catch (const std::exception& e) {
-        Debug::LogError("Job \"" + job->name + "\" failed: " + e.what());
+        fail(e.what());
     } catch (...) {
-        Debug::LogError("Job \"" + job->name + "\" failed with an unknown exception");
+        fail("an unknown exception");
     }
     // Captured copies are released before the job reads as done, so the owner may reuse them.
     job->fn = nullptr;

@@ -12,6 +12,7 @@
 // same job. A handle keeps the job's record alive, never the data the job works on.
 
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -32,6 +33,11 @@ public:
     /// calling thread first, then the job itself, so a main thread waiting here never deadlocks
     /// even when every worker is busy. Safe to call more than once, and from inside another job.
     void Complete() const;
+    /// True once the job has completed and its result cannot be used: it threw (out of memory, say;
+    /// the error is logged), or a job it waited for failed. Never blocks; false while it runs.
+    bool Failed() const;
+    /// Why it failed ("std::bad_alloc", or "after \"GreedyMesherJob\" failed: ..."); empty if it did not.
+    std::string Failure() const;
     /// True when the handle refers to a job (finished or not).
     bool IsValid() const { return job != nullptr; }
     /// Forgets the job (the handle then counts as completed); the job itself still runs.

@@ -14,7 +14,8 @@
 // so no locks are needed; the scheduling thread reads a job's results only after Complete(). Each
 // job should be worth a few thousand cycles at least and a few hundred thousand at most: smaller
 // ones drown in scheduling cost, larger ones stall a frame's poll. A job that throws is logged as
-// an error with its name and counts as completed.
+// an error with its name and counts as completed; its handle then reads Failed(), and so do the
+// handles of jobs that waited for it (they still run), so a caller never takes its output as good.
 
 #include <functional>
 #include <initializer_list>

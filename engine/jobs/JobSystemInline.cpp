@@ -24,6 +24,8 @@ protected:
         auto job = std::make_shared<jobs_detail::Job>();
         job->name = std::string(name);
         job->fn = std::move(fn);
+        for (const JobHandle& dep : dependsOn)
+            if (dep.Failed()) jobs_detail::InheritFailure(*job, *dep.Get());
         jobs_detail::Release(job);
         jobs_detail::TryRun(job);
         return JobHandle(std::move(job));

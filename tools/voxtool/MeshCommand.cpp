@@ -100,7 +100,13 @@ int RunMesh(const MeshOptions& o) {
     }
     mesher->Prepare(*grid);
     std::shared_ptr<engine::Mesh> mesh = mesher->CreateMeshInstantly();
+    const bool failed = mesher->LastBuildFailed();
     mesher->Dispose();
+    if (failed) {  // the mesher has logged why (out of memory, say): there is no mesh to report
+        engine::Debug::LogError(
+            fmt::format("voxtool mesh: {} model {} could not be meshed", o.file, o.model));
+        return 1;
+    }
     if (!mesh) mesh = std::make_shared<engine::Mesh>();  // a model of size 0 meshes to nothing
 
     if (!o.obj.empty() && !WriteObj(*mesh, o.obj, o.file)) return 1;

@@ -86,6 +86,10 @@ std::shared_ptr<engine::Mesh> GreedyMesher::GetMeshFromJob() {
     if (dataDisposed) return std::make_shared<engine::Mesh>();
     greedyHandle.Complete();
     meshHandle.Complete();
+    if (BuildFailed({&copyHandle, &greedyHandle, &meshHandle})) {
+        meshData.Dispose();
+        return nullptr;
+    }
     if (buffers.vertices.empty()) {
         meshData.Dispose();  // the queued mesh job wrote an empty mesh nobody needs
         return std::make_shared<engine::Mesh>();
@@ -101,14 +105,21 @@ std::shared_ptr<engine::Mesh> GreedyMesher::CreateMeshInstantly() {
     if (dataDisposed) return std::make_shared<engine::Mesh>();
     greedyHandle.Complete();
     meshHandle.Complete();
-    if (buffers.vertices.empty()) {
+    if (!BuildFailed({&copyHandle, &greedyHandle, &meshHandle}) && buffers.vertices.empty()) {
         meshData.Dispose();
         return std::make_shared<engine::Mesh>();
     }
-    if (!meshData.IsCreated()) {  // no mesh job queued for these lists: write the mesh data here
+    if (!buildFailed && !meshData.IsCreated()) {  // no mesh job queued for these lists: write it now
         meshData = engine::WritableMeshDataArray(1);
         meshJob.dataArray = &meshData[0];
-        meshJob.Execute();
+        // As a job completed at once, so that running out of memory here fails the build like
+        // anywhere else instead of ending the program.
+        meshHandle = engine::Jobs().Schedule("MeshJob", [job = meshJob] { job.Execute(); });
+        meshHandle.Complete();
+    }
+    if (BuildFailed({&meshHandle})) {
+        meshData.Dispose();
+        return nullptr;
     }
     return FinishMesh();
 }

@@ -38,6 +38,9 @@ public:
     virtual std::shared_ptr<engine::Mesh> CompleteMeshBuilding() = 0;
     /// Waits for the greedy job(s) and builds the mesh on the calling thread.
     virtual std::shared_ptr<engine::Mesh> CreateMeshInstantly() = 0;
+    /// True when the last build's jobs failed (out of memory, say; logged): CompleteMeshBuilding and
+    /// CreateMeshInstantly then gave nothing, and the object keeps the mesh it shows. Prepare clears it.
+    virtual bool LastBuildFailed() const = 0;
     /// Polls without waiting.
     virtual bool IsGreedyJobFinished() const = 0;
     virtual bool IsMeshJobFinished() const = 0;

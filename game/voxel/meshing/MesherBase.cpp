@@ -10,6 +10,7 @@
 namespace game {
 
 void MesherBase::Prepare(const VoxelData& data) {
+    buildFailed = false;
     if (data.length.x == 0 && data.length.y == 0 && data.length.z == 0) {
         isEmpty = true;
         return;
@@ -28,6 +29,18 @@ std::shared_ptr<engine::Mesh> MesherBase::CompleteMeshBuilding() {
 std::shared_ptr<engine::Mesh> MesherBase::GetMeshFromJob() {
     engine::Debug::LogError("Get Mesh method not implemented!");
     return nullptr;
+}
+
+bool MesherBase::BuildFailed(std::initializer_list<const engine::JobHandle*> handles) {
+    if (buildFailed) return true;
+    for (const engine::JobHandle* h : handles) {
+        if (!h->Failed()) continue;
+        buildFailed = true;
+        engine::Debug::LogError("Mesher: the mesh build failed (" + h->Failure() +
+                                "); no mesh is made of it");
+        return true;
+    }
+    return false;
 }
 
 int MesherBase::GetMaskLength(engine::Vector3Int length) {

@@ -2,6 +2,7 @@
 // Common part of the two greedy meshers: the empty-grid short cut and the mask size.
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -36,8 +37,14 @@ public:
 
     /// Entries of one face mask: the square of the largest side.
     static int GetMaskLength(engine::Vector3Int length);
+    bool LastBuildFailed() const override { return buildFailed; }
 
 protected:
+    /// When one of the build's jobs failed: marks the build failed and logs why, once; true then.
+    /// A failed job's output is never made into a mesh.
+    bool BuildFailed(std::initializer_list<const engine::JobHandle*> handles);
+    bool buildFailed = false;
+
     /// Copies `data`'s cells into `into` (as many as both hold): at once, or with copyCellsOnWorker in
     /// a worker job whose handle is returned; `data` and `into` must then stay allocated, and the
     /// cells unchanged, until it has completed.

@@ -102,6 +102,10 @@ std::shared_ptr<engine::Mesh> TripleGreedyMesher::GetMeshFromJob() {
     if (dataDisposed) return std::make_shared<engine::Mesh>();
     meshHandle.Complete();
     if (!meshData.IsCreated()) return CreateMeshInstantly();
+    if (BuildFailed({&copyHandle, &handleD0, &handleD1, &handleD2, &meshHandle})) {
+        meshData.Dispose();
+        return nullptr;
+    }
     return FinishMesh();
 }
 
@@ -109,10 +113,17 @@ std::shared_ptr<engine::Mesh> TripleGreedyMesher::CreateMeshInstantly() {
     if (dataDisposed) return std::make_shared<engine::Mesh>();
     CompleteGreedyJobs();
     meshHandle.Complete();
-    if (!meshData.IsCreated()) {  // no mesh job queued for these lists: write the mesh data here
-        meshData = engine::WritableMeshDataArray(1);
+    if (!BuildFailed({&copyHandle, &handleD0, &handleD1, &handleD2}) && !meshData.IsCreated()) {
+        meshData = engine::WritableMeshDataArray(1);  // no mesh job queued for these lists: run it now
         meshJob.dataArray = &meshData[0];
-        meshJob.Execute();
+        // As a job completed at once, so that running out of memory here fails the build like
+        // anywhere else instead of ending the program.
+        meshHandle = engine::Jobs().Schedule("TripleMeshJob", [job = meshJob] { job.Execute(); });
+        meshHandle.Complete();
+    }
+    if (BuildFailed({&meshHandle})) {
+        meshData.Dispose();
+        return nullptr;
     }
     return FinishMesh();
 }

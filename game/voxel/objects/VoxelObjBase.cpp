@@ -131,7 +131,8 @@ engine::Routine VoxelObjBase::GenerateMesh(bool editorMode) {
     while (!editorMode && !m->IsGreedyJobFinished())
         co_await engine::NextFrame{};
     if (editorMode || (meshSettings && !meshSettings->meshConstructionJob)) {
-        SetMesh(m->CreateMeshInstantly(), editorMode);
+        std::shared_ptr<engine::Mesh> instant = m->CreateMeshInstantly();
+        if (!KeepMeshAfterFailedBuild(*m)) SetMesh(std::move(instant), editorMode);
         meshRegenerationActive = false;
         meshRoutineLive = false;
         co_return;
@@ -142,9 +143,18 @@ engine::Routine VoxelObjBase::GenerateMesh(bool editorMode) {
     std::shared_ptr<engine::Mesh> built = m->CompleteMeshBuilding();
     // Applied a frame later, so no frame both waits for a job and uploads a mesh.
     co_await engine::NextFrame{};
-    SetMesh(std::move(built), editorMode);
+    if (!KeepMeshAfterFailedBuild(*m)) SetMesh(std::move(built), editorMode);
     meshRegenerationActive = false;
     meshRoutineLive = false;
+}
+
+bool VoxelObjBase::KeepMeshAfterFailedBuild(const IVoxMesher& m) const {
+    if (!m.LastBuildFailed()) return false;
+    // A failed build (out of memory) says nothing about the cells: the object neither shows an
+    // empty mesh nor destroys itself; the next change of its cells tries again.
+    engine::Debug::LogError("Voxel object: its mesh could not be rebuilt; it keeps the mesh it shows",
+                            gameObject()->name());
+    return true;
 }
 
 void VoxelObjBase::SetMesh(std::shared_ptr<engine::Mesh> m, bool editorMode) {

@@ -173,6 +173,8 @@ public:
     /// gets it directly or through a bake request, a box collider takes the mesh bounds (so it
     /// belongs on the mesh holder's object) or size zero without a mesh.
     void SetMesh(std::shared_ptr<engine::Mesh> m, bool editorMode);
+    /// True (and logged) when the mesher's last build failed: the shown mesh stays.
+    bool KeepMeshAfterFailedBuild(const IVoxMesher& m) const;
     /// Serves a pending rebuild request now instead of at the next frame's update: starts the mesh
     /// routine when one is requested, none runs and the object is valid, active and enabled. Requests
     /// still coalesce: one made while a rebuild runs waits for it to end.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -172,6 +174,31 @@ TEST_P(JobSystemBackends, ThrowingJobIsLoggedAndDependentsStillRun) {
     EXPECT_TRUE(bad.IsCompleted());
     EXPECT_TRUE(after);
     EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "ExplodingJob"));
+}
+
+// A job that throws has no usable result, and neither has a job that used its output: both read as
+// failed, with the reason, however the dependency was known (still queued, or already done).
+TEST_P(JobSystemBackends, FailureOfAJobIsReportedThroughItsDependents) {
+    engine::LogCapture capture;
+    JobHandle fine = jobs->Schedule("fine", [] {});
+    JobHandle bad = jobs->Schedule(
+        "OutOfMemoryJob", [] { throw std::bad_alloc(); }, fine);
+    JobHandle next = jobs->Schedule(
+        "next", [] {}, bad);
+    JobHandle last = jobs->Schedule("last", [] {}, {fine, next});
+    last.Complete();
+    bad.Complete();
+    JobHandle late = jobs->Schedule(
+        "late", [] {}, bad);  // scheduled after the failure is known
+    late.Complete();
+    EXPECT_FALSE(fine.Failed());
+    EXPECT_EQ(fine.Failure(), "");
+    for (const JobHandle& h : {bad, next, last, late}) {
+        EXPECT_TRUE(h.Failed());
+        EXPECT_NE(h.Failure().find("bad_alloc"), std::string::npos) << h.Failure();
+    }
+    EXPECT_NE(next.Failure().find("after \"OutOfMemoryJob\" failed"), std::string::npos) << next.Failure();
+    EXPECT_FALSE(JobHandle().Failed());
 }
 
 TEST_P(JobSystemBackends, CapturedDataIsReleasedWhenJobCompletes) {

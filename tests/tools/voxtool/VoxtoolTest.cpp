@@ -94,6 +94,34 @@ TEST(Voxtool, MeshObjThatCannotBeWrittenFailsWithTheReason) {
     EXPECT_EQ(first.rfind("# voxtool mesh of", 0), 0u) << first;
 }
 
+// A legal model whose mesh does not fit in memory (a full-size checkerboard: no two faces merge) is
+// a failure with the reason, never a mesh of 0 indices and exit code 0.
+TEST(Voxtool, MeshThatRunsOutOfMemoryFails) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit cannot be set under the address sanitizer";
+#else
+    testing_support::TempDir dir;
+    std::vector<engine::VoxCell> cells;
+    for (int z = 0; z < 256; ++z)
+        for (int y = 0; y < 256; ++y)
+            for (int x = (y + z) & 1; x < 256; x += 2)
+                cells.push_back({uint8_t(x), uint8_t(y), uint8_t(z), 1});
+    std::vector<uint8_t> body;
+    engine::VoxChunkWriter::Size(body, {256, 256, 256});
+    engine::VoxChunkWriter::Xyzi(body, cells);
+    const std::vector<uint8_t> bytes = engine::VoxChunkWriter::File(body);
+    std::ofstream(dir.Path() / "checker.vox", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    testing_support::ChildOptions oneGigabyte;
+    oneGigabyte.addressSpaceLimit = rlim_t(1) << 30;  // the mesh would need several
+    ChildResult r = Voxtool({"mesh", (dir.Path() / "checker.vox").string()}, oneGigabyte);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("bad_alloc"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("could not be meshed"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("indices"), std::string::npos) << r.out;
+#endif
+}
+
 TEST(Voxtool, InfoNamesABadModelAndListsTheGoodOnes) {
     testing_support::TempDir dir;
     using W = engine::VoxChunkWriter;

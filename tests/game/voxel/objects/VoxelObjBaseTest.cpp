@@ -14,6 +14,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <new>
+#include <span>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -505,6 +509,63 @@ TEST_F(VoxelObjTest, MesherFollowsTheSettings) {
         EXPECT_EQ(triple, type == game::MeshCalculationType::Parallel3);
         Settle(b.obj);
         ExpectNear(b.filter->sharedMesh()->bounds().size, {3, 2, 5});
+    }
+}
+
+/// Runs jobs inline, except that every mesh-building job fails as one out of memory would.
+class FailingMeshJobs final : public engine::JobSystem {
+public:
+    int WorkerCount() const override { return 0; }
+    std::string_view Name() const override { return "failing mesh jobs"; }
+
+protected:
+    engine::JobHandle ScheduleJob(std::string_view name, std::function<void()> fn,
+                                  std::span<const engine::JobHandle> dependsOn) override {
+        if (name.find("Greedy") != std::string_view::npos || name.find("MeshJob") != std::string_view::npos)
+            fn = [] { throw std::bad_alloc(); };
+        return inner->Schedule(name, std::move(fn), dependsOn);
+    }
+
+private:
+    std::unique_ptr<engine::JobSystem> inner = engine::CreateInlineJobSystem();
+};
+
+// A rebuild whose jobs fail (out of memory) says nothing about the cells: the object keeps the mesh it
+// shows instead of showing nothing and destroying itself, logs it, and the next rebuild works again.
+TEST_F(VoxelObjTest, FailedRebuildKeepsTheShownMesh) {
+    for (auto type : {game::MeshCalculationType::Simple, game::MeshCalculationType::Parallel3}) {
+        for (bool constructionJob : {true, false}) {
+            SCOPED_TRACE(std::string(type == game::MeshCalculationType::Simple ? "simple" : "parallel3") +
+                         (constructionJob ? ", mesh job" : ", mesh built on the main thread"));
+            auto settings = Settings();
+            settings->mesherType = type;
+            settings->meshConstructionJob = constructionJob;
+            Built b = Make(ColliderKind::Box, settings);
+            ASSERT_TRUE(b.obj->AssignVoxelData(SolidGrid({4, 4, 4}), false));
+            Settle(b.obj);
+            const std::shared_ptr<engine::Mesh> shown = b.filter->sharedMesh();
+            ASSERT_TRUE(shown);
+            const int before = Builds();
+            {
+                FailingMeshJobs failing;
+                engine::ScopedJobSystem use(failing);
+                engine::LogCapture capture;
+                CarveLayerY(*b.obj->WritableVoxelData(), 3);
+                b.obj->meshRegenerationRequested = true;
+                Settle(b.obj);
+                EXPECT_EQ(b.filter->sharedMesh(), shown);
+                EXPECT_EQ(b.obj->cMesh, shown);
+                EXPECT_EQ(Builds(), before);
+                EXPECT_FALSE(b.obj->objectDestructionRequested);
+                EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "keeps the mesh it shows"));
+                EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "bad_alloc"));
+            }
+            b.obj->meshRegenerationRequested = true;
+            Settle(b.obj);
+            ASSERT_TRUE(b.filter->sharedMesh());
+            EXPECT_NE(b.filter->sharedMesh(), shown);
+            EXPECT_NEAR(b.obj->cMesh->bounds().size.y, 3.0f, 1e-4f);
+        }
     }
 }
 
