@@ -86,7 +86,7 @@ bool Graphic::UpdateGeometry(float groupAlpha) {
     const uint64_t rectVersion = r->RectVersion();  // refreshes the rectangle (and so the Transform)
     const uint64_t transformVersion = transform()->Version();
     if (!verticesDirty && transformVersion == lastTransform && rectVersion == lastRect &&
-        groupAlpha == lastAlpha)
+        groupAlpha == lastAlpha && !GeometryStale())
         return false;
     verticesDirty = false;
     lastTransform = transformVersion;

@@ -116,6 +116,8 @@ protected:
     virtual void OnPopulateMesh(VertexHelper& vh);
     /// The colour vertices get: color() times the tint.
     Color DrawColor() const;
+    /// True when the mesh must be rebuilt for a reason of the graphic's own (checked every frame).
+    virtual bool GeometryStale() { return false; }
 
 private:
     Color baseColor = Color::White();

@@ -124,6 +124,7 @@ public:
 
     void OnPointerClick(PointerEventData& e) override;
     void OnSubmit() override;
+    void Start() override { ShowMark(); }
     void OnEnable() override;
     void OnDisable() override;
 

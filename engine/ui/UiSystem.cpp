@@ -5,6 +5,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/text/TextEngine.h"
 
 namespace engine::ui {
 namespace {
@@ -29,7 +30,18 @@ int& DrawCalls() {
 struct UiSystem::Shared {};
 
 UiSystem::UiSystem() : shared(std::make_shared<Shared>()) {}
-UiSystem::~UiSystem() = default;
+UiSystem::~UiSystem() {
+    if (ownText && TextEngine::Current() == ownText.get()) TextEngine::SetCurrent(nullptr);
+}
+
+TextEngine* UiSystem::Text() {
+    if (TextEngine* t = TextEngine::Current()) return t;
+    UiSystem* self = Get();
+    if (!self) return nullptr;
+    if (!self->ownText) self->ownText = std::make_unique<TextEngine>(GetRenderDevice());
+    TextEngine::SetCurrent(self->ownText.get());
+    return self->ownText.get();
+}
 
 UiSystem* UiSystem::Get() {
     Runtime* r = Runtime::Current();
@@ -64,6 +76,7 @@ void UiSystem::LateUpdate() {
     const std::vector<Canvas*> all = Canvas::AllCanvases();
     for (Canvas* c : all)
         c->UpdateCanvas();
+    if (TextEngine* text = TextEngine::Current()) text->Flush();
     if (!passAdded && Runtime::Current()) {
         if (auto* renderer = Runtime::Current()->GetSystem<RenderSystem>()) {
             std::weak_ptr<Shared> token = shared;

@@ -21,6 +21,7 @@ class RenderDevice;
 namespace engine::ui {
 
 class Canvas;
+class TextEngine;
 
 class UiSystem : public ISystem {
 public:
@@ -37,6 +38,11 @@ public:
     /// {0, 0} clears it.
     static void SetScreenSizeOverride(Vector2Int size);
 
+    /// The text engine texts lay out with: the installed one (TextEngine::Current), else one this
+    /// system makes on the current render device (layout only without a device) and keeps while it
+    /// lives. Null without a runtime.
+    static TextEngine* Text();
+
     /// Canvases register themselves while enabled.
     static void Register(Canvas* canvas);
     static void Unregister(Canvas* canvas);
@@ -50,6 +56,7 @@ public:
 private:
     struct Shared;
     std::shared_ptr<Shared> shared;
+    std::unique_ptr<TextEngine> ownText;
     bool passAdded = false;
 };
 
