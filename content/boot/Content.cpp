@@ -1,6 +1,7 @@
 #include "content/boot/Content.h"
 
 #include "content/scenes/arena/ArenaScene.h"
+#include "content/scenes/ui_gallery/UiGalleryScene.h"
 #include "engine/scene/SceneManager.h"
 
 namespace content {
@@ -10,6 +11,7 @@ void RegisterContent(const LaunchOptions& options) {
     // An empty scene is always there, so a run without content still has somewhere to be.
     engine::SceneManager::RegisterScene("Empty", [](engine::Scene&) {});
     RegisterArenaScene();
+    RegisterUiGalleryScene();
 }
 
 std::string FirstScene() {
