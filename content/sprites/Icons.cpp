@@ -118,11 +118,12 @@ SpriteImage Plus() {
     return Done("icon_plus", c);
 }
 
-SpriteImage Check() {
+/// The tick: white for coloured buttons, green for the paper check box.
+SpriteImage Check(std::string name, Rgba colour) {
     const Shape check = Union(Capsule({24, 50}, {41, 32}, 16), Capsule({41, 32}, {73, 66}, 16));
     Canvas c = Begin(check);
-    c.Fill(check, Shaded(kWhite.Shade(-0.06f)));
-    return Done("icon_check", c);
+    c.Fill(check, Shaded(colour));
+    return Done(std::move(name), c);
 }
 
 SpriteImage StarIcon() {
@@ -206,7 +207,8 @@ std::vector<SpriteImage> IconSprites() {
     out.push_back(Video());
     out.push_back(Lock());
     out.push_back(Plus());
-    out.push_back(Check());
+    out.push_back(Check("icon_check", kWhite.Shade(-0.06f)));
+    out.push_back(Check("check_mark", kGreen));
     out.push_back(StarIcon());
     out.push_back(Tnt());
     out.push_back(Car());

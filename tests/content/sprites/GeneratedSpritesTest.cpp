@@ -84,7 +84,8 @@ TEST(GeneratedSprites, TheGameFindsEveryPictureItAsksFor) {
           "ring",          "jet_ring",      "joystick_base", "joystick_knob",  "slider_knob",
           "white",         "icon_settings", "icon_back",     "icon_close",     "icon_diamond",
           "icon_heart",    "icon_coin",     "icon_video",    "icon_lock",      "icon_plus",
-          "icon_check",    "icon_star",     "icon_tnt",      "icon_car",       "icon_hand"})
+          "icon_check",    "check_mark",    "icon_star",     "icon_tnt",       "icon_car",
+          "icon_hand"})
         EXPECT_TRUE(names.count(want)) << want;
     EXPECT_EQ(PackAtlas(all).error, "");
 }
