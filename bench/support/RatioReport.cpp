@@ -34,19 +34,34 @@ int RunWithPairedRatios(int argc, char** argv, const std::string& what, const st
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    static const std::string kFast = "/fast/", kReference = "/reference/";
+    static const std::string kFast = "/fast/", kReference = "/reference/", kPlain = "/plain/";
+    bool anyPlain = false;
+    for (const auto& entry : reporter.times)
+        anyPlain = anyPlain || entry.first.find(kPlain) != std::string::npos;
     std::printf("\n%s (ratio of median real times):\n", what.c_str());
+    if (anyPlain) std::printf("  %-36s %11s %14s\n", "", "over plain", "over reference");
+    // The twin's median over the fast one's; "-" when the twin did not run.
+    auto ratio = [&](const std::string& name, size_t pos, const std::string& kind, double fast) {
+        std::string twin = name;
+        twin.replace(pos, kFast.size(), kind);
+        const auto it = reporter.times.find(twin);
+        char text[32] = "-";
+        if (it != reporter.times.end()) std::snprintf(text, sizeof(text), "%.1fx", Median(it->second) / fast);
+        return std::make_pair(it != reporter.times.end(), std::string(text));
+    };
     for (const auto& [name, t] : reporter.times) {
         const size_t pos = name.find(kFast);
-        if (pos == std::string::npos) continue;
-        std::string twin = name;
-        twin.replace(pos, kFast.size(), kReference);
-        const auto ref = reporter.times.find(twin);
         const double fast = Median(t);
-        if (ref == reporter.times.end() || fast <= 0) continue;
+        if (pos == std::string::npos || fast <= 0) continue;
+        const auto [hasRef, ref] = ratio(name, pos, kReference, fast);
+        const auto [hasPlain, plain] = ratio(name, pos, kPlain, fast);
+        if (!hasRef && !hasPlain) continue;
         std::string shown = name.substr(0, pos) + "/" + name.substr(pos + kFast.size());
         shown = shown.substr(0, shown.find("/min_time"));
-        std::printf("  %-36s %10.1fx\n", shown.c_str(), Median(ref->second) / fast);
+        if (anyPlain)
+            std::printf("  %-36s %11s %14s\n", shown.c_str(), plain.c_str(), ref.c_str());
+        else
+            std::printf("  %-36s %10s\n", shown.c_str(), ref.c_str());
     }
     if (after) after();
     benchmark::Shutdown();

@@ -21,9 +21,10 @@ namespace bench {
 int RunWithRatios(int argc, char** argv, const std::string& baseline, const std::string& what);
 
 /// Runs the benchmarks selected on the command line, then prints "<what> (ratio of median real times):"
-/// and, for every benchmark named ".../fast/..." that has a ".../reference/..." twin, the twin's median
-/// over its own, under the name without "fast/". `after` (may be empty) runs once the benchmarks are
-/// done, for tables of the program's own. Unknown arguments: exit code 1 and nothing runs.
+/// and, for every benchmark named ".../fast/..." that has a ".../reference/..." or ".../plain/..." twin,
+/// each twin's median over its own, under the name without "fast/" (two columns, over plain and over
+/// reference, once any plain twin ran). `after` (may be empty) runs once the benchmarks are done, for
+/// tables of the program's own. Unknown arguments: exit code 1 and nothing runs.
 int RunWithPairedRatios(int argc, char** argv, const std::string& what,
                         const std::function<void()>& after = {});
 

@@ -1,20 +1,29 @@
-// Labelling, cutting and the emptying of loose cells against the plain loops, in the same run, on 64^3 and
-// 128^3 grids: solid, 30 % random (just under the percolation density, where the plain sweep merges most) and
-// a building whose floor is cut. Prints cells per second for each, then the speed-up of the fast kernels over
-// the plain ones as the ratio of median times.
+// Labelling, cutting and the emptying of loose cells against plain loops, in the same run, on 64^3 and
+// 128^3 grids: solid, 30 % random (just under the percolation density, where the reference sweep merges
+// most) and a building whose floor is cut. Prints cells per second for each, then the speed-up of each
+// fast kernel as the ratio of median times, twice:
+//   - over the honest plain form (PlainForms.h): a two-pass union-find labelling and a one-scan cutting,
+//     what one would write first without the kernels' tricks;
+//   - over the reference kept for the tests: the sweep that rewrites every earlier label on each merge,
+//     and the cutting that scans the whole grid once per loose component. This is the older figure; it
+//     grows with the number of merges and components, so it says more about the reference than about
+//     the kernel.
 //
 //   build/<dir>/bench/voxel_isolation/bench_voxel_isolation [--benchmark_repetitions=N]
 //
-// The plain kernels take minutes on the 30 % random 128^3 grid (the plain cutting alone about seven);
-// --benchmark_filter=-random30/128 leaves that grid out for a quick run.
+// The references take minutes on the 30 % random 128^3 grid (the reference cutting alone about seven);
+// --benchmark_filter=-reference/random30/128 leaves those two out for a quick run.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/support/RatioReport.h"
+#include "bench/voxel_isolation/PlainForms.h"
 #include "game/voxel/isolation/CclLabeling.h"
 #include "game/voxel/isolation/FragmentCutting.h"
 #include "tests/game/voxel/isolation/GridShapes.h"
@@ -65,6 +74,15 @@ void LabelReference(benchmark::State& state, const BenchGrid* g) {
     SetCells(state, *g);
 }
 
+void LabelPlain(benchmark::State& state, const BenchGrid* g) {
+    std::vector<IsolationLabel> labels(g->grid.cells.size());
+    for (auto _ : state) {
+        bench_plain::LabelUnionFind(g->grid.cells, g->grid.length, IsolationOrigin::YNeg, labels);
+        benchmark::DoNotOptimize(labels.data());
+    }
+    SetCells(state, *g);
+}
+
 void LabelFast(benchmark::State& state, const BenchGrid* g) {
     std::vector<IsolationLabel> labels(g->grid.cells.size());
     game::ComponentLabeler labeler;
@@ -79,6 +97,16 @@ void CutReference(benchmark::State& state, const BenchGrid* g) {
     game::IsolationCut cut;
     for (auto _ : state) {
         game::CutFragmentsReference(g->labels, g->grid.cells, g->grid.length, cut);
+        benchmark::DoNotOptimize(cut.cells.data());
+    }
+    SetCells(state, *g);
+    state.counters["fragments"] = static_cast<double>(cut.fragments.size());
+}
+
+void CutPlain(benchmark::State& state, const BenchGrid* g) {
+    game::IsolationCut cut;
+    for (auto _ : state) {
+        bench_plain::CutOnePass(g->labels, g->grid.cells, g->grid.length, cut);
         benchmark::DoNotOptimize(cut.cells.data());
     }
     SetCells(state, *g);
@@ -127,12 +155,54 @@ void OverrideFast(benchmark::State& state, const BenchGrid* g) {
     SetCells(state, *g);
 }
 
+// Labels renumbered by first appearance (0 and 1 kept): two labellings of one grid agree when these do.
+std::vector<IsolationLabel> Canonical(const std::vector<IsolationLabel>& labels) {
+    std::map<IsolationLabel, IsolationLabel> renamed = {{0, 0}, {1, 1}};
+    std::vector<IsolationLabel> out(labels.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
+        auto [it, fresh] = renamed.try_emplace(labels[i], IsolationLabel(renamed.size()));
+        out[i] = it->second;
+    }
+    return out;
+}
+
+// A plain form that gave another answer would make its ratio meaningless: check before measuring.
+bool PlainFormsAgree(const std::vector<std::unique_ptr<BenchGrid>>& grids) {
+    for (const auto& g : grids) {
+        std::vector<IsolationLabel> plain(g->grid.cells.size());
+        bench_plain::LabelUnionFind(g->grid.cells, g->grid.length, IsolationOrigin::YNeg, plain);
+        if (Canonical(plain) != Canonical(g->labels)) {
+            std::fprintf(stderr, "plain labelling disagrees with the labeller on %s\n", g->name.c_str());
+            return false;
+        }
+        game::IsolationCut fast, onePass;
+        game::FragmentCutter cutter;
+        cutter.Cut(g->labels, g->grid.cells, g->grid.length, fast);
+        bench_plain::CutOnePass(g->labels, g->grid.cells, g->grid.length, onePass);
+        bool same = fast.fragments == onePass.fragments && fast.cells.size() == onePass.cells.size();
+        for (size_t i = 0; same && i < fast.cells.size(); ++i)
+            same = fast.cells[i].Equals(onePass.cells[i]);
+        if (!same) {
+            std::fprintf(stderr, "plain cutting disagrees with the cutter on %s\n", g->name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const auto grids = MakeGrids();
+    if (!PlainFormsAgree(grids)) return 1;
     for (const auto& g : grids) {
         const BenchGrid* p = g.get();
+        benchmark::RegisterBenchmark(("label/plain/" + g->name).c_str(), LabelPlain, p)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
+        benchmark::RegisterBenchmark(("cut/plain/" + g->name).c_str(), CutPlain, p)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
         benchmark::RegisterBenchmark(("label/reference/" + g->name).c_str(), LabelReference, p)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.2);
@@ -152,5 +222,5 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.2);
     }
-    return bench::RunWithPairedRatios(argc, argv, "speed-up of the fast kernel over the plain one");
+    return bench::RunWithPairedRatios(argc, argv, "speed-up of the fast kernel");
 }
