@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/core/localization/LocalizationImage.h"
 #include "game/core/localization/LocalizationManager.h"
 #include "game/core/localization/LocalizationText.h"
@@ -117,6 +118,21 @@ TEST_F(LocalizationTest, ATextFollowsTheLanguageAndComesBackWhenOverwritten) {
     label->text = "something else";
     runtime->StepFrames(1);
     EXPECT_EQ(label->text, "Start");
+}
+
+TEST_F(LocalizationTest, TheEngineTextWidgetIsKeptInTheLanguage) {
+    auto* go = engine::GameObject::Create("Label");
+    auto* text = go->AddComponent<engine::ui::Text>();
+    text->SetText("placeholder");
+    go->AddComponent<game::LocalizationText>()->key = "返回";
+    runtime->StepFrames(1);
+    EXPECT_EQ(text->text(), "返回");
+    LocalizationManager::GetInstance().setLang("en");
+    runtime->StepFrames(1);
+    EXPECT_EQ(text->text(), "Back");
+    text->SetText("changed by someone");
+    runtime->StepFrames(1);
+    EXPECT_EQ(text->text(), "Back");
 }
 
 TEST_F(LocalizationTest, AKeyTheTableLacksShowsAnEmptyTextWithOneWarning) {
