@@ -21,8 +21,10 @@ GameObject::GameObject(std::string name) : objectName(std::move(name)) {
 GameObject::~GameObject() {
     // Children are owned by the scene too and die first (DestroyNow works bottom-up); a stray
     // child still attached here is released to the root level rather than left dangling.
-    for (Transform* child : transformComponent->children)
+    for (Transform* child : transformComponent->children) {
         child->parentTransform = nullptr;
+        child->Touch();  // its world pose is now its local one
+    }
     transformComponent->children.clear();
     transformComponent->DetachFromParent();
     // Components go in reverse order of addition; the Transform (first) goes last.
@@ -61,7 +63,9 @@ void GameObject::SetLayer(int value) {
         Debug::LogWarning("Layer index out of range: " + std::to_string(value), objectName);
         return;
     }
+    if (objectLayer == value) return;
     objectLayer = value;
+    transformComponent->NotifyListeners();  // colliders filter by layer
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component, uint8_t phases) {

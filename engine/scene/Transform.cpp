@@ -22,8 +22,42 @@ Matrix4x4 Trs(const Vector3& p, const Quaternion& q, const Vector3& s) {
 
 void Transform::Touch() {
     ++version;
+    NotifyListeners();
     for (Transform* c : children)
         c->Touch();
+}
+
+void Transform::NotifyListeners() {
+    // By index: a listener may add or remove listeners of this transform while it is told.
+    for (size_t i = 0; i < listeners.size(); ++i)
+        listeners[i]->TransformChanged();
+}
+
+void Transform::AddListener(TransformListener* listener) {
+    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
+}
+
+void Transform::RemoveListener(TransformListener* listener) {
+    std::erase(listeners, listener);
+}
+
+const Transform::WorldPose& Transform::World() const {
+    if (world.version == version) return world;
+    // The same arithmetic as walking the chain on every call, so kept and fresh values agree to the bit.
+    const Matrix4x4 local = Trs(localPos, localRot, localScl);
+    if (parentTransform) {
+        const WorldPose& p = parentTransform->World();
+        world.matrix = p.matrix * local;
+        world.rotation = p.rotation * localRot;
+        world.scale = p.scale * localScl;
+    } else {
+        world.matrix = local;
+        world.rotation = localRot;
+        world.scale = localScl;
+    }
+    world.version = version;
+    return world;
 }
 
 uint64_t Transform::Version() const {
@@ -135,12 +169,15 @@ void Transform::SetLocalScale(const Vector3& s) {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-    const Matrix4x4 local = Trs(localPos, localRot, localScl);
-    return parentTransform ? parentTransform->localToWorldMatrix() * local : local;
+    return World().matrix;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+    if (inverseVersion != version) {
+        inverseWorld = glm::inverse(World().matrix);
+        inverseVersion = version;
+    }
+    return inverseWorld;
 }
 
 Vector3 Transform::position() const {
@@ -148,11 +185,11 @@ Vector3 Transform::position() const {
 }
 
 Quaternion Transform::rotation() const {
-    return parentTransform ? parentTransform->rotation() * localRot : localRot;
+    return parentTransform ? World().rotation : localRot;  // a root needs no world matrix
 }
 
 Vector3 Transform::lossyScale() const {
-    return parentTransform ? parentTransform->lossyScale() * localScl : localScl;
+    return parentTransform ? World().scale : localScl;
 }
 
 void Transform::SetPosition(const Vector3& p) {

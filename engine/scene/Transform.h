@@ -1,7 +1,9 @@
 #pragma once
 // Position, rotation and scale of a game object, and its place in the hierarchy. Every game
 // object has exactly one Transform (its first component). World values are derived from the
-// parent chain on demand; setting a world value converts it into the local frame.
+// parent chain when first asked for after a change and kept until the transform or an ancestor
+// changes again; setting a world value converts it into the local frame. Main thread only (the
+// kept world values are filled in by the reading calls).
 
 #include <string_view>
 #include <vector>
@@ -12,6 +14,16 @@
 namespace engine {
 
 enum class Space { Self, World };
+
+/// Told when a transform or one of its ancestors changes, and when its object's layer changes, so
+/// that a service can keep a list of what changed instead of checking everything every step.
+class TransformListener {
+public:
+    virtual void TransformChanged() = 0;
+
+protected:
+    ~TransformListener() = default;
+};
 
 class Transform final : public Component {
 public:
@@ -82,12 +94,24 @@ public:
 
     /// Bumped whenever this transform or any ancestor changes; services compare it to skip work.
     uint64_t Version() const;
+    /// Adds a listener, called at each later change (not owned: remove it before it goes away).
+    void AddListener(TransformListener* listener);
+    void RemoveListener(TransformListener* listener);
 
 private:
     friend class GameObject;
     friend struct SceneInternals;
     void Touch();
+    void NotifyListeners();
     void DetachFromParent();
+    /// World values as of the current version (recomputed from the parent's when stale).
+    struct WorldPose {
+        Matrix4x4 matrix;
+        Quaternion rotation;
+        Vector3 scale;
+        uint64_t version = 0;  // versions start at 1: never valid before the first use
+    };
+    const WorldPose& World() const;
 
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
@@ -95,6 +119,10 @@ private:
     Quaternion localRot = kIdentity;
     Vector3 localScl{1, 1, 1};
     uint64_t version = 1;
+    std::vector<TransformListener*> listeners;
+    mutable WorldPose world;
+    mutable Matrix4x4 inverseWorld;
+    mutable uint64_t inverseVersion = 0;
 };
 
 }  // namespace engine
