@@ -24,17 +24,25 @@ float MaxAbs(float a, float b) {
 }  // namespace
 
 Collider::~Collider() {
+    // The Transform is its object's last component to go, so it still exists here.
+    if (system) transform()->RemoveListener(this);
     Detach();
 }
 
 void Collider::OnEnable() {
-    PhysicsSystem::Get().Add(this);
+    system = &PhysicsSystem::Get();
+    transform()->AddListener(this);
     Attach();
 }
 
 void Collider::OnDisable() {
+    transform()->RemoveListener(this);
+    system = nullptr;
     Detach();
-    if (PhysicsSystem* s = PhysicsSystem::Find()) s->Remove(this);
+}
+
+void Collider::TransformChanged() {
+    if (system && attached) system->QueueSync(this);
 }
 
 void Collider::SetIsTrigger(bool value) {

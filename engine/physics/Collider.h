@@ -10,6 +10,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 
 #include <memory>
 
@@ -23,7 +24,7 @@ class Mesh;
 class PhysicsSystem;
 class Rigidbody;
 
-class Collider : public Component {
+class Collider : public Component, public TransformListener {
 public:
     ~Collider() override;
     bool isTrigger() const { return trigger; }
@@ -35,6 +36,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void TransformChanged() override;
 
 protected:
     /// The shape to build in the physics world at the current scale; null when there is none yet.
@@ -61,6 +63,8 @@ private:
     Ref<Rigidbody> body;          ///< the rigid body joined, when any
     physics::BodyHandle ownBody;  ///< static body of a collider without a rigid body
     physics::ColliderHandle handle;
+    PhysicsSystem* system = nullptr;  ///< the system it queues its syncs with, while enabled
+    bool syncQueued = false;
     uint64_t seenVersion = 0;  ///< transform version last pushed
     int seenLayer = 0;
     Vector3 seenScale{1, 1, 1};

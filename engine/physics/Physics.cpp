@@ -146,43 +146,43 @@ Object* PhysicsSystem::FromUserData(uint64_t userData) {
     return userData ? Object::Resolve(uint32_t(userData >> 32), uint32_t(userData)) : nullptr;
 }
 
-void PhysicsSystem::Add(Collider* c) {
-    colliders.push_back(c);
+void PhysicsSystem::QueueSync(Collider* c) {
+    if (c->syncQueued) return;
+    c->syncQueued = true;
+    queuedColliders.emplace_back(c);
 }
-void PhysicsSystem::Remove(Collider* c) {
-    auto it = std::find(colliders.begin(), colliders.end(), Ref<Collider>(c));
-    if (it != colliders.end()) {
-        *it = colliders.back();
-        colliders.pop_back();
-    }
-}
-void PhysicsSystem::Add(Rigidbody* rb) {
-    bodies.push_back(rb);
-}
-void PhysicsSystem::Remove(Rigidbody* rb) {
-    auto it = std::find(bodies.begin(), bodies.end(), Ref<Rigidbody>(rb));
-    if (it != bodies.end()) {
-        *it = bodies.back();
-        bodies.pop_back();
-    }
+void PhysicsSystem::QueueSync(Rigidbody* rb) {
+    if (rb->syncQueued) return;
+    rb->syncQueued = true;
+    queuedBodies.emplace_back(rb);
 }
 void PhysicsSystem::AddBake(MeshCollider* m, JobHandle job) {
     bakes.push_back(m);
     inflight.push_back(job);
 }
 
-template <class T>
-void PhysicsSystem::Compact(std::vector<Ref<T>>& list) {
-    std::erase_if(list, [](const Ref<T>& r) { return !r; });
+void PhysicsSystem::SyncQueued() {
+    // Bodies first: a kinematic body taking its MovePosition target moves its transform, and the
+    // colliders that queues are served in the same step. What a sync queues of its own kind waits
+    // for the next step (and finds nothing left to do there).
+    syncingBodies.swap(queuedBodies);
+    for (const Ref<Rigidbody>& ref : syncingBodies)
+        if (Rigidbody* rb = ref.Get()) {
+            rb->syncQueued = false;
+            rb->Sync();
+        }
+    syncingBodies.clear();
+    syncingColliders.swap(queuedColliders);
+    for (const Ref<Collider>& ref : syncingColliders)
+        if (Collider* c = ref.Get()) {
+            c->syncQueued = false;
+            c->Sync();
+        }
+    syncingColliders.clear();
 }
 
 void PhysicsSystem::FixedStep(float dt) {
-    Compact(bodies);
-    Compact(colliders);
-    for (size_t i = 0; i < bodies.size(); ++i)
-        if (Rigidbody* rb = bodies[i].Get()) rb->Sync();
-    for (size_t i = 0; i < colliders.size(); ++i)
-        if (Collider* c = colliders[i].Get()) c->Sync();
+    SyncQueued();
     world->Step(dt);
     for (const physics::BodyMoved& m : world->MovedBodies()) {
         auto* rb = dynamic_cast<Rigidbody*>(FromUserData(m.userData));

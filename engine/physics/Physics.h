@@ -91,10 +91,10 @@ public:
     void Update() override;
 
     // ---- used by the components ----
-    void Add(Collider* c);
-    void Remove(Collider* c);
-    void Add(Rigidbody* rb);
-    void Remove(Rigidbody* rb);
+    /// Syncs the collider (the body) with its transform before the next step. Components queue
+    /// themselves when their transform or layer changes, so a step costs nothing per idle object.
+    void QueueSync(Collider* c);
+    void QueueSync(Rigidbody* rb);
     /// Tracks a running bake: swapped in by Update, waited for when the system goes away.
     void AddBake(MeshCollider* m, JobHandle job);
     /// Delivers the Exit events of pairs ended by a destroy or disable (deferred while dispatching).
@@ -108,12 +108,13 @@ private:
                   bool checkCurrent);
     void DispatchSide(Collider* self, Collider* other, const physics::ContactEvent& e, bool selfIsA,
                       std::span<const physics::ContactPointData> points);
-    template <class T>
-    static void Compact(std::vector<Ref<T>>& list);
+    void SyncQueued();
 
     std::unique_ptr<physics::PhysicsWorld> world;
-    std::vector<Ref<Collider>> colliders;
-    std::vector<Ref<Rigidbody>> bodies;
+    std::vector<Ref<Collider>> queuedColliders;
+    std::vector<Ref<Rigidbody>> queuedBodies;
+    std::vector<Ref<Collider>> syncingColliders;  ///< kept between steps for their capacity
+    std::vector<Ref<Rigidbody>> syncingBodies;
     std::vector<Ref<MeshCollider>> bakes;
     std::vector<JobHandle> inflight;      ///< every bake job started, until it completes
     std::vector<Ref<Component>> scratch;  ///< receivers of one callback

@@ -49,6 +49,11 @@ BulletWorld::BulletWorld() {
                                                          config.get());
     dynamics->getPairCache()->setOverlapFilterCallback(&filter);
     dynamics->setGravity(btVector3(0, -9.81f, 0));
+    // Only awake objects get their bounds refreshed in a step; static and sleeping ones would
+    // otherwise cost a bounds update each step however long they rest. Every call here that moves
+    // or reshapes a resting object refreshes its bounds itself (BodySetPose, RebuildBody's re-add,
+    // the sensors' and characters' updates).
+    dynamics->setForceUpdateAllAabbs(false);
     layerMatrix.fill(kAllLayers);
 }
 

@@ -19,12 +19,19 @@ physics::PhysicsWorld* WorldIfLive(physics::BodyHandle h) {
 }  // namespace
 
 Rigidbody::~Rigidbody() {
+    // The Transform is its object's last component to go, so it still exists here.
+    if (system) transform()->RemoveListener(this);
     if (physics::PhysicsWorld* w = WorldIfLive(handle)) w->BodyDestroy(handle);
+}
+
+void Rigidbody::TransformChanged() {
+    if (system && handle) system->QueueSync(this);
 }
 
 void Rigidbody::OnEnable() {
     PhysicsSystem& s = PhysicsSystem::Get();
-    s.Add(this);
+    system = &s;
+    transform()->AddListener(this);
     Transform* t = transform();
     def.position = t->position();
     def.rotation = t->rotation();
@@ -37,6 +44,8 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
+    transform()->RemoveListener(this);
+    system = nullptr;
     PhysicsSystem* s = PhysicsSystem::Find();
     if (!s || !handle) return;
     // Keep what the body was doing, for when it comes back.
@@ -49,7 +58,6 @@ void Rigidbody::OnDisable() {
         c->Detach();
     s->World().BodyDestroy(handle);
     handle = {};
-    s->Remove(this);
     // Colliders that stay active become static (or join a rigid body further up).
     for (Collider* c : mine)
         if (c->isActiveAndEnabled()) c->Attach();
@@ -154,11 +162,13 @@ void Rigidbody::MovePosition(const Vector3& p) {
     if (!hasMoveTarget) moveTarget.rotation = rotation();
     moveTarget.position = p;
     hasMoveTarget = true;
+    if (system && handle) system->QueueSync(this);
 }
 void Rigidbody::MoveRotation(const Quaternion& q) {
     if (!hasMoveTarget) moveTarget.position = position();
     moveTarget.rotation = q;
     hasMoveTarget = true;
+    if (system && handle) system->QueueSync(this);
 }
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {

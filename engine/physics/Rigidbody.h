@@ -10,13 +10,16 @@
 
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
 using physics::ForceMode;
 using RigidbodyConstraints = physics::Constraints;
 
-class Rigidbody final : public Component {
+class PhysicsSystem;
+
+class Rigidbody final : public Component, public TransformListener {
 public:
     ~Rigidbody() override;
 
@@ -69,6 +72,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void TransformChanged() override;
 
 private:
     friend class PhysicsSystem;
@@ -81,6 +85,8 @@ private:
 
     physics::BodyDef def{.type = physics::BodyType::Dynamic};
     physics::BodyHandle handle;
+    PhysicsSystem* system = nullptr;  ///< the system it queues its syncs with, while enabled
+    bool syncQueued = false;
     uint64_t seenVersion = 0;
     bool hasMoveTarget = false;
     physics::Pose moveTarget;
