@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <limits>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -14,9 +15,46 @@ namespace engine {
 
 namespace {
 std::atomic<int> nextInstanceId{1};
+
+// The live release queues. One lock for all: meshes die rarely next to everything else a frame does.
+struct ReleaseQueues {
+    std::mutex lock;
+    std::vector<MeshReleaseQueue*> queues;
+};
+ReleaseQueues& Queues() {
+    static ReleaseQueues* queues = new ReleaseQueues();  // never destroyed: meshes may outlive statics
+    return *queues;
 }
+}  // namespace
 
 Mesh::Mesh() : instanceId(nextInstanceId.fetch_add(1, std::memory_order_relaxed)) {}
+
+Mesh::~Mesh() {
+    ReleaseQueues& q = Queues();
+    std::lock_guard<std::mutex> hold(q.lock);
+    for (MeshReleaseQueue* queue : q.queues)
+        queue->released.push_back(instanceId);
+}
+
+MeshReleaseQueue::MeshReleaseQueue() {
+    ReleaseQueues& q = Queues();
+    std::lock_guard<std::mutex> hold(q.lock);
+    q.queues.push_back(this);
+}
+
+MeshReleaseQueue::~MeshReleaseQueue() {
+    ReleaseQueues& q = Queues();
+    std::lock_guard<std::mutex> hold(q.lock);
+    std::erase(q.queues, this);
+}
+
+std::vector<int> MeshReleaseQueue::Take() {
+    ReleaseQueues& q = Queues();
+    std::lock_guard<std::mutex> hold(q.lock);
+    std::vector<int> out;
+    out.swap(released);
+    return out;
+}
 
 int Mesh::IndexCount() const {
     return int(indexFormat == IndexFormat::UInt16 ? indices16.size() : indices32.size());

@@ -30,6 +30,8 @@ class Mesh {
 public:
     /// An empty mesh with a new, process-unique instance id.
     Mesh();
+    /// Tells every MeshReleaseQueue that this mesh's id is gone.
+    ~Mesh();
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
@@ -90,6 +92,24 @@ private:
     std::vector<SubMeshDescriptor> subMeshes;
     Bounds meshBounds;
     uint32_t version = 0;
+};
+
+/// Collects the instance ids of meshes destroyed while it lives, so that a cache keyed by mesh
+/// (the renderer's uploads) frees its entries without visiting every entry to find the dead ones.
+/// A mesh may die on any thread that drops its last reference; Take is called by the owner.
+class MeshReleaseQueue {
+public:
+    MeshReleaseQueue();
+    ~MeshReleaseQueue();
+    MeshReleaseQueue(const MeshReleaseQueue&) = delete;
+    MeshReleaseQueue& operator=(const MeshReleaseQueue&) = delete;
+
+    /// The ids of meshes destroyed since the last call, oldest first.
+    std::vector<int> Take();
+
+private:
+    friend class Mesh;
+    std::vector<int> released;  ///< guarded by the queues' shared lock
 };
 
 }  // namespace engine

@@ -54,13 +54,12 @@ MeshHandle RenderSystem::MeshFor(const std::shared_ptr<Mesh>& mesh) {
 }
 
 void RenderSystem::DropDeadMeshes() {
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (it->second.mesh.expired()) {
-            device.MeshDestroy(it->second.handle);
-            it = cache.erase(it);
-        } else {
-            ++it;
-        }
+    // Instance ids are never reused, so an id on the queue names a dead mesh's entry, if any.
+    for (int id : released.Take()) {
+        auto it = cache.find(id);
+        if (it == cache.end() || !it->second.mesh.expired()) continue;
+        if (it->second.handle) device.MeshDestroy(it->second.handle);
+        cache.erase(it);
     }
 }
 

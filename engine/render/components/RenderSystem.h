@@ -10,8 +10,8 @@
 //   rs->SetRenderEveryFrame(false);  runtime.StepFrames(n);  rs->RenderNow();
 //   WritePng(path, device->ReadScreen());
 //
-// Mesh uploads are cached per Mesh and redone only when the mesh's Version() changes; entries of
-// meshes that no longer exist are freed at the end of each frame.
+// Mesh uploads are cached per Mesh and redone only when the mesh's Version() changes; the entries
+// of meshes destroyed during a frame are freed at its end (the dead are told, never searched for).
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/mesh/Mesh.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/scene/Runtime.h"
 
@@ -64,6 +65,7 @@ private:
 
     RenderDevice& device;
     std::unordered_map<int, CachedMesh> cache;  ///< by the mesh's instance id
+    MeshReleaseQueue released;                  ///< ids of meshes destroyed since the last sweep
     RenderList list;
     std::vector<std::pair<int, std::function<void(RenderDevice&)>>> overlayPasses;
     int nextPassId = 1;
