@@ -19,6 +19,21 @@ std::vector<std::string_view> Split(std::string_view line, char sep) {
     return out;
 }
 
+/// The fields of a table line: split on '=', except the '=' of a colour tag ("<color=red>").
+std::vector<std::string_view> Fields(std::string_view line) {
+    constexpr std::string_view kTag = "<color";
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    for (size_t at = 0; at < line.size(); ++at) {
+        if (line[at] != '=') continue;
+        if (at >= kTag.size() && line.substr(at - kTag.size(), kTag.size()) == kTag) continue;
+        out.push_back(line.substr(start, at - start));
+        start = at + 1;
+    }
+    out.push_back(line.substr(start));
+    return out;
+}
+
 }  // namespace
 
 LangTable ParseLangTable(std::string_view text, std::string_view source) {
@@ -35,13 +50,13 @@ LangTable ParseLangTable(std::string_view text, std::string_view source) {
                                       "; left out: \"" + std::string(line) + "\"");
             ++table.skipped;
         };
-        const std::vector<std::string_view> fields = Split(line, '=');
+        const std::vector<std::string_view> fields = Fields(line);
         if (fields.size() < 3) {
             warn("has " + std::to_string(fields.size()) + " of its 3 fields (key=Chinese=English)");
             continue;
         }
         if (fields.size() > 3) {
-            warn("has more than 3 fields (a text may not hold '=')");
+            warn("has more than 3 fields (a text may hold '=' only in a colour tag)");
             continue;
         }
         if (fields[0].empty() || fields[1].empty() || fields[2].empty()) {

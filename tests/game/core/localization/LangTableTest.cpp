@@ -42,6 +42,11 @@ TEST(LangTable, MalformedLinesAreLeftOutWithAWarningNamingTheLine) {
          {{"a", "甲"}, {"b", "乙"}},
          {{"a", "A"}, {"b", "B"}},
          "line 3 repeats the key \"a\" of line 1"},
+        {"colour tags in the texts",
+         "a=<color=red>甲</color>=<color=#E5484D>A</color> x\n",
+         {{"a", "<color=red>甲</color>"}},
+         {{"a", "<color=#E5484D>A</color> x"}},
+         nullptr},
         {"an empty table", "", {}, {}, nullptr},
     };
     for (const auto& c : cases) {
