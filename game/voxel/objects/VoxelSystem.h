@@ -5,7 +5,8 @@
 // pending, in the order the objects were created. An object leaves the list when nothing is pending
 // and comes back when one of its work flags is set, so idle objects and pooled debris cost nothing.
 //
-//   // nothing to install: the first object that asks for work adds the system to the runtime
+//   // the app installs it with the engine's systems; without the app, the first object that asks
+//   // for work adds it to the runtime
 //   obj->meshRegenerationRequested = true;           // queued; served in the next frame's update
 //   engine::Runtime::Current()->StepFrames(1);
 //
