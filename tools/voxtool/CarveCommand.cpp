@@ -142,7 +142,7 @@ nlohmann::json Carve(game::VoxelData& grid, const game::DestructionData& d, game
             iso["looseParts"].push_back(
                 {{"corner", Triple(part.lowest)}, {"size", Triple(part.size)}, {"cells", part.cells}});
     }
-    out["isolation"] = iso;
+    out["isolation"] = std::move(iso);  // moved: a copy of a large summary could run out of memory
     return out;
 }
 

@@ -5,7 +5,9 @@
 #include "tools/voxtool/Subcommand.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
+#include <new>
 
 namespace voxtool {
 
@@ -43,7 +45,18 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;  // --help is a success; every other parse failure a usage error
     }
-    for (auto& [sub, run] : runners)
-        if (sub->parsed()) return run();
+    for (auto& [sub, run] : runners) {
+        if (!sub->parsed()) continue;
+        // Work that runs out of memory (or meets any other exception outside a job) is a failure
+        // with its reason, never an abort.
+        try {
+            return run();
+        } catch (const std::bad_alloc&) {
+            engine::Debug::LogError("voxtool " + sub->get_name() + ": out of memory");
+        } catch (const std::exception& e) {
+            engine::Debug::LogError("voxtool " + sub->get_name() + ": " + e.what());
+        }
+        return 1;
+    }
     return 2;
 }

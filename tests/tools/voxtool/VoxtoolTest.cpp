@@ -94,9 +94,10 @@ TEST(Voxtool, MeshObjThatCannotBeWrittenFailsWithTheReason) {
     EXPECT_EQ(first.rfind("# voxtool mesh of", 0), 0u) << first;
 }
 
-// A legal model whose mesh does not fit in memory (a full-size checkerboard: no two faces merge) is
-// a failure with the reason, never a mesh of 0 indices and exit code 0.
-TEST(Voxtool, MeshThatRunsOutOfMemoryFails) {
+// Work on a legal model that does not fit in memory (a full-size checkerboard: no two faces merge,
+// every cell its own part) is a failure with the reason and exit code 1: never a mesh of 0 indices
+// reported as a success, never an abort.
+TEST(Voxtool, WorkThatRunsOutOfMemoryFails) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "an address-space limit cannot be set under the address sanitizer";
 #else
@@ -110,15 +111,29 @@ TEST(Voxtool, MeshThatRunsOutOfMemoryFails) {
     engine::VoxChunkWriter::Size(body, {256, 256, 256});
     engine::VoxChunkWriter::Xyzi(body, cells);
     const std::vector<uint8_t> bytes = engine::VoxChunkWriter::File(body);
-    std::ofstream(dir.Path() / "checker.vox", std::ios::binary)
+    const std::string file = (dir.Path() / "checker.vox").string();
+    std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    testing_support::ChildOptions oneGigabyte;
-    oneGigabyte.addressSpaceLimit = rlim_t(1) << 30;  // the mesh would need several
-    ChildResult r = Voxtool({"mesh", (dir.Path() / "checker.vox").string()}, oneGigabyte);
-    EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.err.find("bad_alloc"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("could not be meshed"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out.find("indices"), std::string::npos) << r.out;
+    testing_support::ChildOptions halfAGigabyte;
+    halfAGigabyte.addressSpaceLimit = rlim_t(512) << 20;  // the work would need several gigabytes
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+        const char* neverPrinted;
+    };
+    const std::vector<Case> cases = {
+        {{"mesh", file}, "could not be meshed", "indices"},
+        {{"isolate", file}, "voxtool isolate: out of memory", "anchored"},
+        {{"carve", "--sphere", "128,128,128,100", file}, "voxtool carve: out of memory", "removed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        ChildResult r = Voxtool(c.args, halfAGigabyte);
+        EXPECT_EQ(r.signal, 0) << r.err;
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find(c.neverPrinted), std::string::npos) << r.out;
+    }
 #endif
 }
 
