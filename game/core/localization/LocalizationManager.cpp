@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Runtime.h"
 #include "engine/store/SettingsStore.h"
 #include "game/core/localization/LangTable.h"
 #include "game/core/publisher/Constant.h"
@@ -20,6 +21,12 @@ std::unique_ptr<LocalizationManager>& Slot() {
 constexpr const char* kLangKey = "lang";
 
 std::string LanguageForChannel() {
+    // The bridge lives on a scene object; without a run to hold one the channel reads as none.
+    if (!Constant::Existing() && !engine::Runtime::Current()) {
+        engine::Debug::LogWarning(
+            "LocalizationManager: no run for the publisher bridge; the channel reads as none");
+        return "zh";
+    }
     return Constant::Instance().getChannel() == "overseas" ? "en" : "zh";
 }
 

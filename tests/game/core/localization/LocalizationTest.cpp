@@ -84,6 +84,14 @@ TEST_F(LocalizationTest, TheFirstLaunchTakesItsLanguageFromTheChannel) {
     }
 }
 
+TEST_F(LocalizationTest, WithoutARunTheChannelReadsAsNone) {
+    runtime.reset();
+    store->DeleteAll();
+    LogCapture log;
+    EXPECT_EQ(LocalizationManager::GetInstance().language, "zh");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "channel reads as none"));
+}
+
 TEST_F(LocalizationTest, TextsFollowTheLanguageAndAMissingKeyHasNone) {
     LocalizationManager& m = LocalizationManager::GetInstance();
     m.setLang("en");
