@@ -9,6 +9,7 @@
 #include "engine/render/debug/DebugViews.h"
 #include "engine/scene/Runtime.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 namespace {
@@ -50,6 +51,7 @@ void EngineServices::Install(Runtime& runtime) {
             runtime.AddSystem(std::make_unique<NavMeshSystem>(nav::CreateWorld(backends.navigation)));
     AddTweenSystem(runtime);
     AddAudioSystem(runtime);
+    if (!runtime.GetSystem<ui::UiSystem>()) runtime.AddSystem(std::make_unique<ui::UiSystem>());
     renderer = runtime.GetSystem<RenderSystem>();
     if (!renderer) renderer = runtime.AddSystem(std::make_unique<RenderSystem>(*device));
     debugViews = runtime.GetSystem<DebugViewSystem>();

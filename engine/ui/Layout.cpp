@@ -11,8 +11,8 @@ namespace engine::ui {
 namespace {
 
 // Enabled groups and fitters, so that the per-frame check visits them and nothing else.
-std::vector<Component*>& Controllers() {
-    static std::vector<Component*> all;
+std::vector<Ref<LayoutGroup>>& Controllers() {
+    static std::vector<Ref<LayoutGroup>> all;
     return all;
 }
 
@@ -167,7 +167,7 @@ void LayoutGroup::OnEnable() {
 }
 
 void LayoutGroup::OnDisable() {
-    std::erase(Controllers(), static_cast<Component*>(this));
+    std::erase_if(Controllers(), [this](const Ref<LayoutGroup>& g) { return g.Get() == this || !g.Get(); });
 }
 
 // ---- rows and columns ----
@@ -359,12 +359,10 @@ void ContentSizeFitter::SetLayoutVertical() {
 }
 
 void ContentSizeFitter::OnEnable() {
-    Controllers().push_back(this);
     FitterStates().push_back({this, 0});
 }
 
 void ContentSizeFitter::OnDisable() {
-    std::erase(Controllers(), static_cast<Component*>(this));
     std::erase_if(FitterStates(),
                   [this](const FitterState& s) { return s.fitter.Get() == this || !s.fitter; });
 }
@@ -405,9 +403,10 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) {
 
 void LayoutRebuilder::RebuildDirtyUnder(RectTransform& root) {
     bool any = false;
-    for (Component* c : Controllers()) {
-        if (!c->isActiveAndEnabled() || !c->transform()->IsChildOf(root.transform())) continue;
-        if (auto* g = dynamic_cast<LayoutGroup*>(c); g && g->NeedsRebuild()) {
+    for (const Ref<LayoutGroup>& r : Controllers()) {
+        LayoutGroup* g = r.Get();
+        if (!g || !g->isActiveAndEnabled() || !g->transform()->IsChildOf(root.transform())) continue;
+        if (g->NeedsRebuild()) {
             any = true;
             break;
         }

@@ -10,8 +10,9 @@
 namespace engine::ui {
 namespace {
 
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
+// Handles, not pointers: a canvas that goes without its OnDisable (a torn-down run) reads as gone.
+std::vector<Ref<Canvas>>& Registry() {
+    static std::vector<Ref<Canvas>> canvases;
     return canvases;
 }
 Vector2Int& Override() {
@@ -60,15 +61,20 @@ void UiSystem::SetScreenSizeOverride(Vector2Int size) {
 
 void UiSystem::Register(Canvas* canvas) {
     auto& r = Registry();
-    if (std::find(r.begin(), r.end(), canvas) == r.end()) r.push_back(canvas);
+    for (const Ref<Canvas>& c : r)
+        if (c.Get() == canvas) return;
+    r.push_back(canvas);
 }
 
 void UiSystem::Unregister(Canvas* canvas) {
-    std::erase(Registry(), canvas);
+    std::erase_if(Registry(), [canvas](const Ref<Canvas>& c) { return c.Get() == canvas || !c.Get(); });
 }
 
-const std::vector<Canvas*>& UiSystem::Canvases() {
-    return Registry();
+std::vector<Canvas*> UiSystem::Canvases() {
+    std::vector<Canvas*> out;
+    for (const Ref<Canvas>& c : Registry())
+        if (Canvas* live = c.Get()) out.push_back(live);
+    return out;
 }
 
 void UiSystem::LateUpdate() {

@@ -9,6 +9,7 @@
 // without a device); with neither it is 1280x720.
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -29,6 +30,7 @@ public:
     ~UiSystem() override;
 
     void LateUpdate() override;
+    std::string_view Name() const override { return "ui"; }
 
     /// The UiSystem of the current runtime, created on first use; null without a runtime.
     static UiSystem* Get();
@@ -46,7 +48,7 @@ public:
     /// Canvases register themselves while enabled.
     static void Register(Canvas* canvas);
     static void Unregister(Canvas* canvas);
-    static const std::vector<Canvas*>& Canvases();
+    static std::vector<Canvas*> Canvases();
 
     /// Draws every canvas (lower sorting order first) with `device`.
     static void DrawAll(RenderDevice& device);

@@ -27,7 +27,7 @@ using namespace engine;
 namespace {
 
 using Names = std::vector<std::string_view>;
-const Names kEngineOrder = {"physics", "navigation", "tweens", "audio", "render"};
+const Names kEngineOrder = {"physics", "navigation", "tweens", "audio", "ui", "render"};
 
 ServiceBackends HeadlessBackends() {
     ServiceBackends b;
