@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/render/components/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/UiNode.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
@@ -33,60 +33,6 @@ Rect PixelAligned(const Rect& r) {
     const float x0 = std::floor(r.x), y0 = std::floor(r.y);
     const float x1 = std::ceil(r.x + r.width), y1 = std::ceil(r.y + r.height);
     return {x0, y0, x1 - x0, y1 - y0};
-}
-
-// What the interface needs of each object, found once per object instead of with casts over its
-// components every frame (casts across the program's libraries compare type names). An entry is
-// checked against the object's component count and the handles of what it found, so an added or a
-// destroyed component makes it look again.
-struct NodeCache {
-    Ref<GameObject> owner;
-    size_t components = 0;
-    Ref<RectTransform> rect;
-    Ref<Graphic> graphic;
-    Ref<RectMask> mask;
-    Ref<CanvasGroup> group;
-    bool hasGraphic = false, hasMask = false, hasGroup = false;
-};
-
-std::unordered_map<const GameObject*, NodeCache>& Nodes() {
-    static std::unordered_map<const GameObject*, NodeCache> nodes;
-    return nodes;
-}
-
-const NodeCache& NodeOf(GameObject* go) {
-    auto& nodes = Nodes();
-    NodeCache& n = nodes[go];
-    const size_t count = go->AllComponents().size();
-    const bool valid = n.owner.Get() == go && n.components == count && (!n.hasGraphic || n.graphic.Get()) &&
-                       (!n.hasMask || n.mask.Get()) && (!n.hasGroup || n.group.Get());
-    if (valid) return n;
-    n = NodeCache{};
-    n.owner = go;
-    n.components = count;
-    for (const auto& c : go->AllComponents()) {
-        Component* comp = c.get();
-        if (auto* r = dynamic_cast<RectTransform*>(comp)) {
-            n.rect = r;
-        } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
-            if (!n.hasGraphic) n.graphic = g;
-            n.hasGraphic = true;
-        } else if (auto* m = dynamic_cast<RectMask*>(comp)) {
-            n.mask = m;
-            n.hasMask = true;
-        } else if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
-            n.group = group;
-            n.hasGroup = true;
-        }
-    }
-    return n;
-}
-
-// Entries of destroyed objects are dropped once they outnumber the live ones.
-void PruneNodes(size_t live) {
-    auto& nodes = Nodes();
-    if (nodes.size() < 2 * live + 256) return;
-    std::erase_if(nodes, [](const auto& kv) { return kv.second.owner.Get() != kv.first; });
 }
 
 bool IsRootCanvas(const Canvas& c) {
@@ -199,12 +145,12 @@ void Canvas::Collect(Transform* t, Rect clip, bool clipped, float alpha, bool ra
                      std::vector<Node>& out) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
-    const NodeCache& node = NodeOf(go);
+    const UiNode& node = UiNodeOf(go);
     if (RectTransform* r = node.rect.Get()) r->Refresh();  // keeps the Transforms of plain containers current
-    Graphic* graphic = node.hasGraphic ? node.graphic.Get() : nullptr;
-    RectMask* mask = node.hasMask ? node.mask.Get() : nullptr;
+    Graphic* graphic = node.graphic.Get();
+    RectMask* mask = node.mask.Get();
     if (mask && !mask->enabled()) mask = nullptr;
-    if (CanvasGroup* group = node.hasGroup ? node.group.Get() : nullptr; group && group->enabled()) {
+    if (CanvasGroup* group = node.group.Get(); group && group->enabled()) {
         alpha *= group->alpha();
         if (raycasting && !group->blocksRaycasts) return;
     }
@@ -226,7 +172,7 @@ void Canvas::UpdateCanvas() {
     overlay.target = Target();
     nodes.clear();
     Collect(transform(), {}, false, 1.0f, false, nodes);
-    PruneNodes(nodes.size());
+    PruneUiNodes(nodes.size());
     bool changed = nodes.size() != lastNodes.size();
     for (size_t i = 0; i < nodes.size(); ++i) {
         Node& n = nodes[i];

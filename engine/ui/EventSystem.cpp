@@ -124,9 +124,15 @@ void EventSystem::PointerDown(int pointerId, Vector2 position) {
     if (!press) press = FindHandler<IPointerClickHandler>(hit);
     e.pointerPress = press;
     e.pointerDrag = FindHandler<IDragHandler>(hit);
-    // Pressing somewhere else takes the focus away from a control; pressing a control focuses it.
-    GameObject* focus = FindHandler<ISelectHandler>(hit);
-    if (focus != selected.Get()) SetSelectedGameObject(focus);
+    if (GameObject* drag = e.pointerDrag.Get())
+        for (const auto& c : drag->AllComponents())
+            if (auto* h = dynamic_cast<IInitializePotentialDragHandler*>(c.get());
+                h && c->isActiveAndEnabled())
+                h->OnInitializePotentialDrag(e);
+    // The focus belongs to the keys and the controller: a finger (or the mouse) pressing anything
+    // but the focused control takes the focus away, so that a tapped button does not stay marked.
+    if (GameObject* focused = selected.Get(); focused && FindHandler<ISelectHandler>(hit) != focused)
+        SetSelectedGameObject(nullptr);
 }
 
 void EventSystem::PointerMove(int pointerId, Vector2 position) {

@@ -19,9 +19,10 @@
 // An event goes to the first object up the hit object's parent chain that handles it, to every
 // handler component on that object. Fingers are independent: two can hold two controls at once.
 //
-// Keys (when nothing else uses them): Esc or the controller's B / Back raise onBack (the game
-// decides what closes); arrows, the controller's d-pad or left stick move the focus to the nearest
-// selectable in that direction; Enter, Space or the controller's A press the focused control.
+// Keys: Esc or the controller's B / Back raise onBack (the game decides what closes); arrows, the
+// controller's d-pad or left stick move the focus to the nearest selectable in that direction (the
+// first press picks the one nearest the top-left); Enter, Space or the controller's A press the
+// focused control. A pointer press elsewhere clears the focus.
 //
 // Tests and bots may drive the same paths without an InputState with PointerDown/Move/Up/Cancel.
 
@@ -93,6 +94,15 @@ public:
 
 protected:
     ~IPointerExitHandler() = default;
+};
+/// Sent at the press to what would take a drag (a list stops gliding under a finger that lands on
+/// one of its rows).
+class IInitializePotentialDragHandler {
+public:
+    virtual void OnInitializePotentialDrag(PointerEventData& e) = 0;
+
+protected:
+    ~IInitializePotentialDragHandler() = default;
 };
 class IBeginDragHandler {
 public:

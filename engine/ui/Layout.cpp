@@ -6,6 +6,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/UiNode.h"
 
 namespace engine::ui {
 namespace {
@@ -88,9 +89,9 @@ std::vector<FitterState>& FitterStates() {
 LayoutSizes GetLayoutProperties(RectTransform& rect) {
     LayoutSizes out;
     int prio[6] = {-1000, -1000, -1000, -1000, -1000, -1000};
-    for (const auto& c : rect.gameObject()->AllComponents()) {
-        auto* e = dynamic_cast<ILayoutElement*>(c.get());
-        if (!e || !c->enabled()) continue;
+    for (const auto& [ref, e] : UiNodeOf(rect.gameObject()).layoutElements) {
+        Component* c = ref.Get();
+        if (!c || !c->enabled()) continue;
         const LayoutSizes s = e->GetLayoutSizes();
         const float v[6] = {s.minWidth,  s.preferredWidth,  s.flexibleWidth,
                             s.minHeight, s.preferredHeight, s.flexibleHeight};
@@ -128,9 +129,10 @@ std::vector<RectTransform*> LayoutGroup::RectChildren() {
     for (int i = 0; i < t->childCount(); ++i) {
         GameObject* go = t->GetChild(i)->gameObject();
         if (!go->activeInHierarchy()) continue;
-        auto* r = go->GetComponent<RectTransform>();
+        const UiNode& node = UiNodeOf(go);
+        RectTransform* r = node.rect.Get();
         if (!r) continue;
-        if (auto* le = go->GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout) continue;
+        if (LayoutElement* le = node.layoutElement.Get(); le && le->enabled() && le->ignoreLayout) continue;
         out.push_back(r);
     }
     return out;

@@ -223,6 +223,21 @@ bool RectTransform::ScreenToLocal(Vector2 screen, Vector2& local) const {
     return true;
 }
 
+Rect RectTransform::BoundsIn(RectTransform& space) {
+    Vector3 c[4];
+    GetWorldCorners(c);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vector3& w : c) {
+        Vector2 p;
+        if (!space.ScreenToLocal({w.x, w.y}, p)) return {0, 0, 0, 0};
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 bool RectTransform::ContainsScreenPoint(Vector2 screen) {
     Vector2 p;
     if (!ScreenToLocal(screen, p)) return false;

@@ -77,6 +77,9 @@ public:
     /// Screen/world point (pixels, z ignored: the interface is seen straight on) to the element's
     /// own space. False when the element is degenerate (zero scale).
     bool ScreenToLocal(Vector2 screen, Vector2& local) const;
+    /// The box around this rectangle in `space`'s own units (a highlight cut out of an overlay, a
+    /// child's place in its scroll view). Zero size when `space` is degenerate.
+    Rect BoundsIn(RectTransform& space);
     /// True when the point lies inside the rectangle (edges included).
     bool ContainsScreenPoint(Vector2 screen);
 

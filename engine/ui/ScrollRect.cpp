@@ -123,8 +123,8 @@ float ScrollRect::RubberBand(float over, float viewSize) const {
     return (1 - 1 / (std::fabs(over) * 0.55f / viewSize + 1)) * viewSize * (over < 0 ? -1.0f : 1.0f);
 }
 
-void ScrollRect::OnPointerDown(PointerEventData&) {
-    vel = {0, 0};  // a finger on a gliding list stops it
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    vel = {0, 0};  // a finger on a gliding list stops it, on a row or between rows
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {

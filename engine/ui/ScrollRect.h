@@ -26,7 +26,7 @@ enum class MovementType : uint8_t {
 };
 
 class ScrollRect : public Component,
-                   public IPointerDownHandler,
+                   public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
                    public IEndDragHandler {
@@ -53,7 +53,7 @@ public:
     void SetVerticalNormalizedPosition(float v);
     bool dragging() const { return isDragging; }
 
-    void OnPointerDown(PointerEventData& e) override;
+    void OnInitializePotentialDrag(PointerEventData& e) override;
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;

@@ -27,7 +27,7 @@ struct ColorBlock {
     Color normalColor = Color::White();
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
-    Color selectedColor{0.96f, 0.96f, 0.96f, 1};
+    Color selectedColor{0.8f, 0.88f, 1.0f, 1};  ///< the keyboard / controller focus: plainly visible
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 };
 

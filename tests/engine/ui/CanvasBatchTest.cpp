@@ -177,6 +177,34 @@ TEST_F(Batching, AnUnchangedFrameRebuildsNothingAndAChangeRebuildsOnlyItsGraphic
     EXPECT_EQ(canvas->BatchBuildCount(), before + 3);
 }
 
+// A custom widget mesh: a triangle fan from its own vertices, one triangle with a bad index.
+class Fan : public Graphic {
+protected:
+    void OnPopulateMesh(VertexHelper& vh) override {
+        const Rect r = rectTransform()->rect();
+        const int c = vh.AddVert({r.x + r.width / 2, r.y + r.height / 2}, color());
+        const int a = vh.AddVert({r.x, r.y}, color());
+        const int b = vh.AddVert({r.x + r.width, r.y}, color());
+        const int d = vh.AddVert({r.x + r.width, r.y + r.height}, color());
+        vh.AddTriangle(c, a, b);
+        vh.AddTriangle(c, b, d);
+        vh.AddTriangle(c, d, 99);  // past the vertices: this triangle is dropped, not the mesh
+    }
+};
+
+TEST_F(Batching, CustomMeshesDrawTheirOwnTrianglesAndDropBadOnes) {
+    Fan* fan = Panel<Fan>("Fan", {100, 100}, {200, 100});
+    fan->SetColor({0, 1, 0, 1});
+    canvas->UpdateCanvas();
+    const auto& v = fan->CachedVertices();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(v[0].position, Vector2(200, 150));  // the centre, in screen pixels
+    EXPECT_EQ(v[1].position, Vector2(100, 100));
+    EXPECT_EQ(v[5].position, Vector2(300, 200));
+    EXPECT_EQ(v[0].color, Color(0, 1, 0, 1));
+    EXPECT_EQ(canvas->DrawCallCount(), 1);
+}
+
 TEST_F(Batching, CanvasGroupAlphaReachesTheVerticesAndHidesAtZero) {
     GameObject* panel = CreateUiObject("Panel", root->transform());
     auto* group = panel->AddComponent<CanvasGroup>();

@@ -194,11 +194,17 @@ TEST_F(Scrolling, AFlickGlidesOnAndSlowsDown) {
         Frame();
     EXPECT_EQ(scroll->velocity(), Vector2(0, 0));
     EXPECT_LE(content->anchoredPosition().y, 800 + 1e-3f);
-    // A finger on the gliding list stops it.
+    // A finger on the gliding list stops it, also when it lands on a button in a row.
     scroll->SetVelocity({0, 500});
     events->PointerDown(0, {250, 300});
     EXPECT_EQ(scroll->velocity(), Vector2(0, 0));
     events->PointerUp(0, {250, 300});
+    Image* row = Panel("Row", {120, 200}, {260, 80}, content->gameObject());
+    row->gameObject()->AddComponent<Button>();
+    scroll->SetVelocity({0, 500});
+    events->PointerDown(0, {200, 240});
+    EXPECT_EQ(scroll->velocity(), Vector2(0, 0));
+    events->PointerUp(0, {200, 240});
 }
 
 class Sticks : public UiFixture {

@@ -268,8 +268,14 @@ TEST_F(Events, PressedAndHoverTintsFollowTheFinger) {
     EXPECT_EQ(img->color(), Color(1, 0.5f, 0.5f, 1));  // the tint multiplies, the colour stays
     events->PointerUp(0, {120, 120});
     events->MouseHover({600, 600});
-    // Focus stays with the pressed button (Enter would press it); the hover is gone.
-    EXPECT_EQ(button->currentSelectionState(), SelectionState::Selected);
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Normal);
+    // The keyboard's focus shows in its own colour, and a press elsewhere clears it.
+    events->SetSelectedGameObject(img->gameObject());
+    EXPECT_EQ(img->tint(), button->colors.selectedColor);
+    events->PointerDown(0, {600, 600});
+    events->PointerUp(0, {600, 600});
+    EXPECT_EQ(events->currentSelectedGameObject(), nullptr);
+    EXPECT_EQ(img->tint(), button->colors.normalColor);
 }
 
 TEST_F(Events, DestroyingTheHeldControlMidPressSendsNothingToIt) {

@@ -126,6 +126,23 @@ TEST_F(RectTransforms, AReparentKeepsTheWorldPlaceOrTheAnchoredPositionAsAsked) 
     ExpectRect(rt->WorldRect(), 640 - 300 + 10 - 25, 360 + 10 - 25, 50, 50, "kept anchored position");
 }
 
+TEST_F(RectTransforms, BoundsOfOneRectInAnothersSpace) {
+    // A mask scaled 2x and moved; a target elsewhere: the target's box in the mask's own units.
+    GameObject* maskGo = CreateUiObject("Mask", root->transform());
+    auto* mask = maskGo->GetComponent<RectTransform>();
+    mask->SetSizeDelta({400, 300});
+    mask->SetAnchoredPosition({100, 0});
+    maskGo->transform()->SetLocalScale({2, 2, 1});
+    GameObject* targetGo = CreateUiObject("Target", root->transform());
+    auto* target = targetGo->GetComponent<RectTransform>();
+    target->SetSizeDelta({80, 40});
+    target->SetAnchoredPosition({300, 100});
+    // The target's centre sits 200 px right and 100 px up of the mask's pivot: 100, 50 in mask units.
+    ExpectRect(target->BoundsIn(*mask), 100 - 20, 50 - 10, 40, 20);
+    maskGo->transform()->SetLocalScale({0, 0, 1});
+    ExpectRect(target->BoundsIn(*mask), 0, 0, 0, 0);
+}
+
 TEST_F(RectTransforms, EdgeInsetsAndSizesWithCurrentAnchors) {
     GameObject* go = CreateUiObject("Bar", root->transform());
     auto* rt = go->GetComponent<RectTransform>();
