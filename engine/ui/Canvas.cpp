@@ -43,6 +43,13 @@ bool IsRootCanvas(const Canvas& c) {
 
 }  // namespace
 
+Canvas* FindRootCanvas(const Transform* t) {
+    Canvas* found = nullptr;
+    for (; t; t = t->parent())
+        if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) found = c;
+    return found;
+}
+
 GameObject* CreateUiObject(std::string name, Transform* parent) {
     GameObject* go = GameObject::Create(std::move(name), parent);
     go->AddComponent<RectTransform>();

@@ -68,6 +68,9 @@ public:
     Rect PixelRect() const;
     /// The render texture a camera canvas draws into; null for the screen.
     RenderTextureHandle Target() const;
+    /// Screen pixels of a point in the canvas's world space. The interface's world is its target's
+    /// pixels for camera canvases too: their points never go through the camera's 3D conversion.
+    Vector2 WorldToScreenPoint(Vector3 world) const { return {world.x, world.y}; }
 
     /// Sizes the canvas, runs pending layouts and rebuilds what changed. Called by the UiSystem each
     /// frame; call it yourself to see a change at once (tests, code that measures widgets).
@@ -131,6 +134,10 @@ public:
     /// The scale for a target of `pixels`.
     float ScaleFor(Vector2 pixels) const;
 };
+
+/// The canvas at the top of `t`'s interface tree (an enabled Canvas with no enabled canvas above it),
+/// or null when `t` is in none.
+Canvas* FindRootCanvas(const Transform* t);
 
 /// A new object with a RectTransform under `parent` (which may be null).
 GameObject* CreateUiObject(std::string name, Transform* parent);

@@ -242,6 +242,11 @@ TEST_F(Batching, CameraCanvasesDrawIntoTheirCamerasViewportBeforeOverlays) {
     const auto all = Canvas::AllCanvases();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0], c2);  // camera canvases first, whatever their sorting order
+    // A corner of a widget on a camera canvas is already a screen point.
+    Vector3 corners[4];
+    img->rectTransform()->GetWorldCorners(corners);
+    EXPECT_EQ(FindRootCanvas(img->transform()), c2);
+    EXPECT_EQ(c2->WorldToScreenPoint(corners[3]), Vector2(1280, 0));
 }
 
 }  // namespace
