@@ -13,6 +13,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/atlas/SpriteAtlas.h"
 #include "game/core/localization/LangTable.h"
+#include "game/player/weapons/WeaponTypes.h"
 #include "game/sandbox/catalogue/SandboxItemDataContainer.h"
 #include "tests/support/TestSupport.h"
 
@@ -22,8 +23,8 @@ using game::SandboxType;
 
 namespace {
 
-// The weapons by the names of their enumerators (None has no cell), the ammunition kinds and the
-// vehicle models as the game names them.
+// The weapons by the names of their enumerators (None has no cell) and the vehicle models as the game
+// names them.
 const char* const kWeapons[] = {"GravityGun",      "Hammer",  "Ak",
                                 "Stinger",         "Hand",    "PortalGun",
                                 "Explosive",       "TNT",     "Bomb",
@@ -32,8 +33,6 @@ const char* const kWeapons[] = {"GravityGun",      "Hammer",  "Ak",
                                 "Syringer_Reduce", "Plane",   "AirClaw",
                                 "FiretipSpear",    "Sword_1", "Sword_2",
                                 "Sword_3"};
-const char* const kAmmo[] = {"步枪子弹", "重型弹药", "高爆炸药", "能源电池",
-                             "暗物质",   "坦克弹药", "飞机弹药"};
 const char* const kVehicleModels[] = {"法拉吉普", "吉普车",     "豪华轿车", "半挂卡车", "翻斗车",
                                       "装甲车",   "越野车",     "面包车",   "宽体车",   "坦克",
                                       "电磁坦克", "武装直升机", "战斗机"};
@@ -70,7 +69,10 @@ TEST_F(ShippedCatalogue, EveryWeaponAmmunitionKindAndVehicleModelHasItsEntry) {
     LogCapture log;
     for (const char* w : kWeapons)
         EXPECT_TRUE(catalogue->FindSandboxItemDataByPrefabName(SandboxType::Weapon, w)) << w;
-    for (const char* a : kAmmo) {
+    // Every ammunition kind but 无, keyed by its enumerator's name as the cells look it up.
+    constexpr int kAmmoKinds = 7;
+    for (int t = 1; t <= kAmmoKinds; ++t) {
+        const std::string a = game::WeaponBulletTypeName(game::WeaponBulletType(t));
         const auto d = catalogue->FindSandboxItemDataByPrefabName(SandboxType::Ammo, a);
         ASSERT_TRUE(d) << a;
         EXPECT_EQ(d->itemName, a) << "an ammunition cell is named after its kind";
@@ -83,7 +85,7 @@ TEST_F(ShippedCatalogue, EveryWeaponAmmunitionKindAndVehicleModelHasItsEntry) {
         EXPECT_EQ(models[m], 1) << m;
     EXPECT_EQ(catalogue->vehicleItems.size(), std::size(kVehicleModels));
     EXPECT_EQ(catalogue->weaponItems.size(), std::size(kWeapons));
-    EXPECT_EQ(catalogue->ammoItems.size(), std::size(kAmmo));
+    EXPECT_EQ(catalogue->ammoItems.size(), size_t(kAmmoKinds));
 }
 
 TEST_F(ShippedCatalogue, EveryKeyIsUniqueAndEveryNameIsATextInBothLanguages) {
