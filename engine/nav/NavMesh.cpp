@@ -182,9 +182,13 @@ static void Compact(std::vector<Ref<T>>& list) {
 }
 
 void NavMeshSystem::SyncObstacles() {
-    Compact(obstacles);
-    for (auto& o : obstacles)
-        if (NavMeshObstacle* ob = o.Get()) ob->Sync();
+    syncingObstacles.swap(queuedObstacles);
+    for (const Ref<NavMeshObstacle>& ref : syncingObstacles)
+        if (NavMeshObstacle* ob = ref.Get()) {
+            ob->syncQueued = false;
+            ob->Sync();
+        }
+    syncingObstacles.clear();
 }
 
 void NavMeshSystem::Update() {
@@ -206,11 +210,10 @@ void NavMeshSystem::Add(NavMeshAgent* agent) {
 void NavMeshSystem::Remove(NavMeshAgent* agent) {
     std::erase_if(agents, [agent](const Ref<NavMeshAgent>& r) { return r.Get() == agent || !r; });
 }
-void NavMeshSystem::Add(NavMeshObstacle* obstacle) {
-    obstacles.push_back(obstacle);
-}
-void NavMeshSystem::Remove(NavMeshObstacle* obstacle) {
-    std::erase_if(obstacles, [obstacle](const Ref<NavMeshObstacle>& r) { return r.Get() == obstacle || !r; });
+void NavMeshSystem::QueueSync(NavMeshObstacle* obstacle) {
+    if (obstacle->syncQueued) return;
+    obstacle->syncQueued = true;
+    queuedObstacles.emplace_back(obstacle);
 }
 
 }  // namespace engine

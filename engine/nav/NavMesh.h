@@ -122,13 +122,15 @@ public:
     // ---- used by the components ----
     void Add(NavMeshAgent* agent);
     void Remove(NavMeshAgent* agent);
-    void Add(NavMeshObstacle* obstacle);
-    void Remove(NavMeshObstacle* obstacle);
+    /// Checks the obstacle against its transform before the next update (it queues itself when its
+    /// transform changes, so resting obstacles cost nothing per frame).
+    void QueueSync(NavMeshObstacle* obstacle);
 
 private:
     std::unique_ptr<nav::NavWorld> world;
     std::vector<Ref<NavMeshAgent>> agents;
-    std::vector<Ref<NavMeshObstacle>> obstacles;
+    std::vector<Ref<NavMeshObstacle>> queuedObstacles;
+    std::vector<Ref<NavMeshObstacle>> syncingObstacles;  ///< kept between frames for its capacity
 };
 
 /// Converts between the service's and the scene's path records.

@@ -10,17 +10,25 @@
 namespace engine {
 
 NavMeshObstacle::~NavMeshObstacle() {
+    // The Transform is its object's last component to go, so it still exists here.
+    if (system) transform()->RemoveListener(this);
     Unplace();
 }
 
 void NavMeshObstacle::OnEnable() {
-    NavMeshSystem::Get().Add(this);
+    system = &NavMeshSystem::Get();
+    transform()->AddListener(this);
     if (carve) Place();
 }
 
 void NavMeshObstacle::OnDisable() {
+    transform()->RemoveListener(this);
+    system = nullptr;
     Unplace();
-    if (NavMeshSystem* s = NavMeshSystem::Find()) s->Remove(this);
+}
+
+void NavMeshObstacle::TransformChanged() {
+    if (system && handle) system->QueueSync(this);
 }
 
 void NavMeshObstacle::SetCenter(const Vector3& c) {

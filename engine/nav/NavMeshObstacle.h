@@ -6,15 +6,17 @@
 //   auto* obstacle = building->AddComponent<engine::NavMeshObstacle>();
 //   obstacle->FitToBounds(mesh->bounds());     // voxel objects fit it to their mesh
 //
-// The hole follows the object once it has moved more than carvingMoveThreshold; its tiles rebuild
-// over the next frames (NavMesh::FlushObstacles() to apply at once).
+// The hole follows the object once it has moved more than carvingMoveThreshold (checked when the
+// object moves, so a resting obstacle costs nothing per frame); its tiles rebuild over the next
+// frames (NavMesh::FlushObstacles() to apply at once).
 
 #include "engine/mesh/Bounds.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
-class NavMeshObstacle final : public Component {
+class NavMeshObstacle final : public Component, public TransformListener {
 public:
     ~NavMeshObstacle() override;
 
@@ -36,6 +38,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void TransformChanged() override;
 
 private:
     friend class NavMeshSystem;
@@ -50,6 +53,8 @@ private:
     bool carve = true;
     nav::ObstacleHandle handle;
     nav::ObstacleDef placed;
+    NavMeshSystem* system = nullptr;  ///< the system it queues its syncs with, while enabled
+    bool syncQueued = false;
 };
 
 }  // namespace engine

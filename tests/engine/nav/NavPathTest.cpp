@@ -126,6 +126,31 @@ TEST(NavObstacle, ResizingAndMovingFollowTheBox) {
     EXPECT_EQ(c.Status(), NavMeshPathStatus::PathPartial);
 }
 
+// The hole is checked only when the object moves: small moves must still add up, and a move of
+// an ancestor must reach it.
+TEST(NavObstacle, SmallMovesAddUpAndAParentsMoveCarries) {
+    Corridor c;
+    GameObject* carrier = GameObject::Create("Carrier");
+    NavMeshObstacle* box = c.Obstacle({0, 1, 20}, {2, 2, 10});  // off the corridor's side
+    box->transform()->SetParent(carrier->transform());
+    NavMesh::FlushObstacles();
+    ASSERT_EQ(c.Status(), NavMeshPathStatus::PathComplete);
+    for (int i = 1; i <= 40; ++i) {  // 0.05 m a frame, half the threshold each time
+        box->transform()->SetPosition({0, 1, 20 - 0.05f * float(i)});
+        c.runtime.StepFrames(1);
+    }
+    NavMesh::FlushObstacles();
+    EXPECT_LT(std::abs(box->WorldBox().center.z - 18.0f), 1e-4f);
+    EXPECT_EQ(c.Status(), NavMeshPathStatus::PathComplete) << "still off the corridor at z = 18";
+    carrier->transform()->SetPosition({0, 0, -18});  // carries the box across the corridor
+    c.runtime.StepFrames(1);
+    NavMesh::FlushObstacles();
+    EXPECT_EQ(c.Status(), NavMeshPathStatus::PathPartial);
+    box->transform()->SetLocalPosition({0, 1, 38});  // back out to z = 20, by its own local pose
+    NavMesh::FlushObstacles();
+    EXPECT_EQ(c.Status(), NavMeshPathStatus::PathComplete);
+}
+
 TEST(NavObstacle, ABoxSpanningManyTilesCarvesAllOfThem) {
     NavScene s;
     s.Floor(80, 80);  // 5 x 5 tiles
