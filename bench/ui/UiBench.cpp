@@ -25,6 +25,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -35,7 +36,7 @@ using namespace engine;
 using namespace engine::ui;
 using engine::ui::Image;
 
-// A HUD: 30 cells, each a frame, an icon, a name and a count, plus a button with a label: 150
+// A HUD: six rows of five cells, each cell a frame, an icon, a name, a count and a button: 150
 // widgets; the texts hold about 2,000 characters.
 struct Hud {
     std::vector<Image*> images;
@@ -66,13 +67,24 @@ Hud BuildHud(RenderDevice& device) {
     page->texture = device.TextureCreate(pixels);  // one atlas page
     page->width = page->height = 64;
     page->borderLeft = page->borderRight = page->borderTop = page->borderBottom = 16;
+    // Six rows laid out by row groups (whose inputs the unchanged frame checks too).
+    GameObject* rows[6];
+    for (int r = 0; r < 6; ++r) {
+        rows[r] = CreateUiObject("Row", root->transform());
+        auto* rt = rows[r]->GetComponent<RectTransform>();
+        rt->SetAnchors({0, 0}, {1, 0});
+        rt->SetPivot({0.5f, 0});
+        rt->SetSizeDelta({-20, 110});
+        rt->SetAnchoredPosition({0, float(10 + r * 118)});
+        auto* row = rows[r]->AddComponent<HorizontalLayoutGroup>();
+        row->spacing = 10;
+        row->childControlWidth = false;
+        row->childControlHeight = false;
+        row->childForceExpandWidth = false;
+    }
     for (int i = 0; i < 30; ++i) {
-        GameObject* cell = CreateUiObject("Cell", root->transform());
-        auto* rt = cell->GetComponent<RectTransform>();
-        rt->SetAnchors({0, 0}, {0, 0});
-        rt->SetPivot({0, 0});
-        rt->SetSizeDelta({240, 110});
-        rt->SetAnchoredPosition({float(10 + (i % 5) * 250), float(10 + (i / 5) * 118)});
+        GameObject* cell = CreateUiObject("Cell", rows[i / 5]->transform());
+        cell->GetComponent<RectTransform>()->SetSizeDelta({240, 110});
         auto* frame = cell->AddComponent<Image>();
         frame->SetSprite(page);
         frame->SetType(ImageType::Sliced);

@@ -12,10 +12,20 @@ bool Same(Vector2 a, Vector2 b) {
     return a.x == b.x && a.y == b.y;
 }
 
+// Bumped whenever any element's rectangle changes (or one appears or goes). An element whose Transform
+// has not moved since it last looked, at the same count, cannot have changed: it skips the walk up its
+// parents. Positions need no count: a moved parent changes its children's Transform versions.
+uint64_t gRectEpoch = 1;
+
 }  // namespace
 
 void RectTransform::Awake() {
+    ++gRectEpoch;
     Refresh();
+}
+
+void RectTransform::OnDestroy() {
+    ++gRectEpoch;
 }
 
 RectTransform* RectTransform::parentRect() const {
@@ -38,6 +48,13 @@ void RectTransform::Changed() {
 }
 
 void RectTransform::Refresh() {
+    if (!dirty && placed && checkedEpoch == gRectEpoch && checkedTransform == transform()->Version()) return;
+    RefreshFromParent();
+    checkedEpoch = gRectEpoch;
+    checkedTransform = transform()->Version();
+}
+
+void RectTransform::RefreshFromParent() {
     RectTransform* parent = parentRect();
     const Rect pr = parent ? parent->rect() : Rect{0, 0, 0, 0};
     const uint64_t pid = parent ? parent->GetInstanceID() : 0;
@@ -62,8 +79,10 @@ void RectTransform::Refresh() {
 
     const Rect r{-piv.x * sz.x, -piv.y * sz.y, sz.x, sz.y};
     if (r.x != cachedRect.x || r.y != cachedRect.y || r.width != cachedRect.width ||
-        r.height != cachedRect.height)
+        r.height != cachedRect.height) {
         ++version;
+        ++gRectEpoch;
+    }
     cachedRect = r;
     anchorRef = ref;
     parentId = pid;

@@ -94,9 +94,11 @@ public:
     void Refresh();
 
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     void Changed();
+    void RefreshFromParent();
 
     Vector2 aMin{0.5f, 0.5f}, aMax{0.5f, 0.5f}, piv{0.5f, 0.5f}, delta{100, 100};
     // Cached against the parent's rectangle.
@@ -108,6 +110,8 @@ private:
     uint64_t version = 1;
     bool placed = false;  ///< anchorRef has been computed once
     bool dirty = true;
+    uint64_t checkedEpoch = 0;      ///< the rectangle count when this element last looked
+    uint64_t checkedTransform = 0;  ///< and its Transform's version then
     mutable Transform* cachedParentTransform = nullptr;
     mutable Ref<RectTransform> cachedParentRect;
 };

@@ -140,6 +140,22 @@ TEST_F(Events, AFilterPassesTapsOnlyInsideItsRect) {
     EXPECT_EQ(log.back(), "Child:click");
 }
 
+TEST_F(Events, AMaskHidesTheTapsOfWhatItClips) {
+    Image* under = Panel("Under", {0, 0}, {1280, 720});
+    Image* view = Panel("View", {100, 100}, {200, 200});
+    view->gameObject()->AddComponent<RectMask>();
+    view->raycastTarget = false;
+    Image* row = Panel("Row", {50, 150}, {400, 50}, view->gameObject());  // sticks out on both sides
+    Rec(under);
+    Rec(row);
+    Tap({200, 170});
+    EXPECT_EQ(log.back(), "Row:click");
+    Tap({80, 170});  // on the row, but outside the mask
+    EXPECT_EQ(log.back(), "Under:click");
+    Tap({400, 170});
+    EXPECT_EQ(log.back(), "Under:click");
+}
+
 TEST_F(Events, ADragAcrossTwoWidgets) {
     Image* a = Panel("A", {100, 100}, {100, 100});
     Image* b = Panel("B", {400, 100}, {100, 100});

@@ -80,6 +80,18 @@ TEST_F(RectTransforms, ChildrenFollowTheirAnchorsWhenTheParentResizes) {
     EXPECT_EQ(b->offsetMin(), Vector2(10, 10));
     EXPECT_EQ(b->offsetMax(), Vector2(-10, -60));
 
+    // Three levels down, asked first: the grandchild sees its grandparent's new size at once.
+    GameObject* inner = CreateUiObject("Inner", body->transform());
+    inner->GetComponent<RectTransform>()->StretchToParent({5, 5}, {5, 5});
+    GameObject* deepest = CreateUiObject("Deepest", inner->transform());
+    auto* d = deepest->GetComponent<RectTransform>();
+    d->StretchToParent();
+    EXPECT_NEAR(d->rect().width, 580 - 10, 1e-3f);
+    p->SetSizeDelta({500, 400});
+    EXPECT_NEAR(d->rect().width, 480 - 10, 1e-3f);
+    ExpectRect(d->WorldRect(), 640 - 250 + 15, 360 - 200 + 15, 470, 400 - 70 - 10, "deepest");
+    p->SetSizeDelta({600, 400});
+
     // The screen resizes: the canvas follows, and so does everything anchored in it.
     UiSystem::SetScreenSizeOverride({1000, 500});
     canvas->UpdateCanvas();
