@@ -35,6 +35,34 @@ Rect PixelAligned(const Rect& r) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// One run of a graphic's triangles on its way into a batch.
+struct BatchItem {
+    const Graphic::DrawRun* run;
+    const Graphic* graphic;
+    Rect clip;
+    int key;  ///< index of its texture and clip
+    int depth;
+    size_t order;
+};
+
+// Depth: an item must come after every earlier item it overlaps; it may share that item's depth (and
+// so its batch) when it uses the same texture and clip. Sorted by depth, then by key, the items keep
+// the hierarchy's order wherever it shows and group by texture everywhere else.
+void SortForBatching(std::vector<BatchItem>& items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        int depth = 0;
+        for (size_t j = 0; j < i; ++j) {
+            if (!Overlaps(items[i].run->bounds, items[j].run->bounds)) continue;
+            depth = std::max(depth, items[j].depth + (items[j].key == items[i].key ? 0 : 1));
+        }
+        items[i].depth = depth;
+    }
+    std::stable_sort(items.begin(), items.end(), [](const BatchItem& a, const BatchItem& b) {
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.key < b.key;
+    });
+}
+
 bool IsRootCanvas(const Canvas& c) {
     for (Transform* t = c.transform()->parent(); t; t = t->parent())
         if (Canvas* up = t->gameObject()->GetComponent<Canvas>(); up && up->enabled()) return false;
@@ -197,20 +225,12 @@ void Canvas::UpdateCanvas() {
 void Canvas::Batch() {
     ++batchBuilds;
     overlay.Clear();
-    struct Item {
-        const Graphic::DrawRun* run;
-        const Graphic* graphic;
-        Rect clip;
-        int key;
-        int depth;
-        size_t order;
-    };
     struct Key {
         TextureHandle texture;
         Rect clip;
     };
     std::vector<Key> keys;
-    std::vector<Item> items;
+    std::vector<BatchItem> items;
     for (const Node& n : nodes) {
         const Rect clip = n.clipped ? PixelAligned(n.clip) : Rect{0, 0, 0, 0};
         for (const Graphic::DrawRun& run : n.graphic->CachedRuns()) {
@@ -229,21 +249,8 @@ void Canvas::Batch() {
             items.push_back({&run, n.graphic, clip, key, 0, items.size()});
         }
     }
-    // Depth: an item must come after every earlier item it overlaps; it may share that item's
-    // depth (and so its batch) when it uses the same texture and clip.
-    for (size_t i = 0; i < items.size(); ++i) {
-        int depth = 0;
-        for (size_t j = 0; j < i; ++j) {
-            if (!Overlaps(items[i].run->bounds, items[j].run->bounds)) continue;
-            depth = std::max(depth, items[j].depth + (items[j].key == items[i].key ? 0 : 1));
-        }
-        items[i].depth = depth;
-    }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        if (a.depth != b.depth) return a.depth < b.depth;
-        return a.key < b.key;
-    });
-    for (const Item& it : items) {
+    SortForBatching(items);
+    for (const BatchItem& it : items) {
         const auto& verts = it.graphic->CachedVertices();
         const uint32_t first = uint32_t(overlay.vertices.size());
         overlay.vertices.insert(overlay.vertices.end(), verts.begin() + it.run->first,

@@ -180,7 +180,11 @@ void Image::Filled(VertexHelper& vh, const Rect& r, Color c) {
                    {{p1.x, p0.y}, UvAt(r, {p1.x, p0.y}), c});
         return;
     }
-    // Radial: a fan from the centre of the sweep over the part of the rectangle the sweep covers.
+    Radial(vh, r, c);
+}
+
+void Image::Radial(VertexHelper& vh, const Rect& r, Color c) {
+    // A fan from the centre of the sweep over the part of the rectangle the sweep covers.
     const int o = ((fillOrigin % 4) + 4) % 4;
     const float deg = kPi / 180;
     Vector2 centre;

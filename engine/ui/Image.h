@@ -59,6 +59,7 @@ private:
     void Simple(VertexHelper& vh, const Rect& r, Color c);
     void Sliced(VertexHelper& vh, const Rect& r, Color c);
     void Filled(VertexHelper& vh, const Rect& r, Color c);
+    void Radial(VertexHelper& vh, const Rect& r, Color c);
     Vector2 UvAt(const Rect& r, Vector2 p) const;
 
     std::shared_ptr<const Sprite> spr;

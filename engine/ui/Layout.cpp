@@ -211,7 +211,14 @@ void HorizontalOrVerticalLayoutGroup::CalcAlong(int axis, bool isVertical) {
 }
 
 void HorizontalOrVerticalLayoutGroup::SetAlong(int axis, bool isVertical) {
-    const bool main = (axis == 1) == isVertical;
+    if ((axis == 1) == isVertical)
+        SetMainAxis(axis);
+    else
+        SetCrossAxis(axis);
+}
+
+// Across the line: each child fills the room (or its preferred size), placed by the alignment.
+void HorizontalOrVerticalLayoutGroup::SetCrossAxis(int axis) {
     const bool control = axis == 0 ? childControlWidth : childControlHeight;
     const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     const Rect own = rectTransform()->rect();
@@ -219,25 +226,27 @@ void HorizontalOrVerticalLayoutGroup::SetAlong(int axis, bool isVertical) {
     const float pad = axis == 0 ? padding.left + padding.right : padding.top + padding.bottom;
     const float avail = (axis == 0 ? own.width : own.height) - pad;
     const float align = AlignFraction(childAlignment, axis);
-    const auto children = RectChildren();
-    if (!main) {
-        for (RectTransform* c : children) {
-            const AxisSizes s = Along(*c, axis);
-            float size;
-            if (control) {
-                size = std::max(s.min, expand || s.flexible > 0 ? avail : std::min(avail, s.preferred));
-                size = std::max(size, s.min);
-            } else {
-                const Rect r = c->rect();
-                size = axis == 0 ? r.width : r.height;
-            }
-            const float pos = startPad + (avail - size) * align;
-            Place(*c, axis, pos, size);
+    for (RectTransform* c : RectChildren()) {
+        const AxisSizes s = Along(*c, axis);
+        float size;
+        if (control) {
+            size = std::max(s.min, expand || s.flexible > 0 ? avail : std::min(avail, s.preferred));
+        } else {
+            const Rect r = c->rect();
+            size = axis == 0 ? r.width : r.height;
         }
-        return;
+        Place(*c, axis, startPad + (avail - size) * align, size);
     }
-    // Along the line: shrink from preferred towards min when short of room, share spare room by
-    // flexibility when there is more.
+}
+
+// Along the line: shrink from preferred towards min when short of room, share spare room by
+// flexibility when there is more.
+void HorizontalOrVerticalLayoutGroup::SetMainAxis(int axis) {
+    const bool control = axis == 0 ? childControlWidth : childControlHeight;
+    const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    const Rect own = rectTransform()->rect();
+    const float pad = axis == 0 ? padding.left + padding.right : padding.top + padding.bottom;
+    const float avail = (axis == 0 ? own.width : own.height) - pad;
     const float mnTotal = axis == 0 ? computed.minWidth - pad : computed.minHeight - pad;
     const float prTotal = axis == 0 ? computed.preferredWidth - pad : computed.preferredHeight - pad;
     const float flTotal = axis == 0 ? computed.flexibleWidth : computed.flexibleHeight;
@@ -249,6 +258,7 @@ void HorizontalOrVerticalLayoutGroup::SetAlong(int axis, bool isVertical) {
             minToPref = 1;
         if (avail > prTotal && flTotal > 0) extraPerFlex = (avail - prTotal) / flTotal;
     }
+    const auto children = RectChildren();
     float used = 0;
     std::vector<float> sizes;
     for (RectTransform* c : children) {
@@ -265,14 +275,14 @@ void HorizontalOrVerticalLayoutGroup::SetAlong(int axis, bool isVertical) {
         used += size;
     }
     used += children.empty() ? 0 : spacing * float(children.size() - 1);
-    float pos = startPad;
+    float pos = axis == 0 ? padding.left : padding.top;
     // Children that do not fill the line sit where the alignment says (and spread out when they are
     // not controlled but asked to expand).
     float gap = spacing;
     if (!control && expand && children.size() > 1 && used < avail)
         gap += (avail - used) / float(children.size() - 1);
     else if (used < avail)
-        pos += (avail - used) * align;
+        pos += (avail - used) * AlignFraction(childAlignment, axis);
     for (size_t i = 0; i < children.size(); ++i) {
         Place(*children[i], axis, pos, sizes[i]);
         pos += sizes[i] + gap;

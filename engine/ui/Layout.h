@@ -129,6 +129,8 @@ protected:
 private:
     void CalcAlong(int axis, bool isVertical);
     void SetAlong(int axis, bool isVertical);
+    void SetMainAxis(int axis);
+    void SetCrossAxis(int axis);
     bool vertical;
 };
 

@@ -185,27 +185,7 @@ GameObject* Row(GameObject* parent, const char* name, float height, float spacin
     return row;
 }
 
-std::vector<Ref<Image>> BuildControls(Builder& b, GameObject* root) {
-    Image* panel = b.Picture(root, "Controls", "panel", ImageType::Sliced);
-    Builder::Place(panel->gameObject(), {0, 1}, {0, 1}, {0, 1}, {24, -120}, {580, 470});
-    GameObject* p = panel->gameObject();
-    auto* column = p->AddComponent<VerticalLayoutGroup>();
-    column->padding = {24, 24, 22, 26};
-    column->spacing = 14;
-    column->childControlHeight = false;
-    column->childForceExpandHeight = false;
-
-    GameObject* buttons = Row(p, "Buttons", 84, 14);
-    b.MakeButton(buttons, "Start", "button_green", "开始游戏")->onClick.AddListener([] { Log("start"); });
-    b.MakeButton(buttons, "Ok", "button_blue", "确定")->onClick.AddListener([] { Log("ok"); });
-    b.MakeButton(buttons, "Locked", "button_grey", "解锁")->SetInteractable(false);
-
-    GameObject* checks = Row(p, "Checks", 60, 14);
-    b.MakeCheck(checks, "Sound", "音效", true)->onValueChanged.AddListener([](bool on) {
-        Log(std::string("sound ") + (on ? "on" : "off"));
-    });
-    b.MakeCheck(checks, "Music", "音乐", false);
-
+void BuildTabs(Builder& b, GameObject* p) {
     // Three tabs in a group: exactly one is on.
     GameObject* tabs = Row(p, "Tabs", 64, 10);
     auto* group = tabs->AddComponent<ToggleGroup>();
@@ -224,7 +204,9 @@ std::vector<Ref<Image>> BuildControls(Builder& b, GameObject* root) {
         tab->SetGroup(group);
         tab->SetIsOnWithoutNotify(i == 0);
     }
+}
 
+void BuildSlider(Builder& b, GameObject* p) {
     // A slider over the music volume, with its value beside it.
     GameObject* sliderRow = Builder::Ui("SliderRow", p);
     Builder::Rt(sliderRow)->SetSizeDelta({0, 60});
@@ -255,7 +237,9 @@ std::vector<Ref<Image>> BuildControls(Builder& b, GameObject* root) {
         if (Text* t = valueRef.Get()) t->SetText(std::to_string(int(v)));
     });
     slider->SetValueWithoutNotify(70);
+}
 
+std::vector<Ref<Image>> BuildFills(Builder& b, GameObject* p) {
     // Fills: a bar, a column and the three radial kinds.
     GameObject* fills = Row(p, "Fills", 110, 18);
     fills->GetComponent<HorizontalLayoutGroup>()->childForceExpandWidth = false;
@@ -286,6 +270,32 @@ std::vector<Ref<Image>> BuildControls(Builder& b, GameObject* root) {
         animated.push_back(img);
     }
     return animated;
+}
+
+std::vector<Ref<Image>> BuildControls(Builder& b, GameObject* root) {
+    Image* panel = b.Picture(root, "Controls", "panel", ImageType::Sliced);
+    Builder::Place(panel->gameObject(), {0, 1}, {0, 1}, {0, 1}, {24, -120}, {580, 470});
+    GameObject* p = panel->gameObject();
+    auto* column = p->AddComponent<VerticalLayoutGroup>();
+    column->padding = {24, 24, 22, 26};
+    column->spacing = 14;
+    column->childControlHeight = false;
+    column->childForceExpandHeight = false;
+
+    GameObject* buttons = Row(p, "Buttons", 84, 14);
+    b.MakeButton(buttons, "Start", "button_green", "开始游戏")->onClick.AddListener([] { Log("start"); });
+    b.MakeButton(buttons, "Ok", "button_blue", "确定")->onClick.AddListener([] { Log("ok"); });
+    b.MakeButton(buttons, "Locked", "button_grey", "解锁")->SetInteractable(false);
+
+    GameObject* checks = Row(p, "Checks", 60, 14);
+    b.MakeCheck(checks, "Sound", "音效", true)->onValueChanged.AddListener([](bool on) {
+        Log(std::string("sound ") + (on ? "on" : "off"));
+    });
+    b.MakeCheck(checks, "Music", "音乐", false);
+
+    BuildTabs(b, p);
+    BuildSlider(b, p);
+    return BuildFills(b, p);
 }
 
 // ---- the scrolling list ----

@@ -95,4 +95,53 @@ TEST(OverlayDraw, PanelsTexturesAndMasksLandOnTheRightPixels) {
     }
 }
 
+TEST(OverlayDraw, ACameraCanvasDrawsIntoItsCamerasRenderTextureBeforeTheOverlayShowsIt) {
+    OffscreenDef def;
+    def.width = kW;
+    def.height = kH;
+    auto device = CreateOffscreenRenderDevice(def);
+    if (!device) GTEST_SKIP() << "no EGL surfaceless GL context on this machine";
+    {
+        Runtime runtime;
+        auto* renderer = runtime.AddSystem(std::make_unique<RenderSystem>(*device));
+        GameObject* screenCam = GameObject::Create("ScreenCamera");
+        auto* sc = screenCam->AddComponent<Camera>();
+        sc->clearFlags = CameraClear::SolidColor;
+        sc->backgroundColor = Color::Black();
+        GameObject* texCam = GameObject::Create("TextureCamera");
+        auto* tc = texCam->AddComponent<Camera>();
+        tc->clearFlags = CameraClear::SolidColor;
+        tc->backgroundColor = {0, 0, 1, 1};
+        tc->depth = -1;
+        tc->targetTexture = std::make_shared<RenderTexture>(64, 32);
+        ASSERT_TRUE(tc->targetTexture->Create());
+
+        // The camera canvas: a green left half in the 64x32 texture.
+        GameObject* camCanvas = GameObject::Create("CameraCanvas");
+        auto* cc = camCanvas->AddComponent<Canvas>();
+        cc->renderMode = ui::RenderMode::ScreenSpaceCamera;
+        cc->worldCamera = tc;
+        GameObject* half = CreateUiObject("Half", camCanvas->transform());
+        half->GetComponent<RectTransform>()->SetAnchors({0, 0}, {0.5f, 1});
+        half->GetComponent<RectTransform>()->SetSizeDelta({0, 0});
+        half->AddComponent<ui::Image>()->SetColor({0, 1, 0, 1});
+        // The overlay shows the texture over the whole screen.
+        GameObject* overlay = GameObject::Create("Overlay");
+        overlay->AddComponent<Canvas>();
+        GameObject* view = CreateUiObject("View", overlay->transform());
+        view->GetComponent<RectTransform>()->StretchToParent();
+        view->AddComponent<RawImage>()->SetTexture(tc->targetTexture->ColorTexture());
+
+        runtime.StepFrames(1);
+        renderer->RenderNow();
+        const Image target = tc->targetTexture->ReadPixels();
+        ASSERT_EQ(target.width, 64);
+        EXPECT_TRUE(Near(target.At(10, 16), {0, 1, 0})) << "the canvas in the texture";
+        EXPECT_TRUE(Near(target.At(50, 16), {0, 0, 1})) << "the camera's own clear colour";
+        const Image frame = device->ReadScreen();
+        EXPECT_TRUE(Near(Pixel(frame, 40, 90), {0, 1, 0})) << "the texture on screen, left";
+        EXPECT_TRUE(Near(Pixel(frame, 280, 90), {0, 0, 1})) << "the texture on screen, right";
+    }
+}
+
 }  // namespace
