@@ -12,15 +12,6 @@ namespace content {
 using engine::Rect;
 using engine::Vector2;
 
-std::string GalleryLabel::CurrentText() const {
-    auto* text = gameObject()->GetComponent<engine::ui::Text>();
-    return text ? text->text() : std::string();
-}
-
-void GalleryLabel::ApplyText(const std::string& value) {
-    if (auto* text = gameObject()->GetComponent<engine::ui::Text>()) text->SetText(value);
-}
-
 void HoleFrame::SetHole(Rect hole) {
     holeRect = hole;
     SetVerticesDirty();

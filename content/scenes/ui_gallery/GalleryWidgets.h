@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces the gallery shows off: a localized label over the text widget, a custom widget mesh
-// (a frame with a hole that only passes taps through the hole), and the animator of the fill demos.
+// Small pieces the gallery shows off: a custom widget mesh (a frame with a hole that only passes taps
+// through the hole), and the animator of the fill demos.
 
 #include <string>
 #include <vector>
@@ -11,16 +11,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Text.h"
-#include "game/core/localization/LocalizedText.h"
 
 namespace content {
-
-/// Lets LocalizationText write into the engine's text widget on the same object.
-class GalleryLabel : public engine::Component, public game::ILocalizedText {
-public:
-    std::string CurrentText() const override;
-    void ApplyText(const std::string& text) override;
-};
 
 /// A darkened rectangle with a rectangular hole (a custom mesh: eight triangles around the hole).
 /// Taps on the dark part stop here; taps inside the hole pass to what lies below.

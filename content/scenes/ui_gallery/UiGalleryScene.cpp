@@ -92,7 +92,6 @@ public:
         text->SetAlignment(align);
         text->raycastTarget = false;
         if (!key.empty()) {
-            go->AddComponent<GalleryLabel>();
             go->AddComponent<game::LocalizationText>()->key = key;
             if (auto v = game::LocalizationManager::GetInstance().GetValue(key)) text->SetText(*v);
         } else {
