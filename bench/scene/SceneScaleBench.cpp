@@ -40,8 +40,9 @@ Vector3 GridPoint(int i) {
     return {float(i % 100) * 2.0f, 0.5f, float(i / 100) * 2.0f};
 }
 
-// Static colliders, or colliders on rigid bodies that have come to rest (asleep, no gravity).
-enum class BodyKind { Static, Resting };
+// Static colliders, colliders on rigid bodies that have come to rest (asleep, no gravity), or on
+// kinematic bodies that nothing moves.
+enum class BodyKind { Static, Resting, Kinematic };
 
 struct ColliderScene {
     Runtime runtime;
@@ -51,13 +52,16 @@ struct ColliderScene {
         runtime.AddSystem(std::make_unique<PhysicsSystem>(physics::CreateBulletWorld()));
         for (int i = 0; i < count; ++i) {
             GameObject* go = GameObject::Create("Box");
+            go->SetActive(false);  // comes alive whole, its body made once
             go->transform()->SetPosition(GridPoint(i));
             colliders.push_back(go->AddComponent<BoxCollider>());
             if (kind == BodyKind::Resting) go->AddComponent<Rigidbody>()->SetUseGravity(false);
+            if (kind == BodyKind::Kinematic) go->AddComponent<Rigidbody>()->SetIsKinematic(true);
+            go->SetActive(true);
             transforms.push_back(go->transform());
         }
         // Bodies at rest fall asleep after two seconds.
-        for (int i = 0; i < (kind == BodyKind::Resting ? 150 : 1); ++i)
+        for (int i = 0; i < (kind == BodyKind::Static ? 1 : 150); ++i)
             runtime.Step(kFixedStep);
     }
 };
@@ -89,6 +93,16 @@ void BM_RestingMoving(benchmark::State& s) {
 BENCHMARK(BM_StaticIdle)->Name("moving_over_idle/fast/static_colliders")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StaticMoving)
     ->Name("moving_over_idle/reference/static_colliders")
+    ->Unit(benchmark::kMicrosecond);
+void BM_KinematicIdle(benchmark::State& s) {
+    Frames(s, BodyKind::Kinematic, false);
+}
+void BM_KinematicMoving(benchmark::State& s) {
+    Frames(s, BodyKind::Kinematic, true);
+}
+BENCHMARK(BM_KinematicIdle)->Name("moving_over_idle/fast/kinematic_bodies")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KinematicMoving)
+    ->Name("moving_over_idle/reference/kinematic_bodies")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RestingIdle)->Name("moving_over_idle/fast/resting_bodies")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RestingMoving)->Name("moving_over_idle/reference/resting_bodies")->Unit(benchmark::kMicrosecond);

@@ -291,8 +291,11 @@ void BulletWorld::ApplyMassAndFlags(BodyRec& b) {
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
             b.motion->target = rb.getWorldTransform();
             rb.setMotionState(b.motion.get());
-            // Bullet derives a kinematic body's velocity only while it is awake.
-            rb.forceActivationState(DISABLE_DEACTIVATION);
+            // Bullet derives a kinematic body's velocity, and takes it to its target, only while it
+            // is awake: every move wakes it (BodyMoveKinematic), and one left alone falls asleep
+            // like a dynamic body, so that resting platforms and parts cost a step nothing.
+            rb.forceActivationState(b.allowSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+            rb.activate(true);
         } else {
             flags |= btCollisionObject::CF_STATIC_OBJECT;
         }
@@ -345,6 +348,7 @@ void BulletWorld::BodyMoveKinematic(BodyHandle h, const Pose& pose) {
     if (!b) return;
     if (b->type != BodyType::Kinematic) return BodySetPose(h, pose);
     b->motion->target = ToBt(pose) * Translation(b->com);
+    b->rb->activate(true);
 }
 
 Vector3 BulletWorld::BodyGetVelocity(BodyHandle h) const {

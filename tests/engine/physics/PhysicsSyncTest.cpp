@@ -174,3 +174,31 @@ TEST(PhysicsSync, MoveMadeDuringAStepsCallbacksArrivesAtTheNextStep) {
                                  QueryTriggerInteraction::Collide));
     EXPECT_EQ(hit.collider, trap->GetComponent<Collider>());
 }
+
+// A kinematic body left alone falls asleep like any resting body; its next move must wake it and
+// whatever rests on it.
+TEST(PhysicsSync, KinematicBodyAsleepWakesForItsNextMoveAndLiftsWhatRestsOnIt) {
+    Runtime runtime;
+    GameObject* platform = Box("Platform");
+    platform->transform()->SetLocalScale({4, 1, 4});
+    auto* lift = platform->AddComponent<Rigidbody>();
+    lift->SetIsKinematic(true);
+    GameObject* ball = GameObject::Create("Ball");
+    ball->transform()->SetPosition({0, 1.5f, 0});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    auto* body = ball->AddComponent<Rigidbody>();
+    runtime.StepSeconds(5);  // the ball settles on the platform and both fall asleep
+    ASSERT_TRUE(body->IsSleeping());
+    ASSERT_NEAR(ball->transform()->position().y, 0.75f, 0.02f);
+    for (int i = 1; i <= 40; ++i) {
+        lift->MovePosition({0, 0.05f * float(i), 0});
+        runtime.StepFrames(3);  // at 60 frames a second: one move per physics step or so
+    }
+    EXPECT_NEAR(platform->transform()->position().y, 2.0f, 1e-4f);
+    // It rides up (and flies on a little when the platform stops) instead of being left behind.
+    EXPECT_GT(ball->transform()->position().y, 2.6f) << "the ball rode up on the platform";
+    EXPECT_EQ(HitBelow(1.5f, 0), platform->GetComponent<Collider>()) << "rays see the platform's new height";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1.5f, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
+}
