@@ -151,6 +151,12 @@ RenderTextureHandle Canvas::Target() const {
     return cam->targetTexture->Handle();
 }
 
+bool Canvas::DrawsOffscreen() const {
+    if (renderMode != RenderMode::ScreenSpaceCamera) return false;
+    const Camera* cam = worldCamera.Get();
+    return cam && cam->targetTexture != nullptr;
+}
+
 void Canvas::PlaceRoot() {
     if (!IsRootCanvas(*this)) return;
     const Rect px = PixelRect();
@@ -268,7 +274,7 @@ void Canvas::Batch() {
 }
 
 void Canvas::Raycast(Vector2 screen, std::vector<RaycastResult>& out) {
-    if (!isActiveAndEnabled()) return;
+    if (!isActiveAndEnabled() || DrawsOffscreen()) return;
     std::vector<Node> hits;
     Collect(transform(), {}, false, 1.0f, true, hits);
     for (size_t i = hits.size(); i-- > 0;) {

@@ -68,6 +68,9 @@ public:
     Rect PixelRect() const;
     /// The render texture a camera canvas draws into; null for the screen.
     RenderTextureHandle Target() const;
+    /// True for a camera canvas whose camera renders into a texture: it is not on the screen, so
+    /// screen pointers never hit it.
+    bool DrawsOffscreen() const;
     /// Screen pixels of a point in the canvas's world space. The interface's world is its target's
     /// pixels for camera canvases too: their points never go through the camera's 3D conversion.
     Vector2 WorldToScreenPoint(Vector3 world) const { return {world.x, world.y}; }

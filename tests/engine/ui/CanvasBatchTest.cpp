@@ -247,6 +247,14 @@ TEST_F(Batching, CameraCanvasesDrawIntoTheirCamerasViewportBeforeOverlays) {
     img->rectTransform()->GetWorldCorners(corners);
     EXPECT_EQ(FindRootCanvas(img->transform()), c2);
     EXPECT_EQ(c2->WorldToScreenPoint(corners[3]), Vector2(1280, 0));
+    std::vector<RaycastResult> hits;
+    EventSystem::RaycastAll({1000, 300}, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits.front().gameObject, img->gameObject());
+    // Rendering into a texture, the canvas is off the screen: screen pointers pass it by.
+    cam->targetTexture = std::make_shared<RenderTexture>(256, 256);
+    EventSystem::RaycastAll({100, 100}, hits);
+    EXPECT_TRUE(hits.empty());
 }
 
 }  // namespace
