@@ -9,10 +9,13 @@
 #include "game/core/data/DataMgr.h"
 #include "game/core/game/GameMgr.h"
 #include "game/core/partners/Partners.h"
+#include "game/core/partners/View.h"
 #include "game/core/sound/SoundMgr.h"
 #include "game/core/sound/Sounds.h"
 #include "game/player/health/HealthItem.h"
+#include "game/player/input/GameInput.h"
 #include "game/player/partners/PlayerPartners.h"
+#include "game/player/partners/RideVehicle.h"
 #include "game/player/player/PlayerController.h"
 #include "game/player/weapons/Weapon.h"
 
@@ -22,6 +25,14 @@ namespace {
 engine::Ref<Player>& Current() {
     static engine::Ref<Player> current;
     return current;
+}
+
+void ShowView(View v) {
+    if (IViewPartner* views = Partners::Find<IViewPartner>()) views->Show(v, {});
+}
+
+void HideView(View v) {
+    if (IViewPartner* views = Partners::Find<IViewPartner>()) views->Hide(v, {});
 }
 
 void Show(Weapon* w) {
@@ -280,6 +291,62 @@ void Player::Revive(std::function<void()> action) {
             if (ISandboxPartner* sandbox = Partners::Find<ISandboxPartner>()) sandbox->SetFighting(true);
         }
     });
+}
+
+// ---------------------------------------------------------------- vehicles
+
+void Player::InVehicle() {
+    IRideVehicle* ride = RideOf(currVehicle);
+    if (ride == nullptr) {
+        GameMsg::Send(Msg::GAME_MESSAGE, std::string("载具异常，无法进入"));
+        return;
+    }
+    ride->Enter();
+    SoundMgr::Instance().PlayOneShot(Sounds::Click2);
+    HideView(View::PlayerView);
+    ShowView(View::VehicleView);
+    transform()->SetParent(ride->RideTransform());
+    currentRideVehicle = currVehicle;
+    if (Weapon* gun = ride->RideWeapon()) currentVehicleWeapon = gun;
+    GameMsg::Send(Msg::UPDATE_BOTTOMBARSTATE, false);
+    const VehicleType type = ride->RideType();
+    const bool armed = type != VehicleType::Car;
+    GameMsg::Send(Msg::UPDATE_FIREBTN, armed);
+    GameMsg::Send(Msg::UPDATE_VEHICLEBOTTOMBARSTATE, armed);
+    if (const Weapon* gun = currentVehicleWeapon.Get(); armed && gun) {
+        GameMsg::Send(
+            Msg::UPDATE_VEHICLEBOTTOMBARINFO,
+            WeaponBulletTypeName(gun->weaponBulletType) + ":" +
+                std::to_string(GameMgr::GetWeaponBulletNum(static_cast<int>(gun->weaponBulletType))));
+    }
+    const bool drives = type == VehicleType::Car || type == VehicleType::Tank;
+    GameMsg::Send(Msg::UPDATE_CARPANELSTATE, drives);
+    GameMsg::Send(Msg::UPDATE_PLANEPANELSTATE, !drives);
+    gameObject()->SetActive(false);  // rides along as a hidden child
+}
+
+void Player::OutVehicle() {
+    IRideVehicle* ride = RideOf(currentRideVehicle);
+    if (ride == nullptr) {
+        GameMsg::Send(Msg::GAME_MESSAGE, std::string("载具异常，无法离开"));
+        return;
+    }
+    engine::Debug::Log("离开载具");
+    SoundMgr::Instance().PlayOneShot(Sounds::Click2);
+    ride->Leave();
+    HideView(View::VehicleView);
+    ShowView(View::PlayerView);
+    transform()->SetParent(nullptr, true);
+    gameObject()->SetActive(true);
+    currentRideVehicle.Reset();
+    currentVehicleWeapon.Reset();
+    if (GameInput* input = GameInput::Instance()) input->Init();
+    GameMsg::Send(Msg::UPDATE_BOTTOMBARSTATE, true);
+}
+
+void Player::Ignite() {
+    GameMsg::Send(Msg::SANDBOX_TNTEXPLOSION);
+    GameMsg::Send(Msg::UPDATE_TNTEXPLOSION, false);
 }
 
 }  // namespace game

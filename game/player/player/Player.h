@@ -51,6 +51,10 @@ public:
     std::vector<engine::Ref<Weapon>> weapons, props;
     /// Drivable vehicle whose entry zone the player stands in, else none.
     engine::Ref<Vehicle> currVehicle;
+    /// Vehicle being driven, else none.
+    engine::Ref<Vehicle> currentRideVehicle;
+    /// Gun of the vehicle being driven, if any.
+    engine::Ref<Weapon> currentVehicleWeapon;
     /// Free revives left in this game (the death view reads and spends them).
     int freeReviveNum = 1;
 
@@ -105,6 +109,14 @@ public:
     void PutObj();
     /// Bus key UPDATE_GETVEHICLE.
     void GetVehicle(engine::Ref<Vehicle> vehicle) { currVehicle = vehicle; }
+    /// Gets into the vehicle nearby (the HUD's enter button): the vehicle view replaces the on-foot
+    /// one and the body rides along hidden. Without a vehicle nearby: a message, nothing else.
+    void InVehicle();
+    /// Gets out of the vehicle being driven (the vehicle view's leave button, or the vehicle's
+    /// destruction) where the body then is. Without one: a message, nothing else.
+    void OutVehicle();
+    /// Sets off the placed TNT.
+    void Ignite();
 
     void Awake() override;
     void Update() override;

@@ -21,6 +21,7 @@
 #include "game/player/health/HealthItem.h"
 #include "game/player/input/GameInput.h"
 #include "game/player/partners/PlayerPartners.h"
+#include "game/player/partners/RideVehicle.h"
 #include "game/player/player/Player.h"
 #include "game/player/player/PlayerController.h"
 #include "game/player/weapons/Weapon.h"
@@ -28,6 +29,22 @@
 
 using namespace game;
 using Strings = std::vector<std::string>;
+
+namespace game {
+// The vehicles subsystem defines the real Vehicle; this stand-in keeps the player's tests free of
+// it and records what the player asks of it.
+class Vehicle final : public engine::Component, public IRideVehicle {
+public:
+    VehicleType type = VehicleType::Car;
+    Weapon* gun = nullptr;
+    Strings* log = nullptr;
+    VehicleType RideType() const override { return type; }
+    Weapon* RideWeapon() const override { return gun; }
+    engine::Transform* RideTransform() override { return transform(); }
+    void Enter() override { log->push_back("Enter"); }
+    void Leave() override { log->push_back("Leave"); }
+};
+}  // namespace game
 
 namespace {
 
@@ -91,6 +108,27 @@ struct BusRecorder : LiveToken {
     void Message(const std::string& s) { log->push_back("Game_Message=" + s); }
     void Fight(bool b) { log->push_back(std::string("Sandbox_FightState=") + (b ? "true" : "false")); }
     void PlayerHurt() { log->push_back("Player_Hurt"); }
+    void Info(const std::string& s) { log->push_back("Update_VehicleBottomBarInfo=" + s); }
+
+    /// Records the bool keys of the vehicle HUD as "Key=true/false".
+    void ListenToVehicleHud() {
+        GameMsg::Register(Msg::UPDATE_VEHICLEBOTTOMBARINFO, this, &BusRecorder::Info);
+        for (const auto& key :
+             {Msg::UPDATE_BOTTOMBARSTATE, Msg::UPDATE_FIREBTN, Msg::UPDATE_VEHICLEBOTTOMBARSTATE,
+              Msg::UPDATE_CARPANELSTATE, Msg::UPDATE_PLANEPANELSTATE}) {
+            auto l = std::make_unique<BoolKey>();
+            l->log = log;
+            l->key = std::string(key.key);
+            GameMsg::Register(key, l.get(), &BoolKey::Heard);
+            bools.push_back(std::move(l));
+        }
+    }
+    struct BoolKey : LiveToken {
+        Strings* log = nullptr;
+        std::string key;
+        void Heard(bool b) { log->push_back(key + (b ? "=true" : "=false")); }
+    };
+    std::vector<std::unique_ptr<BoolKey>> bools;
 };
 
 struct PlayerTest : ::testing::Test {
@@ -435,4 +473,88 @@ TEST_F(PlayerTest, DrivingFlagsFollowTheKeysAndTheNitroHoldsTheThrottle) {
     input->Init();
     EXPECT_FALSE(GameInput::TurnLeft());
     engine::Input::SetState(nullptr);
+}
+
+// ---------------------------------------------------------------- vehicles
+
+TEST_F(PlayerTest, EnteringAndLeavingAVehicleTellTheHudInOrder) {
+    bus.ListenToVehicleHud();
+    auto* input = engine::GameObject::Create("GameInput")->AddComponent<GameInput>();
+    player->Init();  // listens for the vehicle nearby
+    events.clear();
+    player->InVehicle();
+    player->OutVehicle();
+    EXPECT_EQ(events, (Strings{"Game_Message=载具异常，无法进入", "Game_Message=载具异常，无法离开"}))
+        << "nothing nearby, nothing driven: a message and no change";
+
+    auto* cannon = engine::GameObject::Create("TankGun")->AddComponent<Weapon>();
+    cannon->weaponBulletType = WeaponBulletType::坦克弹药;
+    const std::string ammo = "坦克弹药:" + std::to_string(GameMgr::GetWeaponBulletNum(6));
+    const struct {
+        VehicleType type;
+        Weapon* gun;
+        Strings enter;
+    } cases[] = {
+        {VehicleType::Car,
+         nullptr,
+         {"Enter", "hide PlayerView", "show VehicleView", "Update_BottomBarState=false",
+          "Update_FireBtn=false", "Update_VehicleBottomBarState=false", "Update_CarPanelState=true",
+          "Update_PlanePanelState=false"}},
+        {VehicleType::Tank,
+         cannon,
+         {"Enter", "hide PlayerView", "show VehicleView", "Update_BottomBarState=false",
+          "Update_FireBtn=true", "Update_VehicleBottomBarState=true", "Update_VehicleBottomBarInfo=" + ammo,
+          "Update_CarPanelState=true", "Update_PlanePanelState=false"}},
+        {VehicleType::Helicopet,
+         nullptr,
+         {"Enter", "hide PlayerView", "show VehicleView", "Update_BottomBarState=false",
+          "Update_FireBtn=true", "Update_VehicleBottomBarState=true", "Update_CarPanelState=false",
+          "Update_PlanePanelState=true"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        engine::GameObject* car = engine::GameObject::Create("Vehicle");
+        car->transform()->SetPosition({10, 0, 0});
+        auto* vehicle = car->AddComponent<Vehicle>();
+        vehicle->type = c.type;
+        vehicle->gun = c.gun;
+        vehicle->log = &events;
+        GameMsg::Send(Msg::UPDATE_GETVEHICLE, engine::Ref<Vehicle>(vehicle));
+        events.clear();
+        player->InVehicle();
+        EXPECT_EQ(events, c.enter);
+        EXPECT_FALSE(Player::IsActive()) << "the body rides along hidden";
+        EXPECT_EQ(player->transform()->parent(), car->transform());
+        EXPECT_EQ(player->currentVehicleWeapon.Get(), c.gun);
+
+        input->accelerate = input->turnLeft = input->nitrogenAccelerationing = true;
+        car->transform()->SetPosition({20, 0, 5});  // driven somewhere
+        events.clear();
+        engine::LogCapture log;
+        player->OutVehicle();
+        EXPECT_EQ(events,
+                  (Strings{"Leave", "hide VehicleView", "show PlayerView", "Update_BottomBarState=true"}));
+        EXPECT_TRUE(log.Contains("离开载具"));
+        EXPECT_TRUE(Player::IsActive());
+        EXPECT_EQ(player->transform()->parent(), nullptr);
+        // It rode along 10 m to the vehicle's side, where it got in, and gets out there.
+        const engine::Vector3 out = player->transform()->position();
+        EXPECT_NEAR(out.x, 10.0f, 1e-4f);
+        EXPECT_NEAR(out.z, 5.0f, 1e-4f);
+        EXPECT_FALSE(player->currentRideVehicle.WasSet());
+        EXPECT_FALSE(GameInput::Accelerate() || GameInput::TurnLeft() ||
+                     GameInput::NitrogenAccelerationing());
+        player->transform()->SetPosition({0, 0, 0});
+    }
+}
+
+TEST_F(PlayerTest, IgnitingTellsTheSandboxThenTheHud) {
+    struct Sink : LiveToken {
+        Strings* log = nullptr;
+        void Boom() { log->push_back("Sandbox_TNTExplosion"); }
+    } sink;
+    sink.log = &events;
+    GameMsg::Register(Msg::SANDBOX_TNTEXPLOSION, &sink, &Sink::Boom);
+    player->Ignite();
+    EXPECT_EQ(events, (Strings{"Sandbox_TNTExplosion", "Update_TNTExplosion=false"}));
 }
