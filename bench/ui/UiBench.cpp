@@ -1,8 +1,8 @@
 // The interface's frame cost: a HUD-sized tree (150 widgets, about 2,000 glyphs) in a frame where
 // nothing changed against one where every widget changed (new colours, new texts), printed as
-// ratios to the changed frame; an unchanged frame re-submits the cached batches and should cost at
-// most a tenth of it. Also the draw calls of the whole gallery scene (counter "draw_calls").
-// Null render device: CPU work only.
+// ratios to the unchanged frame; an unchanged frame re-submits the cached batches, so the changed
+// one should cost at least ten times as much. Also the draw calls of the whole gallery scene (counter
+// "draw_calls"). Null render device: CPU work only.
 //
 //   build/release/bench/ui/bench_ui --benchmark_repetitions=5
 
@@ -192,5 +192,5 @@ BENCHMARK(BM_GalleryFrame)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(argc, argv, "BM_HudEveryWidgetChanged", "frame time");
+    return bench::RunWithRatios(argc, argv, "BM_HudUnchanged", "frame time");
 }
