@@ -2,6 +2,7 @@
 #include "engine/physics/PhysicsWorldBullet.h"
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,9 +36,15 @@ struct QueryFilter {
     }
 };
 
+// Rays against convex shapes use the exact GJK cast: Bullet's default one is off by up to a few
+// per cent of the shape's size, centimetres on a floor box (wheels and feet rest on these hits).
+constexpr unsigned kRayFlags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     ClosestRay(const QueryFilter& f, const btVector3& from, const btVector3& to)
-        : ClosestRayResultCallback(from, to), filter(f) {}
+        : ClosestRayResultCallback(from, to), filter(f) {
+        m_flags = kRayFlags;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         int part, tri;
@@ -52,7 +59,7 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
 };
 
 struct AllRay : btCollisionWorld::RayResultCallback {
-    explicit AllRay(const QueryFilter& f) : filter(f) {}
+    explicit AllRay(const QueryFilter& f) : filter(f) { m_flags = kRayFlags; }
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         Hit h;

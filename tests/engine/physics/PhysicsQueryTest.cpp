@@ -77,6 +77,24 @@ TEST(PhysicsQuery, RaycastAllIsSortedAndSphereQueriesFilterAlike) {
     EXPECT_FALSE(t.world->QueryOverlapSphereAny({0, 0, 7.5f}, 1.8f, kAllLayers, QueryTriggers::Collide));
 }
 
+// A floor box a kilometre wide: the hit lies on its top face wherever the ray comes down, for the
+// closest and the every-hit query alike (the approximate convex ray cast was centimetres off).
+TEST(PhysicsQuery, RayHitsOnALargeBoxAreExactEverywhere) {
+    TestWorld t;
+    t.Box(BodyType::Static, {0, -0.5f, 0}, {500, 0.5f, 500});
+    const Vector3 starts[] = {
+        {0, 0.3f, 0}, {0.8f, 0.3f, 0.56f}, {1.3f, 0.3f, -0.9f}, {33.1f, 0.3f, 23.2f}, {-420, 2, 310}};
+    for (const Vector3& s : starts) {
+        auto hit = t.world->QueryRay(s, {0, -1, 0}, 5, kAllLayers, QueryTriggers::Ignore);
+        ASSERT_TRUE(hit) << s.x;
+        EXPECT_NEAR(hit->distance, s.y, 1e-4f) << s.x;
+        EXPECT_NEAR(hit->point.y, 0, 1e-4f) << s.x;
+        auto all = t.world->QueryRayAll(s, {0, -1, 0}, 5, kAllLayers, QueryTriggers::Ignore);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_NEAR(all[0].distance, s.y, 1e-4f) << s.x;
+    }
+}
+
 TEST(PhysicsQuery, CompoundBodyReportsTheChildColliderThatWasHit) {
     TestWorld t;
     BodyDef def;
