@@ -183,6 +183,7 @@ void PhysicsSystem::SyncQueued() {
 
 void PhysicsSystem::FixedStep(float dt) {
     SyncQueued();
+    StepWheels(dt);
     world->Step(dt);
     for (const physics::BodyMoved& m : world->MovedBodies()) {
         auto* rb = dynamic_cast<Rigidbody*>(FromUserData(m.userData));

@@ -25,6 +25,7 @@ class CharacterController;
 class Collider;
 class MeshCollider;
 class Rigidbody;
+class WheelCollider;
 
 class Physics {
 public:
@@ -97,6 +98,9 @@ public:
     void QueueSync(Rigidbody* rb);
     /// Tracks a running bake: swapped in by Update, waited for when the system goes away.
     void AddBake(MeshCollider* m, JobHandle job);
+    /// Wheels step in this order, before the world steps (engine/physics/WheelCollider.h).
+    void AddWheel(WheelCollider* w);
+    void RemoveWheel(WheelCollider* w);
     /// Delivers the Exit events of pairs ended by a destroy or disable (deferred while dispatching).
     void DispatchRemovals();
     /// userData of an object, and back (Ref encoding: slot and generation).
@@ -110,7 +114,10 @@ private:
                       std::span<const physics::ContactPointData> points);
     void SyncQueued();
 
+    void StepWheels(float dt);
+
     std::unique_ptr<physics::PhysicsWorld> world;
+    std::vector<Ref<WheelCollider>> wheels;
     std::vector<Ref<Collider>> queuedColliders;
     std::vector<Ref<Rigidbody>> queuedBodies;
     std::vector<Ref<Collider>> syncingColliders;  ///< kept between steps for their capacity
