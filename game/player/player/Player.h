@@ -24,6 +24,7 @@
 
 namespace game {
 
+class FollowTailItem;
 class HealthItem;
 class PlayerController;
 class Weapon;
@@ -37,6 +38,8 @@ public:
     float energy = 10;
     engine::Ref<HealthItem> healthItem;
     engine::Ref<PlayerController> controller;
+    /// The trailing marker the laser eyes aim along.
+    engine::Ref<FollowTailItem> tailItem;
     bool death = false;
     /// The fire button is held.
     bool attacking = false;

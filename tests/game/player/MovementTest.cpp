@@ -19,8 +19,10 @@
 #include "game/player/input/LookJoystick.h"
 #include "game/player/input/MoveAxes.h"
 #include "game/player/player/EnergyItem.h"
+#include "game/player/player/FollowTailItem.h"
 #include "game/player/player/Player.h"
 #include "game/player/player/PlayerController.h"
+#include "game/player/player/PlayerGamepad.h"
 #include "tests/support/TestSupport.h"
 
 using namespace game;
@@ -218,4 +220,90 @@ TEST_F(MovementTest, TheJetReplacesGravityAndItsButtonDrainsTheEnergy) {
     jet->OnPointerDown();
     EXPECT_FALSE(controller->jetted);
     EXPECT_TRUE(controller->jumped) << "with no energy a press is a jump request";
+}
+
+TEST_F(MovementTest, AGameControllerLooksFiresJumpsAndJets) {
+    auto* gamepad = body->AddComponent<PlayerGamepad>();
+    auto* jet = engine::GameObject::Create("JetButton")->AddComponent<EnergyItem>();
+    gamepad->jet = jet;
+    player->energy = 5;
+    keys.GamepadConnected(true);
+    Frames(10);
+
+    keys.GamepadAxisEvent(engine::GamepadAxis::RightX, 1.0f);
+    Frames(30);  // half a second at full deflection
+    EXPECT_NEAR(controller->angle_H, gamepad->stickLookSpeed * 0.5f, 3.0f);
+    keys.GamepadAxisEvent(engine::GamepadAxis::RightX, 0.0f);
+    keys.GamepadAxisEvent(engine::GamepadAxis::RightY, 1.0f);
+    Frames(120);
+    EXPECT_FLOAT_EQ(controller->angle_V, PlayerController::kMinPitch) << "stick up looks up, to the limit";
+    keys.GamepadAxisEvent(engine::GamepadAxis::RightY, 0.0f);
+
+    keys.GamepadAxisEvent(engine::GamepadAxis::RightTrigger, 1.0f);
+    Frames(1);
+    EXPECT_TRUE(Player::Attacking());
+    keys.GamepadAxisEvent(engine::GamepadAxis::RightTrigger, 0.0f);
+    Frames(1);
+    EXPECT_FALSE(Player::Attacking());
+
+    keys.GamepadButtonEvent(engine::GamepadButton::South, true);
+    Frames(3);  // the request, then the walk that applies it
+    EXPECT_GT(body->transform()->position().y, 0.05f) << "jumped";
+    Frames(120);  // held all the way down and after the landing
+    EXPECT_FALSE(controller->jumped) << "one jump per press";
+    keys.GamepadButtonEvent(engine::GamepadButton::South, false);
+
+    keys.GamepadButtonEvent(engine::GamepadButton::East, true);
+    Frames(1);
+    EXPECT_TRUE(controller->jetted);
+    keys.GamepadButtonEvent(engine::GamepadButton::East, false);
+    Frames(1);
+    EXPECT_FALSE(controller->jetted);
+    EXPECT_LT(player->energy, 5.0f) << "the controller's jet spends the jet button's energy";
+}
+
+TEST_F(MovementTest, TheMouseLooksOnlyWhileThePointerIsHeld) {
+    auto* gamepad = body->AddComponent<PlayerGamepad>();
+    keys.MouseMoveEvent({100, 100});
+    Frames(1);
+    const float yaw = controller->angle_H;
+    keys.MouseMoveEvent({200, 100});
+    Frames(1);
+    EXPECT_FLOAT_EQ(controller->angle_H, yaw) << "a free pointer belongs to the interface";
+    gamepad->pointerCaptured = true;
+    keys.MouseMoveEvent({300, 100});
+    Frames(1);
+    EXPECT_GT(controller->angle_H, yaw + 1.0f);
+    keys.KeyEvent(engine::KeyCode::Escape, true);
+    Frames(1);
+    EXPECT_FALSE(gamepad->pointerCaptured) << "Esc hands the pointer back";
+}
+
+TEST_F(MovementTest, TheTailChasesItsTargetAndBillboardsFaceThePlayer) {
+    engine::Transform* hand = engine::GameObject::Create("Hand")->transform();
+    hand->SetPosition({0, 1, 0});
+    engine::Transform* eyes = engine::GameObject::Create("Eyes", hand)->transform();
+    eyes->SetPosition({0, 1, 10});
+    auto* tail = engine::GameObject::Create("Tail")->AddComponent<FollowTailItem>();
+    tail->target = eyes;
+    tail->speed = 5;
+    Frames(1);
+    EXPECT_LT(engine::Distance(tail->Position(), eyes->position()), 0.2f) << "starts on its target";
+    eyes->SetPosition({10, 1, 10});
+    const float before = engine::Distance(tail->Position(), eyes->position());
+    Frames(30);
+    EXPECT_NEAR(before - engine::Distance(tail->Position(), eyes->position()), 5 * 0.5f, 0.3f)
+        << "at its speed";
+    eyes->gameObject()->SetActive(false);  // put away: chase the hand, twice as fast
+    const float fromHand = engine::Distance(tail->Position(), hand->position());
+    Frames(30);
+    EXPECT_NEAR(fromHand - engine::Distance(tail->Position(), hand->position()), 2 * 5 * 0.5f, 0.5f);
+
+    engine::GameObject* plate = engine::GameObject::Create("Plate");
+    plate->transform()->SetPosition({5, 3, 0});
+    plate->AddComponent<LookAtPlayer>();
+    Frames(1);
+    const engine::Vector3 facing = plate->transform()->forward();
+    EXPECT_NEAR(facing.y, 0.0f, 1e-5f) << "turns about the vertical only";
+    EXPECT_NEAR(facing.x, -1.0f, 1e-4f) << "towards the player at the origin";
 }
