@@ -47,6 +47,37 @@ void VertexHelper::SetTexture(TextureHandle texture) {
     runs.push_back({texture, true, uint32_t(indices.size())});
 }
 
+void VertexHelper::AddCopiesBehind(const std::vector<Vector2>& offsets, Color color) {
+    if (offsets.empty() || indices.empty()) return;
+    const size_t n = verts.size();
+    std::vector<UiVertex> out;
+    out.reserve(n * (offsets.size() + 1));
+    for (const Vector2& o : offsets)
+        for (const UiVertex& v : verts)
+            out.push_back({v.position + o, v.uv, {color.r, color.g, color.b, color.a * v.color.a}});
+    out.insert(out.end(), verts.begin(), verts.end());
+    // Within each texture run: the copies' triangles first, then the originals.
+    std::vector<Run> oldRuns = runs;
+    if (oldRuns.empty() || oldRuns.front().firstIndex > 0)
+        oldRuns.insert(oldRuns.begin(), {TextureHandle{}, false, 0});
+    std::vector<uint32_t> newIndices;
+    std::vector<Run> newRuns;
+    newIndices.reserve(indices.size() * (offsets.size() + 1));
+    for (size_t k = 0; k < oldRuns.size(); ++k) {
+        const size_t begin = oldRuns[k].firstIndex;
+        const size_t end = k + 1 < oldRuns.size() ? oldRuns[k + 1].firstIndex : indices.size();
+        Run run = oldRuns[k];
+        run.firstIndex = uint32_t(newIndices.size());
+        if (run.explicitTexture || k > 0) newRuns.push_back(run);
+        for (size_t copy = 0; copy <= offsets.size(); ++copy)
+            for (size_t i = begin; i < end; ++i)
+                newIndices.push_back(uint32_t(copy * n) + indices[i]);
+    }
+    verts.swap(out);
+    indices.swap(newIndices);
+    runs.swap(newRuns);
+}
+
 // ---- Graphic ----
 
 RectTransform* Graphic::rectTransform() {
@@ -96,6 +127,8 @@ bool Graphic::UpdateGeometry(float groupAlpha) {
 
     scratch.Clear();
     OnPopulateMesh(scratch);
+    for (const auto& c : gameObject()->AllComponents())
+        if (auto* m = dynamic_cast<IMeshModifier*>(c.get()); m && c->enabled()) m->ModifyMesh(scratch);
     const Matrix4x4 m = transform()->localToWorldMatrix();
     const auto& verts = scratch.Vertices();
     const auto& idx = scratch.Indices();

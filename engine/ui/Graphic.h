@@ -58,6 +58,9 @@ public:
         uint32_t firstIndex = 0;
     };
     const std::vector<Run>& Runs() const { return runs; }
+    /// Puts copies of every triangle behind the mesh, one set per offset, in `color` (times each
+    /// vertex's alpha): drop shadows and outlines. Texture runs keep their textures.
+    void AddCopiesBehind(const std::vector<Vector2>& offsets, Color color);
 
 private:
     std::vector<UiVertex> verts;
@@ -74,6 +77,16 @@ public:
 
 protected:
     ~IRaycastFilter() = default;
+};
+
+/// Changes a graphic's mesh after the graphic filled it (shadows, outlines). Any component on the
+/// graphic's object may implement it; it runs when the mesh is rebuilt.
+class IMeshModifier {
+public:
+    virtual void ModifyMesh(VertexHelper& vh) = 0;
+
+protected:
+    ~IMeshModifier() = default;
 };
 
 class Graphic : public Component {
@@ -130,6 +143,25 @@ private:
     VertexHelper scratch;
     uint64_t rebuilds = 0;
     Ref<RectTransform> rt;
+};
+
+/// A drop shadow behind the graphic on its object (texts on coloured buttons, icons).
+class Shadow : public Component, public IMeshModifier {
+public:
+    Color effectColor{0, 0, 0, 0.5f};
+    Vector2 effectDistance{1, -1};  ///< in the element's units
+    void ModifyMesh(VertexHelper& vh) override { vh.AddCopiesBehind({effectDistance}, effectColor); }
+};
+
+/// An outline around the graphic on its object: four copies, one towards each corner.
+class Outline : public Component, public IMeshModifier {
+public:
+    Color effectColor{0, 0, 0, 0.5f};
+    Vector2 effectDistance{1, -1};
+    void ModifyMesh(VertexHelper& vh) override {
+        const Vector2 d = effectDistance;
+        vh.AddCopiesBehind({{d.x, d.y}, {-d.x, d.y}, {d.x, -d.y}, {-d.x, -d.y}}, effectColor);
+    }
 };
 
 /// Multiplies the alpha of everything under it, and can make a whole panel ignore pointers.

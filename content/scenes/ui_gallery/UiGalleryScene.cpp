@@ -106,6 +106,10 @@ public:
         auto* button = face->gameObject()->AddComponent<Button>();
         Text* label = Label(face->gameObject(), "Label", key, kBodySize, kWhite, TextAlign::MiddleCenter);
         Rt(label->gameObject())->StretchToParent({8, 10}, {8, 6});  // the lip sits at the bottom
+        // White on colour with an ink shadow, as the visual style has it.
+        auto* shadow = label->gameObject()->AddComponent<Shadow>();
+        shadow->effectColor = {kInk.r, kInk.g, kInk.b, 0.6f};
+        shadow->effectDistance = {0, -2};
         return button;
     }
 

@@ -6,6 +6,7 @@
 
 #include "engine/render/components/Camera.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace uitest {
@@ -203,6 +204,41 @@ TEST_F(Batching, CustomMeshesDrawTheirOwnTrianglesAndDropBadOnes) {
     EXPECT_EQ(v[5].position, Vector2(300, 200));
     EXPECT_EQ(v[0].color, Color(0, 1, 0, 1));
     EXPECT_EQ(canvas->DrawCallCount(), 1);
+}
+
+TEST_F(Batching, ShadowsAndOutlinesDrawCopiesBehindTheMesh) {
+    Image* img = Panel("Icon", {100, 100}, {100, 100});
+    img->SetColor({1, 1, 1, 0.8f});
+    auto* shadow = img->gameObject()->AddComponent<Shadow>();
+    shadow->effectDistance = {2, -3};
+    shadow->effectColor = {0, 0, 0, 0.5f};
+    img->SetVerticesDirty();
+    canvas->UpdateCanvas();
+    const auto& v = img->CachedVertices();
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_EQ(v[0].position, Vector2(102, 97));  // the copy first, so it lies behind
+    EXPECT_EQ(v[0].color, Color(0, 0, 0, 0.4f));
+    EXPECT_EQ(v[6].position, Vector2(100, 100));
+    EXPECT_EQ(v[6].color, Color(1, 1, 1, 0.8f));
+    EXPECT_EQ(canvas->DrawCallCount(), 1);
+
+    shadow->SetEnabled(false);
+    img->gameObject()->AddComponent<Outline>()->effectDistance = {1, 1};
+    img->SetVerticesDirty();
+    canvas->UpdateCanvas();
+    EXPECT_EQ(img->CachedVertices().size(), 30u);  // four copies and the original
+
+    // On text the copies keep the glyphs' atlas page and stay in one batch with them.
+    GameObject* label = CreateUiObject("Label", root->transform());
+    label->GetComponent<RectTransform>()->SetSizeDelta({300, 50});
+    auto* text = label->AddComponent<Text>();
+    text->SetText("OK 12");
+    label->AddComponent<Shadow>();
+    canvas->UpdateCanvas();
+    const auto& t = text->CachedVertices();
+    ASSERT_EQ(t.size(), 2u * 4 * 6);
+    EXPECT_EQ(t[0].position + Vector2(-1, 1), t[t.size() / 2].position);
+    EXPECT_EQ(text->CachedRuns().size(), 1u);
 }
 
 TEST_F(Batching, CanvasGroupAlphaReachesTheVerticesAndHidesAtZero) {
