@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "engine/scene/GameObject.h"
+#include "game/core/bus/GameMsg.h"
 #include "game/core/data/DataMgr.h"
 #include "game/core/partners/Partners.h"
 #include "game/player/partners/PlayerPartners.h"
+#include "game/player/partners/RideVehicle.h"
 
 namespace game {
 namespace {
@@ -30,6 +32,12 @@ void HealthItem::Hurt(float damage) {
     if (!inited || !isActiveAndEnabled()) return;
     const bool shielded = gameObject()->CompareTag("Player") && TutorialShieldsPlayer();
     if (!shielded) value = std::clamp(value - damage, 0.0f, kMaxHealth);
+    // The vehicle HUD shows the health of the vehicle the player drives.
+    for (const auto& c : gameObject()->AllComponents())
+        if (const auto* ride = dynamic_cast<const IRideVehicle*>(c.get()); ride && ride->IsDriven()) {
+            GameMsg::Send(Msg::UPDATE_VEHICLEHEALTHINFO, engine::Ref<HealthItem>(this));
+            break;
+        }
     // The callbacks may destroy this object or re-arm it; work on copies and re-check after each.
     engine::Ref<HealthItem> self(this);
     if (Action hurt = hurtAction) hurt();

@@ -31,6 +31,8 @@ public:
     /// The player gets in / out.
     virtual void Enter() = 0;
     virtual void Leave() = 0;
+    /// The player drives it now (its health then shows on the vehicle HUD).
+    virtual bool IsDriven() const = 0;
 
 protected:
     ~IRideVehicle() = default;

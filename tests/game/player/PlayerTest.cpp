@@ -41,8 +41,16 @@ public:
     VehicleType RideType() const override { return type; }
     Weapon* RideWeapon() const override { return gun; }
     engine::Transform* RideTransform() override { return transform(); }
-    void Enter() override { log->push_back("Enter"); }
-    void Leave() override { log->push_back("Leave"); }
+    void Enter() override {
+        log->push_back("Enter");
+        driven = true;
+    }
+    void Leave() override {
+        log->push_back("Leave");
+        driven = false;
+    }
+    bool IsDriven() const override { return driven; }
+    bool driven = false;
 };
 }  // namespace game
 
@@ -109,10 +117,14 @@ struct BusRecorder : LiveToken {
     void Fight(bool b) { log->push_back(std::string("Sandbox_FightState=") + (b ? "true" : "false")); }
     void PlayerHurt() { log->push_back("Player_Hurt"); }
     void Info(const std::string& s) { log->push_back("Update_VehicleBottomBarInfo=" + s); }
+    void VehicleHealth(HealthItemArg h) {
+        log->push_back("Update_VehicleHealthInfo=" + std::to_string(int(h ? h->value : -1)));
+    }
 
     /// Records the bool keys of the vehicle HUD as "Key=true/false".
     void ListenToVehicleHud() {
         GameMsg::Register(Msg::UPDATE_VEHICLEBOTTOMBARINFO, this, &BusRecorder::Info);
+        GameMsg::Register(Msg::UPDATE_VEHICLEHEALTHINFO, this, &BusRecorder::VehicleHealth);
         for (const auto& key :
              {Msg::UPDATE_BOTTOMBARSTATE, Msg::UPDATE_FIREBTN, Msg::UPDATE_VEHICLEBOTTOMBARSTATE,
               Msg::UPDATE_CARPANELSTATE, Msg::UPDATE_PLANEPANELSTATE}) {
@@ -526,6 +538,12 @@ TEST_F(PlayerTest, EnteringAndLeavingAVehicleTellTheHudInOrder) {
         EXPECT_FALSE(Player::IsActive()) << "the body rides along hidden";
         EXPECT_EQ(player->transform()->parent(), car->transform());
         EXPECT_EQ(player->currentVehicleWeapon.Get(), c.gun);
+        auto* hull = car->AddComponent<HealthItem>();
+        hull->Init(300, nullptr, nullptr);
+        events.clear();
+        hull->Hurt(50);
+        EXPECT_EQ(events, Strings{"Update_VehicleHealthInfo=250"})
+            << "the driven vehicle's health goes to its HUD";
 
         input->accelerate = input->turnLeft = input->nitrogenAccelerationing = true;
         car->transform()->SetPosition({20, 0, 5});  // driven somewhere
@@ -545,6 +563,9 @@ TEST_F(PlayerTest, EnteringAndLeavingAVehicleTellTheHudInOrder) {
         EXPECT_FALSE(GameInput::Accelerate() || GameInput::TurnLeft() ||
                      GameInput::NitrogenAccelerationing());
         player->transform()->SetPosition({0, 0, 0});
+        events.clear();
+        hull->Hurt(50);
+        EXPECT_EQ(events, Strings{}) << "not driven: no vehicle HUD";
     }
 }
 
