@@ -1,4 +1,5 @@
-// Writes the game's generated voxel models into the assets' raw-file folder at build time.
+// Writes the game's generated voxel models into the assets' raw-file folder at build time, and
+// the rigs of the figures made of several models into "Rigs/".
 //   modelgen --out <assets dir>
 
 #include <cstring>
@@ -6,6 +7,8 @@
 #include <string>
 
 #include "content/models/BuildingGenerator.h"
+#include "content/models/ModelFiles.h"
+#include "content/models/Models.h"
 #include "engine/core/Log.h"
 #include "engine/fileio/AtomicFile.h"
 #include "engine/vox/VoxWriter.h"
@@ -38,5 +41,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(buildings);
     for (int i = 0; i < kBuildingCount; ++i)
         if (!WriteBuilding(buildings, i)) return 1;
+    // Figures, weapons, vehicles and bosses: one model per part and a rig each.
+    for (const content::ModelSet& set : content::GenerateModelSets(content::kShippedModelSeed))
+        if (!content::WriteModelSet(set, out)) return 1;
     return 0;
 }
