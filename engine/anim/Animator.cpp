@@ -23,6 +23,7 @@ Animator::~Animator() = default;
 // ---------------------------------------------------------------- set-up
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    ++setups;  // an event handler may swap the controller while a step walks the old layers
     ctrl = std::move(controller);
     values.clear();
     layers.clear();
@@ -346,19 +347,23 @@ void Animator::Relay(const AnimationEventInfo& info) {
     if (onEvent) onEvent(info);
     GameObject* go = gameObject();
     if (go == nullptr) return;
-    // Receivers are looked up per event (events are rare); one added meanwhile is not missed.
-    for (const auto& c : go->AllComponents())
-        if (auto* r = dynamic_cast<AnimationEventReceiver*>(c.get()); r && c->enabled())
-            r->OnAnimationEvent(info);
+    // Receivers are looked up per event (events are rare); indexing, since a receiver may add a
+    // component to the object (components added meanwhile hear from the next event on).
+    const size_t count = go->AllComponents().size();
+    for (size_t i = 0; i < count && i < go->AllComponents().size(); ++i) {
+        Component* c = go->AllComponents()[i].get();
+        if (auto* r = dynamic_cast<AnimationEventReceiver*>(c); r && c->enabled()) r->OnAnimationEvent(info);
+    }
 }
 
 void Animator::FireEvents(int layer, const AnimationClip& clip, float from, float to, bool includeEnd) {
     for (const AnimationClipEvent& e : clip.events) {
         const bool inside = e.time >= from && (e.time < to || (includeEnd && e.time <= to));
         if (!inside) continue;
+        const uint32_t before = setups;
         Relay(
             {e.functionName, e.intParameter, e.floatParameter, e.stringParameter, e.time, clip.name, layer});
-        if (!isActiveAndEnabled()) return;  // a handler switched the animator off
+        if (!isActiveAndEnabled() || setups != before) return;  // a handler switched it off or swapped it
     }
 }
 
@@ -388,8 +393,9 @@ bool Animator::Advance(int layer, Playing& p, float dt) {
     for (float k = firstLoop; k <= lastLoop; k += 1.0f) {
         const float start = k * length;
         const float a = std::max(from, start) - start, b = std::min(to, start + length) - start;
+        const uint32_t before = setups;
         FireEvents(layer, clip, a, b, false);
-        if (!isActiveAndEnabled()) break;
+        if (!isActiveAndEnabled() || setups != before) break;
     }
     return true;
 }
@@ -466,6 +472,10 @@ bool Animator::Settled(int layer) const {
 bool Animator::Step(float dt) {
     if (!ctrl || layers.empty()) return false;
     dt = std::max(0.0f, dt);
+    const uint32_t setup = setups;
+    // A handler that switched the animator off or gave it a new controller ends this step: the new
+    // set-up starts at the next one.
+    const auto interrupted = [&] { return !isActiveAndEnabled() || setups != setup; };
     bool busy = false, anyWeight = false;
     for (int layer = 0; layer < static_cast<int>(layers.size()); ++layer) {
         LayerRun& run = layers[layer];
@@ -476,10 +486,10 @@ bool Animator::Step(float dt) {
         CheckTransitions(layer);
         if (run.fading != wasFading || run.current.state != before) busy = true;
         Advance(layer, run.current, dt);
-        if (!isActiveAndEnabled()) return false;
+        if (interrupted()) return isActiveAndEnabled();
         if (run.fading) {
             Advance(layer, run.next, dt);
-            if (!isActiveAndEnabled()) return false;
+            if (interrupted()) return isActiveAndEnabled();
             run.fadeElapsed += dt;
             if (run.fadeElapsed >= run.fadeDuration) {
                 run.current = run.next;

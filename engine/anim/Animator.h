@@ -179,6 +179,7 @@ private:
     std::vector<float> coverage;
     float playbackSpeed = 1.0f;
     AnimatorUpdateMode mode = AnimatorUpdateMode::Normal;
+    uint32_t setups = 0;       // bumped by SetController: a step started before it stops
     bool listed = false;       // in the system's list of awake animators
     bool quietBefore = false;  // the previous step changed nothing
     friend class AnimatorSystem;

@@ -193,6 +193,21 @@ TEST_F(AnimatorTest, EventsFireOnceAtTheirTimesHoweverTheFramesFall) {
     }
 }
 
+TEST_F(AnimatorTest, ReceiversOnTheObjectHearEveryEventToo) {
+    struct Ear final : Component, AnimationEventReceiver {
+        std::vector<std::string> heard;
+        void OnAnimationEvent(const AnimationEventInfo& e) override { heard.emplace_back(e.functionName); }
+    };
+    auto* ear = figure->AddComponent<Ear>();
+    auto* deaf = figure->AddComponent<Ear>();
+    deaf->SetEnabled(false);
+    Walk();
+    Step(0.3f);
+    EXPECT_EQ(ear->heard, std::vector<std::string>{"Footstep"});
+    EXPECT_EQ(Count("Footstep"), 1) << "and onEvent as well";
+    EXPECT_TRUE(deaf->heard.empty()) << "a disabled receiver hears nothing";
+}
+
 TEST_F(AnimatorTest, AnEventOnAFrameBoundaryFiresInTheFrameThatStartsThere) {
     Walk();
     Step(0.1f, 2);  // [0, 0.1), [0.1, 0.2)
@@ -328,6 +343,27 @@ TEST_F(AnimatorTest, ADestroyedObjectOrPartIsLeftBehindQuietly) {
     Step(0.7f);
     runtime.StepFrames(1);
     Step(0.3f);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(AnimatorTest, AHandlerThatSwapsTheControllerEndsTheStepSafely) {
+    auto other = std::make_shared<AnimatorController>();
+    other->AddState(other->AddLayer("Only"), "Still", nullptr);
+    // The animator holds the only reference to the controller it plays, so the swap frees it (and
+    // the walk clip's last owner but the fixture's) while the step is inside it.
+    auto sole = std::make_shared<AnimatorController>(*controller);
+    animator->SetController(sole);
+    sole.reset();
+    Walk();
+    int calls = 0;
+    animator->onEvent = [&](const AnimationEventInfo&) {
+        ++calls;
+        animator->SetController(other);  // the walk's two layers go away mid-step
+    };
+    Step(2.0f);  // would pass five footsteps
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(animator->IsInState("Still"));
+    Step(0.1f, 3);
     EXPECT_EQ(calls, 1);
 }
 
