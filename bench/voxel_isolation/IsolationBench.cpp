@@ -1,6 +1,8 @@
 // Labelling, cutting and the emptying of loose cells against plain loops, in the same run, on 64^3 and
 // 128^3 grids: solid, 30 % random (just under the percolation density, where the reference sweep merges
-// most) and a building whose floor is cut. Prints cells per second for each, then the speed-up of each
+// most), 50 % random and a building whose floor is cut. "label" labels from the solid bits a grid keeps
+// beside its cells, as the isolation pass does; "label_from_cells" builds those bits from the cells
+// first (the plain form reads the cells in both). Prints cells per second for each, then the speed-up of each
 // fast kernel as the ratio of median times, twice:
 //   - over the honest plain form (PlainForms.h): a two-pass union-find labelling and a one-scan cutting,
 //     what one would write first without the kernels' tricks;
@@ -50,6 +52,8 @@ std::vector<std::unique_ptr<BenchGrid>> MakeGrids() {
         grids.push_back(std::make_unique<BenchGrid>(
             BenchGrid{"random30/" + size, isolation_shapes::RandomFill(l, 0.30, 2024), {}}));
         grids.push_back(std::make_unique<BenchGrid>(
+            BenchGrid{"random50/" + size, isolation_shapes::RandomFill(l, 0.50, 2025), {}}));
+        grids.push_back(std::make_unique<BenchGrid>(
             BenchGrid{"building_cut/" + size, isolation_shapes::Building(l, 8, n / 2 - 3), {}}));
     }
     for (auto& g : grids) {
@@ -88,6 +92,19 @@ void LabelFast(benchmark::State& state, const BenchGrid* g) {
     game::ComponentLabeler labeler;
     for (auto _ : state) {
         labeler.Label(g->grid.cells, g->grid.length, IsolationOrigin::YNeg, labels);
+        benchmark::DoNotOptimize(labels.data());
+    }
+    SetCells(state, *g);
+}
+
+// As the isolation pass runs it: from the solid bits the grid keeps beside its cells.
+void LabelFastFromBits(benchmark::State& state, const BenchGrid* g) {
+    std::vector<IsolationLabel> labels(g->grid.cells.size());
+    game::ComponentLabeler labeler;
+    game::SolidBits bits;
+    bits.Build(g->grid.cells, g->grid.length);
+    for (auto _ : state) {
+        labeler.Label(bits, IsolationOrigin::YNeg, labels);
         benchmark::DoNotOptimize(labels.data());
     }
     SetCells(state, *g);
@@ -206,7 +223,13 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("label/reference/" + g->name).c_str(), LabelReference, p)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.2);
-        benchmark::RegisterBenchmark(("label/fast/" + g->name).c_str(), LabelFast, p)
+        benchmark::RegisterBenchmark(("label/fast/" + g->name).c_str(), LabelFastFromBits, p)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
+        benchmark::RegisterBenchmark(("label_from_cells/fast/" + g->name).c_str(), LabelFast, p)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
+        benchmark::RegisterBenchmark(("label_from_cells/plain/" + g->name).c_str(), LabelPlain, p)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.2);
         benchmark::RegisterBenchmark(("cut/reference/" + g->name).c_str(), CutReference, p)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <unordered_map>
 
 namespace game {
@@ -25,6 +26,7 @@ VoxelData::VoxelData(std::span<const Voxel> cells, std::span<const engine::Color
     : voxels(CellCount(length_)), palette(colors), length(length_) {
     size_t n = std::min(cells.size(), voxels.size());
     std::copy_n(cells.begin(), n, voxels.begin());
+    RefreshSolidBits();
     if (cells.size() != voxels.size()) {
         engine::Debug::LogError(fmt::format("VoxelData: {} cells given for a grid of {}x{}x{} ({} cells)",
                                             cells.size(), length.x, length.y, length.z, voxels.size()));
@@ -74,6 +76,7 @@ VoxelData::VoxelData(const engine::VoxModel& model) {
     voxels = std::move(grid);
     palette = engine::NativeArray<engine::Color>(std::span<const engine::Color>(colors));
     length = size;
+    RefreshSolidBits();
 }
 
 std::optional<VoxelData> VoxelData::FromModel(const engine::VoxModel& model) {
@@ -86,20 +89,42 @@ engine::Vector3Int VoxelData::To3D(int index, engine::Vector3Int length) {
     return {index % length.x, (index / length.x) % length.y, index / (length.x * length.y)};
 }
 
+// The counts read the solid bits, 64 cells a word.
 bool VoxelData::IsEmpty() const {
-    return std::none_of(voxels.begin(), voxels.end(), [](const Voxel& v) { return v.active != 0; });
+    return !solidBits.CountLarger(0);
 }
 
 bool VoxelData::ActiveCountLarger(int min) const {
-    int count = 0;
-    for (const Voxel& v : voxels) {
-        if (v.active != 0 && ++count > min) return true;
-    }
-    return false;
+    if (min < 0) return solidBits.CountLarger(0);
+    return solidBits.CountLarger(size_t(min));
 }
 
 int VoxelData::GetActiveVoxelCount() const {
-    return int(std::count_if(voxels.begin(), voxels.end(), [](const Voxel& v) { return v.active != 0; }));
+    return int(solidBits.Count());
+}
+
+size_t VoxelData::EmptyCells(std::span<const int> indices) {
+    size_t solid = 0;
+    const size_t n = voxels.size();
+    for (int i : indices) {
+        if (i < 0 || size_t(i) >= n) continue;
+        Voxel& v = voxels[size_t(i)];
+        solid += v.active != 0 ? 1 : 0;
+        v = Voxel::emptyVoxel;
+        solidBits.Set(size_t(i), false);
+    }
+    return solid;
+}
+
+size_t VoxelData::EmptyRun(size_t begin, size_t end) {
+    end = std::min(end, voxels.size());
+    if (begin >= end || length.x <= 0) return 0;
+    size_t solid = 0;
+    for (size_t k = begin; k < end; ++k)
+        solid += voxels[k].active != 0 ? 1 : 0;
+    std::memset(static_cast<void*>(voxels.data() + begin), 0, (end - begin) * sizeof(Voxel));
+    solidBits.ClearRun(begin, end);
+    return solid;
 }
 
 CachedVoxelData VoxelData::ToCachedVoxelData() const {
@@ -110,6 +135,7 @@ CachedVoxelData VoxelData::ToCachedVoxelData() const {
 void VoxelData::Dispose() {
     if (voxels.IsCreated()) voxels.Dispose();
     if (palette.IsCreated()) palette.Dispose();
+    solidBits.Release();
 }
 
 CachedVoxelData CachedVoxelData::GetCopy() const {

@@ -2,16 +2,22 @@
 // A voxel grid: cells and palette in owning native buffers, plus the grid size.
 //
 //   game::VoxelData grid(cells, colors, {8, 8, 8});     // copies both arrays
-//   grid.voxels[game::VoxelData::To1D(x, y, z, grid.length)] = game::Voxel::emptyVoxel;
+//   grid.SetCell(game::VoxelData::To1D(x, y, z, grid.length), game::Voxel::emptyVoxel);
 //   if (grid.ActiveCountLarger(10)) ...
 //   grid.Dispose();                                     // or let the destructor release it
 //
 // Cell order: index = x + length.x * (y + length.y * z); x runs fastest, then y, then z. Cell (x, y, z)
 // is centred on the point (x, y, z) of the grid's own space. The axes are those of the model file.
 // A VoxelData is move-only and never shares a buffer with what it was built from.
+//
+// Beside the cells a grid keeps their solid flags as bit rows (`solidBits`), which the mesher, the
+// labelling and the counts read instead of the cells. Every change of a cell goes through SetCell,
+// EmptyCells or EmptyRun, which keep both in step; code that writes `voxels` directly (a test, a
+// loader filling a fresh grid) calls RefreshSolidBits() afterwards.
 
 #include "engine/core/Math.h"
 #include "engine/jobs/NativeArray.h"
+#include "game/voxel/data/SolidBits.h"
 #include "game/voxel/data/Voxel.h"
 
 #include <optional>
@@ -31,6 +37,8 @@ public:
     engine::NativeArray<Voxel> voxels;           ///< length.x * length.y * length.z cells
     engine::NativeArray<engine::Color> palette;  ///< colour table indexed by Voxel::color
     engine::Vector3Int length{0, 0, 0};          ///< grid size in cells along x, y, z
+    /// The cells' solid flags, kept equal to them by the writes below (empty when not created).
+    SolidBits solidBits;
 
     /// An empty, unallocated grid (IsCreated() false).
     VoxelData() = default;
@@ -71,6 +79,25 @@ public:
     int GetActiveVoxelCount() const;
     /// Managed copies of both buffers and the same length.
     CachedVoxelData ToCachedVoxelData() const;
+    /// Writes cell `index` (ignored outside the grid) and its solid bit.
+    void SetCell(size_t index, Voxel v) {
+        if (index >= voxels.size()) return;
+        voxels[index] = v;
+        solidBits.Set(index, v.active != 0);
+    }
+    /// Writes every cell (and the solid bits).
+    void FillCells(Voxel v) {
+        voxels.Fill(v);
+        RefreshSolidBits();
+    }
+    /// Empties the listed cells (indices outside the grid are passed over); returns how many of them
+    /// were solid.
+    size_t EmptyCells(std::span<const int> indices);
+    /// Empties cells [begin, end) of one row; returns how many were solid.
+    size_t EmptyRun(size_t begin, size_t end);
+    /// Rebuilds the solid bits from the cells, after writes made to `voxels` directly.
+    void RefreshSolidBits() { solidBits.Build(voxels.AsSpan(), length); }
+
     /// Releases both buffers, each only if still allocated; calling it twice is harmless.
     void Dispose();
 };

@@ -56,13 +56,8 @@ CarveOutcome ApplyCarve(VoxelData& grid, std::span<const int> shapeCells, const 
     if (mode != DestructionMode::Remove && fragmenter != nullptr)
         outcome.fragmenterStarted =
             fragmenter->StartFragmenting(grid, shapeCells, ChooseFragmenterSettings(mode, request, settings));
-    const size_t cells = grid.voxels.size();
-    for (int i : shapeCells) {
-        if (i < 0 || size_t(i) >= cells) continue;  // the destructor lists only cells of this grid
-        Voxel& v = grid.voxels[size_t(i)];
-        outcome.removedSolid += v.IsActive() ? 1 : 0;
-        v = Voxel::emptyVoxel;
-    }
+    // The destructor lists only cells of this grid; EmptyCells passes over any other index.
+    outcome.removedSolid += int(grid.EmptyCells(shapeCells));
     if (onVoxelsRemoved) onVoxelsRemoved(shapeCells);
     return outcome;
 }

@@ -11,7 +11,8 @@ namespace game {
 void CCL_Job::Execute() const {
     ComponentLabeler local;  // scratch for a job run without an isolator's labeler
     ComponentLabeler& l = labeler != nullptr ? *labeler : local;
-    const bool ok = l.Label(inputVoxels, length, originType, labeling);
+    const bool ok = inputSolid != nullptr ? l.Label(*inputSolid, originType, labeling)
+                                          : l.Label(inputVoxels, length, originType, labeling);
     if (!ok) std::fill(labeling.begin(), labeling.end(), kEmptyLabel);
     if (looseComponents != nullptr) *looseComponents = ok ? l.LooseComponentCount() : 0;
 }
@@ -29,10 +30,10 @@ CCL_Isolator::~CCL_Isolator() {
 
 void CCL_Isolator::Allocate(const VoxelData& data) {
     const size_t cells = data.voxels.IsCreated() ? data.voxels.size() : 0;
-    voxelNative = engine::NativeArray<Voxel>(cells);
     labelingNative = engine::NativeArray<IsolationLabel>(cells);
     cclJob.length = data.voxels.IsCreated() ? data.length : engine::Vector3Int(0);
-    cclJob.inputVoxels = voxelNative.AsSpan();
+    cclJob.inputVoxels = {};
+    cclJob.inputSolid = &solidCopy;
     cclJob.labeling = labelingNative.AsSpan();
 }
 
@@ -44,18 +45,12 @@ void CCL_Isolator::Begin(const VoxelData& data) {
     }
     copyHandle.Complete();
     handle.Complete();
-    if (data.length != cclJob.length || data.voxels.size() != voxelNative.size()) Allocate(data);
+    if (data.length != cclJob.length || data.voxels.size() != labelingNative.size()) Allocate(data);
     looseComponents = 0;
-    const size_t n = std::min(voxelNative.size(), data.voxels.size());
-    auto copy = [to = voxelNative.data(), from = data.voxels.data(), n] {
-        std::memcpy(static_cast<void*>(to), from, n * sizeof(Voxel));
-    };
-    if (copyCellsOnWorker && n >= kWorkerCopyMinCells)
-        copyHandle = engine::Jobs().Schedule("CclCopyJob", copy);
-    else
-        copy();
-    handle = engine::Jobs().Schedule(
-        "CCL_Job", [job = cclJob] { job.Execute(); }, copyHandle);
+    // A copy of the bits (a 24th of the cells' bytes) is all the labelling needs, so it is made at once;
+    // copyCellsOnWorker has nothing left to move.
+    solidCopy.CopyFrom(data.solidBits);
+    handle = engine::Jobs().Schedule("CCL_Job", [job = cclJob] { job.Execute(); });
 }
 
 std::span<const IsolationLabel> CCL_Isolator::GetResults() {
@@ -80,7 +75,7 @@ void CCL_Isolator::DisposeAll() {
     copyHandle.Reset();
     handle.Complete();
     handle.Reset();
-    voxelNative.Dispose();
+    solidCopy.Release();
     labelingNative.Dispose();
     cclJob.inputVoxels = {};
     cclJob.labeling = {};

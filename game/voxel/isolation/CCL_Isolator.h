@@ -25,10 +25,12 @@
 
 namespace game {
 
-/// The labelling job: labels `inputVoxels` into `labeling` (see ComponentLabeler).
+/// The labelling job: labels the grid's solid bits (`inputSolid`, or `inputVoxels` when that is not
+/// set) into `labeling` (see ComponentLabeler).
 struct CCL_Job {
     engine::Vector3Int length{0};
     std::span<const Voxel> inputVoxels;
+    const SolidBits* inputSolid = nullptr;  ///< the isolator's copy of the grid's solid bits
     std::span<IsolationLabel> labeling;
     IsolationOrigin originType = IsolationOrigin::YNeg;
     ComponentLabeler* labeler = nullptr;  ///< scratch of the owning isolator; one job at a time uses it
@@ -44,13 +46,12 @@ public:
     CCL_Isolator(IsolationOrigin originType, const VoxelData& data);
     ~CCL_Isolator() override;
 
-    /// Copies `data`'s cells and schedules the labelling. Ignored after disposal or for a grid that is
-    /// not allocated (logged). A grid of another size than before gets new buffers; a job still running
-    /// is completed first, so its buffers are never rewritten under it. With copyCellsOnWorker the copy
-    /// is a worker job the labelling waits for, and `data` must not change (nor go away) until
-    /// CompleteCellCopy() or any wait on the pass has returned.
+    /// Copies `data`'s solid bits (all the labelling reads of a grid) and schedules the labelling. Ignored
+    /// after disposal or for a grid that is not allocated (logged). A grid of another size than before
+    /// gets new buffers; a job still running is completed first, so its buffers are never rewritten
+    /// under it. The copy is made before Begin returns, so the grid may change at once.
     void Begin(const VoxelData& data);
-    /// Waits until the pass holds its own copy of the cells (at once when it does already).
+    /// Waits until the pass holds its own copy of the grid (it always does once Begin has returned).
     void CompleteCellCopy() { copyHandle.Complete(); }
     /// True once the job has run (or when none was scheduled). Never blocks.
     bool IsFinished() const { return handle.IsCompleted(); }
@@ -69,9 +70,8 @@ public:
     void DisposeAll() override;
 
     CCL_Job cclJob;
-    /// Begin leaves the copy to a worker job (off by default; the isolation pass of a voxel object,
-    /// which waits for the copy before it changes the grid, turns it on). Grids below
-    /// kWorkerCopyMinCells are copied at once all the same: that costs less than scheduling a job.
+    /// Asked for by owners that would rather not copy on the main thread. The bits Begin copies are a
+    /// 24th of the cells' bytes and copied at once all the same, so it changes nothing today.
     bool copyCellsOnWorker = false;
     static constexpr size_t kWorkerCopyMinCells = size_t(1) << 15;
 
@@ -81,7 +81,7 @@ private:
     engine::JobHandle copyHandle;
     engine::JobHandle handle;
     size_t looseComponents = 0;  // written by the job
-    engine::NativeArray<Voxel> voxelNative;
+    SolidBits solidCopy;         ///< the grid's solid bits as they were at Begin
     engine::NativeArray<IsolationLabel> labelingNative;
     std::unique_ptr<ComponentLabeler> labeler = std::make_unique<ComponentLabeler>();
 };

@@ -1,6 +1,7 @@
 #include "game/voxel/isolation/CclLabeling.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -21,18 +22,29 @@ struct Dims {
     size_t Cells() const { return x * y * z; }
 };
 
-// Branch-free tests of eight cells in a row.
-inline unsigned AnySolid8(const Voxel* p) {
-    unsigned any = 0;
-    for (int k = 0; k < 8; ++k)
-        any |= p[k].active;
-    return any;
-}
-inline bool AllSolid8(const Voxel* p) {
-    bool all = true;
-    for (int k = 0; k < 8; ++k)
-        all &= p[k].active != 0;
-    return all;
+// For every byte value, eight label masks: all ones where the byte has a bit, zero elsewhere.
+struct ByteMasks {
+    IsolationLabel mask[256][8];
+    constexpr ByteMasks() : mask() {
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k)
+                mask[b][k] = ((b >> k) & 1) != 0 ? ~IsolationLabel{0} : 0;
+    }
+};
+constexpr ByteMasks kByteMasks;
+
+// Writes `label` at the set bits of a row of `n` cells and 0 elsewhere, eight cells per table lookup
+// (a fixed eight-lane AND the compiler turns into vector code).
+void WriteRowLabels(const uint64_t* bits, size_t n, IsolationLabel label, IsolationLabel* out) {
+    size_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const unsigned byte = unsigned(bits[x >> 6] >> (x & 63)) & 0xFF;
+        const IsolationLabel* m = kByteMasks.mask[byte];
+        for (int k = 0; k < 8; ++k)
+            out[x + size_t(k)] = m[k] & label;
+    }
+    for (; x < n; ++x)
+        out[x] = ((bits[x >> 6] >> (x & 63)) & 1) != 0 ? label : kEmptyLabel;
 }
 
 }  // namespace
@@ -89,26 +101,33 @@ void ComponentLabeler::Union(uint32_t a, uint32_t b) {
     }
 }
 
-// Joins every pair of overlapping runs of two rows (both lists sorted by x and disjoint).
-void ComponentLabeler::JoinRows(uint32_t prevFirst, uint32_t prevEnd, uint32_t curFirst, uint32_t curEnd) {
-    uint32_t i = prevFirst;
-    uint32_t j = curFirst;
-    while (i < prevEnd && j < curEnd) {
-        const Run& a = runs[i];
-        const Run& b = runs[j];
-        if (a.end <= b.begin) {
-            ++i;
-        } else if (b.end <= a.begin) {
-            ++j;
-        } else {
-            Union(i, j);
-            // Advance the run that ends first; the other may still overlap the next run.
-            if (a.end < b.end) {
-                ++i;
-            } else {
-                ++j;
-            }
+// Joins every pair of overlapping runs of two rows. Where two runs overlap, the AND of the rows has a
+// stretch of set bits, one stretch per pair (two runs of one row are apart by an empty cell), so each
+// stretch's first bit names the pair: the run of a row holding position p is the number of run starts
+// at or before p, less one, counted with the rows' start bits.
+void ComponentLabeler::JoinRows(const uint64_t* prevBits, const uint64_t* prevStarts, uint32_t prevFirst,
+                                const uint64_t* curBits, const uint64_t* curStarts, uint32_t curFirst,
+                                size_t words) {
+    uint64_t carry = 0;
+    for (size_t w = 0; w < words; ++w) {
+        const uint64_t both = prevBits[w] & curBits[w];
+        uint64_t pairs = both & ~((both << 1) | carry);
+        carry = both >> 63;
+        while (pairs != 0) {
+            const int bit = std::countr_zero(pairs);
+            const uint64_t upTo = bit == 63 ? ~uint64_t(0) : ((uint64_t(2) << bit) - 1);
+            const uint32_t a = prevFirst + uint32_t(PopCount(prevStarts[w] & upTo)) - 1;
+            const uint32_t c = curFirst + uint32_t(PopCount(curStarts[w] & upTo)) - 1;
+            // A run of the current row that is still its own root has no run under it (every root a
+            // join makes is at most a run of an earlier row), so it simply hangs under a's root.
+            if (parent[c] == c)
+                parent[c] = Find(a);
+            else
+                Union(a, c);
+            pairs &= pairs - 1;
         }
+        prevFirst += uint32_t(PopCount(prevStarts[w]));
+        curFirst += uint32_t(PopCount(curStarts[w]));
     }
 }
 
@@ -151,56 +170,71 @@ void ComponentLabeler::AnchorFace(const engine::Vector3Int& length, IsolationOri
 bool ComponentLabeler::Label(std::span<const Voxel> cells, const engine::Vector3Int& length,
                              IsolationOrigin origin, std::span<IsolationLabel> labels) {
     if (!IsValidIsolationGrid(length, cells.size(), "ComponentLabeler")) return false;
-    if (labels.size() != cells.size()) {
-        engine::Debug::LogError(
-            fmt::format("ComponentLabeler: {} labels for {} cells", labels.size(), cells.size()));
-        return false;
-    }
+    scratch.Build(cells, length);
+    return Label(scratch, origin, labels);
+}
+
+bool ComponentLabeler::Label(const SolidBits& solid, IsolationOrigin origin,
+                             std::span<IsolationLabel> labels) {
+    const engine::Vector3Int length = solid.Length();
+    if (!IsValidIsolationGrid(length, labels.size(), "ComponentLabeler")) return false;
     const Dims d(length);
     const size_t rows = d.y * d.z;
-    const size_t slice = d.Slice();
+    const size_t words = solid.WordsPerRow();
     runs.clear();
     parent.clear();
     runLabel.clear();
     rowFirstRun.assign(rows + 1, 0);
+    startBits.assign(rows * words, 0);
     looseRuns.clear();
     looseCount = 0;
     IsolationLabel next = origin == IsolationOrigin::None ? kAnchoredLabel : kAnchoredLabel + 1;
 
-    // Sweep: collect the runs of each row, give a provisional label to each run whose first cell has no
-    // solid neighbour below (y - 1) or behind (z - 1), and join the row to the two earlier rows it touches.
+    // Sweep: the runs of each row from its start and end bits, a provisional label for each run whose
+    // first cell has no solid neighbour below (y - 1) or behind (z - 1), and the joins to the two
+    // earlier rows it touches.
     for (size_t row = 0; row < rows; ++row) {
         const size_t y = row % d.y;
         const size_t z = row / d.y;
-        const size_t base = row * d.x;
-        const Voxel* line = cells.data() + base;
-        const uint32_t first = static_cast<uint32_t>(runs.size());
+        const uint64_t* bits = solid.Row(row);
+        const uint64_t* below = y >= 1 ? solid.Row(row - 1) : nullptr;
+        const uint64_t* behind = z >= 1 ? solid.Row(row - d.y) : nullptr;
+        uint64_t* starts = startBits.data() + row * words;
+        const auto first = static_cast<uint32_t>(runs.size());
         rowFirstRun[row] = first;
-        size_t x = 0;
-        while (x < d.x) {
-            // Whole blocks of eight empty (or eight solid) cells are passed over at once: large grids
-            // are mostly long stretches of one kind.
-            while (x + 8 <= d.x && AnySolid8(line + x) == 0)
-                x += 8;
-            while (x < d.x && line[x].active == 0)
-                ++x;
-            if (x == d.x) break;
-            const size_t begin = x;
-            while (x + 8 <= d.x && AllSolid8(line + x))
-                x += 8;
-            while (x < d.x && line[x].active != 0)
-                ++x;
-            const size_t i = base + begin;
-            const bool belowEmpty = y == 0 || cells[i - d.x].active == 0;
-            const bool behindEmpty = z == 0 || cells[i - slice].active == 0;
-            const auto index = static_cast<uint32_t>(runs.size());
-            runs.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(x)});
-            parent.push_back(index);
-            runLabel.push_back(belowEmpty && behindEmpty ? next++ : kEmptyLabel);
+        uint64_t carry = 0;
+        for (size_t w = 0; w < words; ++w) {
+            const uint64_t b = bits[w];
+            uint64_t s = b & ~((b << 1) | carry);
+            carry = b >> 63;
+            starts[w] = s;
+            const uint64_t fresh = s & ~((below ? below[w] : 0) | (behind ? behind[w] : 0));
+            for (; s != 0; s &= s - 1) {
+                const int sb = std::countr_zero(s);
+                const auto index = static_cast<uint32_t>(runs.size());
+                const bool isFresh = ((fresh >> sb) & 1) != 0;
+                runs.push_back({static_cast<uint32_t>(w * 64 + size_t(sb)), 0});
+                parent.push_back(index);
+                runLabel.push_back(isFresh ? next : kEmptyLabel);
+                next += isFresh ? 1 : 0;
+            }
+        }
+        // The k-th last cell of a run in the row closes the k-th run.
+        uint32_t closing = first;
+        for (size_t w = 0; w < words; ++w) {
+            const uint64_t b = bits[w];
+            const uint64_t after = w + 1 < words ? bits[w + 1] << 63 : 0;
+            for (uint64_t e = b & ~((b >> 1) | after); e != 0; e &= e - 1)
+                runs[closing++].end = static_cast<uint32_t>(w * 64 + size_t(std::countr_zero(e)) + 1);
         }
         const auto end = static_cast<uint32_t>(runs.size());
-        if (y >= 1) JoinRows(rowFirstRun[row - 1], first, first, end);
-        if (z >= 1) JoinRows(rowFirstRun[row - d.y], rowFirstRun[row - d.y + 1], first, end);
+        if (first == end) continue;
+        if (y >= 1 && rowFirstRun[row - 1] != first)
+            JoinRows(below, startBits.data() + (row - 1) * words, rowFirstRun[row - 1], bits, starts, first,
+                     words);
+        if (z >= 1 && rowFirstRun[row - d.y] != rowFirstRun[row - d.y + 1])
+            JoinRows(behind, startBits.data() + (row - d.y) * words, rowFirstRun[row - d.y], bits, starts,
+                     first, words);
     }
     rowFirstRun[rows] = static_cast<uint32_t>(runs.size());
 
@@ -214,8 +248,28 @@ bool ComponentLabeler::Label(std::span<const Voxel> cells, const engine::Vector3
     }
     for (size_t row = 0; row < rows; ++row) {
         IsolationLabel* out = labels.data() + row * d.x;
+        const uint32_t firstRun = rowFirstRun[row];
+        const uint32_t endRun = rowFirstRun[row + 1];
+        if (firstRun == endRun) {
+            std::memset(out, 0, d.x * sizeof(IsolationLabel));
+            continue;
+        }
+        // Rows of one component (most rows of a standing structure) are written from their bits in one
+        // branch-free pass instead of run by run.
+        const IsolationLabel rowLabel = runLabel[parent[firstRun]];
+        bool oneLabel = true;
+        for (uint32_t r = firstRun + 1; r < endRun && oneLabel; ++r)
+            oneLabel = runLabel[parent[r]] == rowLabel;
+        if (oneLabel) {
+            WriteRowLabels(solid.Row(row), d.x, rowLabel, out);
+            if (rowLabel > kAnchoredLabel) {
+                for (uint32_t r = firstRun; r < endRun; ++r)
+                    looseRuns.push_back({row * d.x + runs[r].begin, row * d.x + runs[r].end});
+            }
+            continue;
+        }
         size_t x = 0;
-        for (uint32_t r = rowFirstRun[row]; r < rowFirstRun[row + 1]; ++r) {
+        for (uint32_t r = firstRun; r < endRun; ++r) {
             std::fill(out + x, out + runs[r].begin, kEmptyLabel);
             const IsolationLabel label = runLabel[parent[r]];
             std::fill(out + runs[r].begin, out + runs[r].end, label);
@@ -331,6 +385,10 @@ size_t VoxelOverride::Execute() const {
                                             data.size(), voxels.size()));
         return 0;
     }
+    if (solidBits != nullptr && solidBits->RowCount() * size_t(solidBits->Length().x) != voxels.size()) {
+        engine::Debug::LogError("VoxelOverride: solid bits of another grid; nothing emptied");
+        return 0;
+    }
     size_t emptied = 0;
     const size_t n = voxels.size();
     if (!looseRuns.empty()) {
@@ -340,6 +398,7 @@ size_t VoxelOverride::Execute() const {
                 emptied += voxels[k].active != 0 ? 1 : 0;
             std::memset(static_cast<void*>(voxels.data() + run.begin), 0,
                         (run.end - run.begin) * sizeof(Voxel));
+            if (solidBits != nullptr) solidBits->ClearRun(run.begin, run.end);
         }
         return emptied;
     }
@@ -355,6 +414,7 @@ size_t VoxelOverride::Execute() const {
             if (data[k] > kAnchoredLabel) {
                 emptied += voxels[k].active != 0 ? 1 : 0;
                 voxels[k] = Voxel::emptyVoxel;
+                if (solidBits != nullptr) solidBits->Set(k, false);
             }
         }
     }
@@ -362,6 +422,7 @@ size_t VoxelOverride::Execute() const {
         if (data[i] > kAnchoredLabel) {
             emptied += voxels[i].active != 0 ? 1 : 0;
             voxels[i] = Voxel::emptyVoxel;
+            if (solidBits != nullptr) solidBits->Set(i, false);
         }
     }
     return emptied;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/voxel/data/SolidBits.h"
 #include "game/voxel/data/Voxel.h"
 #include "game/voxel/isolation/IsolationTypes.h"
 
@@ -34,14 +35,17 @@ struct CellRun {
     size_t end = 0;
 };
 
-/// Run-based labelling in near-linear time: runs of solid cells along x, joined by a union-find that
-/// keeps the earliest run as the root, so that a root's provisional label is its component's label.
+/// Run-based labelling in near-linear time on the grid's solid bit rows: runs of solid cells along x
+/// found with bit scans, joined by a union-find that keeps the earliest run as the root, so that a
+/// root's provisional label is its component's label.
 class ComponentLabeler {
 public:
     /// Writes one label per cell into `labels` (same size as `cells`). Returns false, logs and leaves
-    /// `labels` untouched when the shapes disagree.
+    /// `labels` untouched when the shapes disagree. Builds the bit rows of `cells` first.
     bool Label(std::span<const Voxel> cells, const engine::Vector3Int& length, IsolationOrigin origin,
                std::span<IsolationLabel> labels);
+    /// The same from a grid's solid bits (their length is the grid's); `labels` holds one per cell.
+    bool Label(const SolidBits& solid, IsolationOrigin origin, std::span<IsolationLabel> labels);
 
     /// Number of loose components found by the last successful `Label` (labels 2 and above).
     size_t LooseComponentCount() const { return looseCount; }
@@ -57,7 +61,8 @@ private:
 
     uint32_t Find(uint32_t run);
     void Union(uint32_t a, uint32_t b);
-    void JoinRows(uint32_t prevFirst, uint32_t prevEnd, uint32_t curFirst, uint32_t curEnd);
+    void JoinRows(const uint64_t* prevBits, const uint64_t* prevStarts, uint32_t prevFirst,
+                  const uint64_t* curBits, const uint64_t* curStarts, uint32_t curFirst, size_t words);
     void AnchorFace(const engine::Vector3Int& length, IsolationOrigin origin);
 
     std::vector<Run> runs;
@@ -65,6 +70,8 @@ private:
     std::vector<uint32_t> parent;          ///< union-find parent; always <= the run itself
     std::vector<IsolationLabel> runLabel;  ///< provisional label of a run that starts a new label, else 0
     std::vector<CellRun> looseRuns;
+    std::vector<uint64_t> startBits;  ///< per row word: the first cells of runs
+    SolidBits scratch;                ///< bit rows of a grid given as cells
     size_t looseCount = 0;
 };
 
@@ -87,6 +94,7 @@ struct VoxelOverride {
     std::span<Voxel> voxels;
     std::span<const IsolationLabel> data;
     std::span<const CellRun> looseRuns = {};
+    SolidBits* solidBits = nullptr;  ///< the grid's solid bits, cleared with the cells when given
 
     /// Returns the number of cells emptied; does nothing (and logs) when the sizes differ.
     size_t Execute() const;

@@ -90,7 +90,8 @@ void IsolationCore::Finish(const VoxelData& data, VoxelData* inPlace, const Isol
         VoxelData* target = hooks.writableGrid ? hooks.writableGrid() : inPlace;
         if (target != nullptr && target->voxels.size() == labels.size())
             frame.cellsEmptied =
-                VoxelOverride{target->voxels.AsSpan(), labels, isolator->LooseRuns()}.Execute();
+                VoxelOverride{target->voxels.AsSpan(), labels, isolator->LooseRuns(), &target->solidBits}
+                    .Execute();
     }
     if (hooks.onIsolationDataReturned) hooks.onIsolationDataReturned(labels);
     if (cut) {

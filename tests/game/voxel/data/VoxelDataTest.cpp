@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using engine::Color;
@@ -70,7 +72,7 @@ TEST(VoxelData, ConstructorsCopyAndNeverShareBuffers) {
     VoxelData b(a.voxels.AsSpan(), a.palette, a.length);  // cells + the palette buffer of a parent
     EXPECT_NE(b.voxels.data(), a.voxels.data());
     EXPECT_NE(b.palette.data(), a.palette.data());
-    b.voxels[1] = Voxel::emptyVoxel;
+    b.SetCell(1, Voxel::emptyVoxel);
     EXPECT_EQ(a.voxels[1].active, 1);
 
     VoxelData c(a.ToCachedVoxelData());
@@ -111,6 +113,54 @@ TEST(VoxelData, CountsAndEmptiness) {
     EXPECT_TRUE(none.IsEmpty());
     EXPECT_FALSE(none.ActiveCountLarger(0));
     EXPECT_FALSE(none.ActiveCountLarger(-1));
+}
+
+// The solid bits beside the cells follow every kind of write, on grids whose rows end inside a word,
+// fill one exactly or span two, so that the mesher and the labelling never read a stale flag.
+TEST(VoxelData, SolidBitsFollowEveryWrite) {
+    struct Case {
+        const char* what;
+        void (*write)(VoxelData&);
+    };
+    const Case cases[] = {
+        {"SetCell solid and empty",
+         [](VoxelData& g) {
+             g.SetCell(0, Voxel(2, 1));
+             g.SetCell(size_t(g.Size() - 1), Voxel(3, 7));
+             g.SetCell(size_t(g.length.x), Voxel::emptyVoxel);
+             g.SetCell(size_t(g.Size()), Voxel(1, 1));  // outside: ignored
+         }},
+        {"EmptyCells with indices outside the grid",
+         [](VoxelData& g) {
+             const std::vector<int> cells = {1, 63, 64, 65, g.length.x - 1, -4, g.Size(), g.Size() + 9};
+             g.EmptyCells(cells);
+         }},
+        {"EmptyRun across a word boundary",
+         [](VoxelData& g) { g.EmptyRun(size_t(g.length.x) * 2 + 60, size_t(g.length.x) * 3); }},
+        {"FillCells", [](VoxelData& g) { g.FillCells(Voxel::emptyVoxel); }},
+        {"raw writes then RefreshSolidBits",
+         [](VoxelData& g) {
+             for (size_t i = 0; i < g.voxels.size(); i += 3)
+                 g.voxels[i] = Voxel(1, uint8_t(i % 2));
+             g.RefreshSolidBits();
+         }},
+    };
+    for (int side : {5, 64, 70}) {
+        for (const Case& c : cases) {
+            const Vector3Int size(side, 4, 3);
+            std::vector<Voxel> cells(size_t(side) * 12);
+            for (size_t i = 0; i < cells.size(); ++i)
+                cells[i] = Voxel(uint8_t(i % 5), uint8_t((i * 7) % 3 != 0));
+            VoxelData g(cells, std::vector<Color>{Color(1, 1, 1)}, size);
+            ASSERT_TRUE(g.solidBits.Matches(g.voxels.AsSpan()));
+            c.write(g);
+            EXPECT_TRUE(g.solidBits.Matches(g.voxels.AsSpan())) << c.what << ", side " << side;
+            int solid = 0;
+            for (const Voxel& v : g.voxels)
+                solid += v.IsActive() ? 1 : 0;
+            EXPECT_EQ(g.GetActiveVoxelCount(), solid) << c.what << ", side " << side;
+        }
+    }
 }
 
 TEST(VoxelData, DisposeIsIdempotentAndMovesTransferOwnership) {

@@ -64,7 +64,7 @@ TEST(Fragmenters, CopyAtStartSoTheCallerMayEmptyTheCells) {
     std::vector<int> carved = {grid.To1D(1, 1, 1, grid.length), grid.To1D(2, 1, 1, grid.length)};
     ASSERT_TRUE(single.StartFragmenting(grid, carved, {}));
     for (int i : carved)
-        grid.voxels[size_t(i)] = Voxel::emptyVoxel;  // as the carving object does right after
+        grid.SetCell(size_t(i), Voxel::emptyVoxel);  // as the carving object does right after
     std::vector<engine::Vector3> positions;
     std::vector<game::VoxelData> grids = single.CreateFragments(grid, positions);
     ASSERT_EQ(grids.size(), 1u);

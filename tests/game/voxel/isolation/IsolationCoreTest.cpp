@@ -77,8 +77,7 @@ TEST(CCL_Isolator, LabelsTheCopyTakenAtBegin) {
     game::CCL_Isolator isolator(IsolationOrigin::YNeg, grid);
     isolator.Begin(grid);
     // Carving the grid while the job may be running must not change what it labels.
-    for (auto& cell : grid.voxels)
-        cell = game::Voxel::emptyVoxel;
+    grid.FillCells(game::Voxel::emptyVoxel);
     const auto labels = isolator.GetResults();
     std::vector<IsolationLabel> expected(shape.cells.size());
     ASSERT_TRUE(game::LabelComponents(shape.cells, shape.length, IsolationOrigin::YNeg, expected));
@@ -164,7 +163,7 @@ TEST_P(CarvedDuringPass, LoosePartHoldsOnlyCellsThatAreStillThere) {
     iso.isolatorRequested = true;
     ASSERT_TRUE(iso.StartRequestedPass(grid));  // the labelling holds its copy from here on
     for (const Vector3Int& c : GetParam().carved)
-        grid.voxels[size_t(VoxelData::To1D(c.x, c.y, c.z, grid.length))] = game::Voxel::emptyVoxel;
+        grid.SetCell(size_t(VoxelData::To1D(c.x, c.y, c.z, grid.length)), game::Voxel::emptyVoxel);
     Spawned spawned;
     iso.Update(grid, spawned.Hooks());  // labels applied, cutting scheduled (and run inline)
     iso.Update(grid, spawned.Hooks());  // parts handed over
@@ -367,8 +366,7 @@ TEST(CCL_Isolator, CopyOnAWorkerIsTheGridAtBegin) {
     isolator.copyCellsOnWorker = true;
     isolator.Begin(grid);
     isolator.CompleteCellCopy();
-    for (auto& cell : grid.voxels)
-        cell = game::Voxel::emptyVoxel;
+    grid.FillCells(game::Voxel::emptyVoxel);
     const auto labels = isolator.GetResults();
     std::vector<IsolationLabel> expected(shape.cells.size());
     ASSERT_TRUE(game::LabelComponents(shape.cells, shape.length, IsolationOrigin::YNeg, expected));

@@ -1,6 +1,6 @@
 // The fast labelling and cutting give exactly the plain sweep's results on a table of grids (random
-// fills around the percolation density, combs and spirals that force many merges, buildings) and
-// every origin face.
+// fills around the percolation density and rows that span several 64-cell words, combs and spirals that force
+// many merges, buildings) and every origin face.
 
 #include <gtest/gtest.h>
 
@@ -70,14 +70,25 @@ std::vector<GridCase> Grids() {
          [] {
              return s::RandomFill({1, 40, 1}, 0.6, 4);
          }},
+        {"SolidAcrossWords",
+         [] {
+             return s::Solid({129, 3, 2});
+         }},
+        {"BuildingWide",
+         [] {
+             return s::Building({70, 20, 9}, 5, 11);
+         }},
         {"Pillar",
          [] {
              return s::RandomFill({1, 1, 40}, 0.6, 5);
          }},
     };
     uint32_t seed = 100;
-    for (double density : {0.2, 0.28, 0.3116, 0.35, 0.6}) {
-        for (const Vector3Int l : {Vector3Int(17, 13, 11), Vector3Int(6, 30, 9), Vector3Int(24, 24, 24)}) {
+    // Rows of 63 to 130 cells put runs and overlaps across the 64-cell words of the bit rows.
+    for (double density : {0.2, 0.28, 0.3116, 0.35, 0.6, 0.9}) {
+        for (const Vector3Int l :
+             {Vector3Int(17, 13, 11), Vector3Int(6, 30, 9), Vector3Int(24, 24, 24), Vector3Int(63, 5, 4),
+              Vector3Int(64, 4, 5), Vector3Int(65, 6, 3), Vector3Int(130, 3, 4)}) {
             const uint32_t s0 = seed++;
             cases.push_back({"Random" + std::to_string(static_cast<int>(density * 10000)) + "_" +
                                  std::to_string(l.x) + "x" + std::to_string(l.y) + "x" + std::to_string(l.z),

@@ -56,8 +56,7 @@ TEST_F(VoxelManagerTest, TwoLoadsGiveEqualGridsWithIndependentBuffers) {
     EXPECT_NE(first->palette.data(), second->palette.data());
 
     // Carving one leaves the other and the cache alone.
-    for (auto& v : first->voxels)
-        v = game::Voxel::emptyVoxel;
+    first->FillCells(game::Voxel::emptyVoxel);
     first->palette[0] = engine::Color(0, 0, 0, 0);
     EXPECT_EQ(second->GetActiveVoxelCount(), 3);
     auto third = manager->LoadAndCacheVoxFile("Buildings/house", 0);

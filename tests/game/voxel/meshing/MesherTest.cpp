@@ -188,9 +188,9 @@ TEST_P(MesherTest, RebuildShowsTheCellsAsTheyWereAtPrepare) {
     VoxelData data = ToData(g);
     auto mesher = MakeMesher(GetParam(), 1.0f, data);
     Build(*mesher, data);
-    data.voxels[0] = Voxel::emptyVoxel;  // carve a corner
+    data.SetCell(0, Voxel::emptyVoxel);  // carve a corner
     mesher->Prepare(data);
-    data.voxels[1] = Voxel::emptyVoxel;  // a change after Prepare is not in this build
+    data.SetCell(1, Voxel::emptyVoxel);  // a change after Prepare is not in this build
     while (!mesher->IsGreedyJobFinished()) {
     }
     auto mesh = mesher->CreateMeshInstantly();
@@ -268,8 +268,7 @@ TEST(MesherAgreementTest, CopyOnAWorkerShowsTheGridAtPrepare) {
             mesher->copyCellsOnWorker = true;
             mesher->Prepare(data);
             mesher->CompleteCellCopy();
-            for (auto& cell : data.voxels)
-                cell = Voxel::emptyVoxel;
+            data.FillCells(Voxel::emptyVoxel);
             while (!mesher->IsGreedyJobFinished()) {
             }
             mesher->StartBuildMesh();

@@ -101,7 +101,7 @@ TEST(CarveFrames, WritesThroughWritableVoxelDataWaitForTheNextBuild) {
     game::VoxelData* grid = obj->WritableVoxelData();
     ASSERT_EQ(grid, obj->voxelData());
     for (int x = 0; x < size.x; ++x)  // cut a row off the front bottom edge
-        grid->voxels[size_t(game::VoxelData::To1D(x, 0, 0, size))] = game::Voxel::emptyVoxel;
+        grid->SetCell(size_t(game::VoxelData::To1D(x, 0, 0, size)), game::Voxel::emptyVoxel);
     obj->meshRegenerationRequested = true;
     scene.Frames(3);
     ASSERT_TRUE(obj->cMesh);

@@ -114,7 +114,7 @@ TEST_F(ModifiersTest, DebrisGoingBackToThePoolIsNotDestroyed) {
     ASSERT_EQ(piece, voxels->gameObject());
     voxels->AssignVoxelData(CarveScene::Block({2, 2, 2}), false);
     scene.Frames(3);
-    voxels->WritableVoxelData()->voxels.Fill(game::Voxel::emptyVoxel);
+    voxels->WritableVoxelData()->FillCells(game::Voxel::emptyVoxel);
     voxels->meshRegenerationRequested = true;  // emptied: the object destroys itself
     scene.Frames(6);
     EXPECT_EQ(destroyed, 1);

@@ -43,12 +43,11 @@ VoxelData SolidGrid(Vector3Int size) {
 void CarveLayerY(VoxelData& grid, int y) {
     for (int z = 0; z < grid.length.z; ++z)
         for (int x = 0; x < grid.length.x; ++x)
-            grid.voxels[size_t(VoxelData::To1D(x, y, z, grid.length))] = game::Voxel::emptyVoxel;
+            grid.SetCell(size_t(VoxelData::To1D(x, y, z, grid.length)), game::Voxel::emptyVoxel);
 }
 
 void CarveAll(VoxelData& grid) {
-    for (auto& v : grid.voxels)
-        v = game::Voxel::emptyVoxel;
+    grid.FillCells(game::Voxel::emptyVoxel);
 }
 
 void ExpectNear(const Vector3& a, const Vector3& b) {

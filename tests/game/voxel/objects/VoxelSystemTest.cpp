@@ -70,7 +70,7 @@ TEST_F(VoxelSystemTest, IdleObjectsAreNotServedAndAFlagBringsThemBack) {
     EXPECT_EQ(game::VoxelSystem::Current()->PendingCount(), 0u);
 
     // A change from outside: carve a cell and ask for a rebuild as any caller does.
-    obj->WritableVoxelData()->voxels[0] = game::Voxel::emptyVoxel;
+    obj->WritableVoxelData()->SetCell(0, game::Voxel::emptyVoxel);
     obj->meshRegenerationRequested = true;
     runtime.StepFrames(1);
     EXPECT_EQ(obj->served, servedWhenIdle + 1);

@@ -232,8 +232,7 @@ TEST_F(VoxSourcesTest, ResetGivesAFreshGrid) {
     Make<File>([](File& f) { f.modelPath = "Buildings/house"; });
     runtime.StepFrames(3);
     ASSERT_TRUE(obj->voxelData());
-    for (auto& v : obj->WritableVoxelData()->voxels)
-        v = game::Voxel::emptyVoxel;
+    obj->WritableVoxelData()->FillCells(game::Voxel::emptyVoxel);
     auto* source = obj->gameObject()->GetComponent<File>();
     source->ResetVoxelObject();
     ASSERT_TRUE(obj->voxelData());
