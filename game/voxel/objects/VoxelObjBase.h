@@ -14,7 +14,7 @@
 //   obj->AssignVoxelData(std::move(grid), false);            // takes the grid, builds the first mesh
 //   ...
 //   if (game::VoxelData* grid = obj->WritableVoxelData())   // waits for the workers' copies
-//       grid->voxels[i] = game::Voxel::emptyVoxel;           // carve
+//       grid->SetCell(i, game::Voxel::emptyVoxel);           // carve (cell and solid bit)
 //   obj->meshRegenerationRequested = true;                   // rebuilt once, next frame
 //
 // Builds and isolation passes copy the grid on worker jobs: every write to the cells goes through
