@@ -2,6 +2,7 @@
 
 #include "content/scenes/arena/ArenaScene.h"
 #include "content/scenes/ui_gallery/UiGalleryScene.h"
+#include "content/scenes/wheel_test/WheelTestScene.h"
 #include "engine/scene/SceneManager.h"
 
 namespace content {
@@ -12,6 +13,7 @@ void RegisterContent(const LaunchOptions& options) {
     engine::SceneManager::RegisterScene("Empty", [](engine::Scene&) {});
     RegisterArenaScene();
     RegisterUiGalleryScene();
+    RegisterWheelTestScene();
 }
 
 std::string FirstScene() {

@@ -43,13 +43,15 @@ WheelFrictionCurve CheckedCurve(const WheelFrictionCurve& c, const WheelFriction
 float WheelFrictionCurve::Evaluate(float slip) const {
     float s = std::abs(slip);
     if (!(s < 1e30f) || extremumSlip <= 0) return 0;  // NaN or no curve
+    // An extremum stretched past the asymptote (a loosened tyre) has no peak: it rises to the
+    // asymptote value there, so loosening never adds grip at any slip.
+    const bool peak = asymptoteSlip > extremumSlip;
+    const float top = peak ? extremumValue : asymptoteValue;
     float grip;
     if (s <= extremumSlip) {
         float t = s / extremumSlip;
-        grip = extremumValue * t * (2 - t);  // rises with slope 2 v/s and tops out at the extremum
-    } else if (asymptoteSlip <= extremumSlip) {
-        grip = extremumValue;
-    } else if (s < asymptoteSlip) {
+        grip = top * t * (2 - t);  // rises with slope 2 top / slip and levels out at the extremum
+    } else if (peak && s < asymptoteSlip) {
         grip = extremumValue +
                (asymptoteValue - extremumValue) * Smooth((s - extremumSlip) / (asymptoteSlip - extremumSlip));
     } else {

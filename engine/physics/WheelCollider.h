@@ -55,9 +55,10 @@ class Collider;
 class Rigidbody;
 
 /// Grip against slip: rises from 0 to `extremumValue` at `extremumSlip` (a parabola with its top
-/// there), blends smoothly to `asymptoteValue` at `asymptoteSlip` and stays there. An asymptote slip
-/// at or below the extremum slip keeps the extremum value past the extremum. `stiffness` scales the
-/// whole curve (0 = no grip).
+/// there), blends smoothly to `asymptoteValue` at `asymptoteSlip` and stays there. An extremum slip
+/// at or past the asymptote slip (a tyre loosened by stretching its extremum) has no peak: the curve
+/// rises to `asymptoteValue` at the extremum and stays, so it never grips more than before at any
+/// slip. `stiffness` scales the whole curve (0 = no grip).
 struct WheelFrictionCurve {
     float extremumSlip = 0.2f;
     float extremumValue = 1.0f;

@@ -31,14 +31,18 @@ TEST(WheelFrictionCurve, EvaluatesRiseBlendAndTail) {
     };
     for (const Case& c : cases)
         EXPECT_NEAR(curve.Evaluate(c.slip), c.grip, 1e-5f) << "slip " << c.slip;
-    // Stiffness scales every point; a loosened extremum past the asymptote keeps its value.
+    // Stiffness scales every point; an extremum stretched past the asymptote rises to the
+    // asymptote value and never grips more than the curve it was stretched from.
     WheelFrictionCurve stiff = curve;
     stiff.stiffness = 0.5f;
     EXPECT_NEAR(stiff.Evaluate(0.1f), 0.375f, 1e-5f);
     WheelFrictionCurve loose = curve;
     loose.extremumSlip = 1.0f;
-    EXPECT_NEAR(loose.Evaluate(0.5f), 0.75f, 1e-5f);
-    EXPECT_NEAR(loose.Evaluate(3.0f), 1.0f, 1e-5f);
+    EXPECT_NEAR(loose.Evaluate(0.5f), 0.5625f, 1e-5f);  // 0.75 x (1 - (1 - 0.5)^2)
+    EXPECT_NEAR(loose.Evaluate(1.0f), 0.75f, 1e-5f);
+    EXPECT_NEAR(loose.Evaluate(3.0f), 0.75f, 1e-5f);
+    for (float s = 0; s <= 3; s += 0.05f)
+        EXPECT_LE(loose.Evaluate(s), curve.Evaluate(s) + 1e-5f) << "slip " << s;
     // The rise never overshoots the extremum and never falls before it.
     float last = 0;
     for (float s = 0; s <= 0.2f; s += 0.01f) {
