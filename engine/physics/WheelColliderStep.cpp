@@ -130,18 +130,25 @@ void ClampToEllipse(float& x, float& y, float bx, float by) {
 }  // namespace
 
 bool WheelCollider::Cast(PhysicsWorld& world, BodyHandle self, Contact& out) const {
-    Vector3 down = -transform()->up();
-    for (const physics::QueryHit& h : world.QueryRayAll(MountPoint(), down, travel + wheelRadius, groundMask,
-                                                        physics::QueryTriggers::Ignore)) {
+    const Vector3 from = MountPoint(), down = -transform()->up();
+    const float length = travel + wheelRadius;
+    auto take = [&](const physics::QueryHit& h) {
         // The body's own colliders and character capsules are not ground.
-        if (h.body == self || h.character) continue;
+        if (h.body == self || h.character) return false;
         out.point = h.point;
         out.normal = h.normal;
         out.distance = h.distance;
         out.ground = h.body;
         out.groundUser = h.userData;
         return true;
-    }
+    };
+    // The closest hit is nearly always the ground; only when it is not, look at every hit.
+    auto first = world.QueryRay(from, down, length, groundMask, physics::QueryTriggers::Ignore);
+    if (!first) return false;
+    if (take(*first)) return true;
+    for (const physics::QueryHit& h :
+         world.QueryRayAll(from, down, length, groundMask, physics::QueryTriggers::Ignore))
+        if (take(h)) return true;
     return false;
 }
 

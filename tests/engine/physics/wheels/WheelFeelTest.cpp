@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -152,33 +153,65 @@ TEST(WheelFeel, CarTurnsOnACircleSetByTheSteerAngle) {
     }
 }
 
-TEST(WheelFeel, LoosenedRearTyresDriftAndTheCarRecoversWhenTheGripComesBack) {
-    Runtime runtime;
-    Ground();
-    TestCar car = MakeCar({0, RestHeight({}), 0});
-    runtime.StepSeconds(1);
-    AccelerateTo(runtime, car, 18);
-    const WheelFrictionCurve base = car.wheels[2]->sidewaysFriction();
-    car.Steer(12);
-    runtime.StepSeconds(0.3f);
-    // The handbrake: the rear tyres need five times the slip for their grip.
-    WheelFrictionCurve loose = base;
-    loose.extremumSlip *= 5;
-    for (int i : {2, 3})
-        car.wheels[i]->SetSidewaysFriction(loose);
-    float mostSide = 0;
-    RunUntil(runtime, 1.5f, [&] {
+/// Loosens the sideways grip of `wheels` as the game's handbrake does while held: the extremum slip
+/// goes to base x 5 x drift, drift starting at 0.2 and growing with time up to 1; released, drift
+/// falls by 1/1.5 per second back to the base curve.
+void Handbrake(Runtime& runtime, TestCar& car, const std::vector<int>& wheels, const WheelFrictionCurve& base,
+               float holdSeconds, float& mostSide) {
+    float drift = 0.2f;
+    auto apply = [&] {
+        WheelFrictionCurve c = base;
+        c.extremumSlip = base.extremumSlip * std::max(1.0f, 5 * drift);
+        for (int i : wheels)
+            car.wheels[i]->SetSidewaysFriction(c);
+    };
+    for (float t = 0; t < holdSeconds; t += 1.0f / 60) {
+        drift = std::min(drift + 1.0f / 60, 1.0f);
+        apply();
+        runtime.StepFrames(1);
         mostSide = std::max(mostSide, std::abs(car.sideSpeed()));
-        return false;
-    });
-    EXPECT_GT(mostSide, 2.5f);  // the game's "drifting" reading
-    // Grip back and wheels straight: the slide dies out.
-    for (int i : {2, 3})
+    }
+    while (drift > 0.2f) {
+        drift -= 1.0f / 60 / 1.5f;
+        apply();
+        runtime.StepFrames(1);
+        mostSide = std::max(mostSide, std::abs(car.sideSpeed()));
+    }
+    for (int i : wheels)
         car.wheels[i]->SetSidewaysFriction(base);
-    car.Steer(0);
-    EXPECT_TRUE(RunUntil(runtime, 2, [&] { return std::abs(car.sideSpeed()) < 0.5f; }))
-        << "side speed " << car.sideSpeed();
-    EXPECT_GT(car.up().y, 0.95f);
+}
+
+TEST(WheelFeel, HandbrakeDriftsTheCarAndItGripsAgainWhenReleased) {
+    struct Case {
+        const char* name;
+        std::vector<int> wheels;
+    };
+    const Case cases[] = {{"rear tyres", {2, 3}}, {"all four, as the game's handbrake", {0, 1, 2, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime runtime;
+        Ground();
+        TestCar car = MakeCar({0, RestHeight({}), 0});
+        runtime.StepSeconds(1);
+        AccelerateTo(runtime, car, 14);
+        const WheelFrictionCurve base = car.wheels[2]->sidewaysFriction();
+        car.Steer(10);
+        car.Motor(150);
+        runtime.StepSeconds(1);
+        float gripSide = std::abs(car.sideSpeed());
+        float mostSide = 0;
+        Handbrake(runtime, car, c.wheels, base, 0.6f, mostSide);
+        EXPECT_LT(gripSide, 1.5f);
+        EXPECT_GT(mostSide, 2.5f);  // the game's "drifting" reading
+        // Released, wheels straight: the slide dies out and the car drives on forwards.
+        car.Steer(0);
+        bool gripping = RunUntil(runtime, 3, [&] {
+            return std::abs(car.sideSpeed()) < 0.5f && std::abs(car.rb->angularVelocity().y) < 0.2f;
+        });
+        EXPECT_TRUE(gripping) << "side speed " << car.sideSpeed();
+        EXPECT_GT(car.speed(), 5.0f);  // forwards: the slide scrubbed speed but did not spin it round
+        EXPECT_GT(car.up().y, 0.95f);
+    }
 }
 
 TEST(WheelFeel, StraightRunAtFullThrottleStaysUprightAndOnItsLine) {
