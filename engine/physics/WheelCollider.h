@@ -27,9 +27,10 @@
 //   friction curve turns its |slip| into a grip factor; grip x stiffness x suspension force bounds
 //   the force in that direction, and the two bounds make an ellipse (friction circle) for the
 //   combined force. Within those bounds the tyre pushes as hard as it takes to cancel the slip in
-//   this step (a few Gauss-Seidel passes over the body's wheels), never harder: a tyre inside its
-//   curve's grip sticks, one past it slides at the curve's force, and nothing overshoots into a
-//   wobble at any speed.
+//   this step, never harder: a tyre inside its curve's grip sticks, one past it slides at the
+//   curve's force, and nothing overshoots into a wobble at any speed. A few passes over the body's
+//   wheels share the work out; within a pass every wheel works from the same body velocity (so a
+//   symmetric car runs straight) and the brake is solved with the tyre, so it holds a parked car.
 // - Spin: motor torque, the brake (at most stopping the wheel), rolling resistance
 //   (`rollingResistance` x suspension force x radius) and `wheelDampingRate` change the wheel's
 //   angular speed; the tyre's forward force acts back on it. Off the ground the wheel spins freely.
@@ -157,6 +158,9 @@ private:
     static void StepGroup(const Group& g, physics::PhysicsWorld& world, float dt);
     /// Puts a sleeping body's wheels to rest; false when the body must wake up.
     static bool StaysAsleep(const Group& g, physics::PhysicsWorld& world, bool anyMotor);
+    /// Counts the body's time at rest and puts it to sleep once it is long enough; true if it slept.
+    static bool FallsAsleep(const Group& g, physics::PhysicsWorld& world, bool anyMotor, bool allGrounded,
+                            float dt);
     static void SolveTyres(physics::PhysicsWorld& world, physics::BodyHandle self, std::span<Tyre> tyres,
                            const Vector3& gravity, float dt);
     Rigidbody* Body();

@@ -205,6 +205,24 @@ bool WheelCollider::StaysAsleep(const Group& g, PhysicsWorld& world, bool anyMot
     return true;
 }
 
+bool WheelCollider::FallsAsleep(const Group& g, PhysicsWorld& world, bool anyMotor, bool allGrounded,
+                                float dt) {
+    // A body at rest on all its wheels with nothing driving it goes to sleep. This comes before any
+    // impulse, since an impulse wakes the body.
+    const BodyHandle self = g.rb->Handle();
+    WheelCollider* lead = g.wheels.front();
+    Vector3 v = world.BodyGetVelocity(self), av = world.BodyGetAngularVelocity(self);
+    bool resting = !anyMotor && allGrounded && Magnitude(v) < kRestSpeed && Magnitude(av) < kRestSpeed;
+    lead->restTime = resting ? lead->restTime + dt : 0.0f;
+    if (lead->restTime < kRestSeconds) return false;
+    world.BodySleep(self);
+    lead->restTime = 0;
+    lead->sleepCheck = kSleepCheckSteps;
+    for (WheelCollider* w : g.wheels)
+        w->omega = 0;
+    return true;
+}
+
 void WheelCollider::StepGroup(const Group& g, PhysicsWorld& world, float dt) {
     const BodyHandle self = g.rb->Handle();
     WheelCollider* lead = g.wheels.front();
@@ -246,19 +264,7 @@ void WheelCollider::StepGroup(const Group& g, PhysicsWorld& world, float dt) {
         return;
     }
 
-    // A body at rest on all its wheels with nothing driving it goes to sleep. This comes before any
-    // impulse, since an impulse wakes the body.
-    Vector3 v = world.BodyGetVelocity(self), av = world.BodyGetAngularVelocity(self);
-    bool resting = !anyMotor && grounded == n && Magnitude(v) < kRestSpeed && Magnitude(av) < kRestSpeed;
-    lead->restTime = resting ? lead->restTime + dt : 0.0f;
-    if (lead->restTime >= kRestSeconds) {
-        world.BodySleep(self);
-        lead->restTime = 0;
-        lead->sleepCheck = kSleepCheckSteps;
-        for (WheelCollider* w : g.wheels)
-            w->omega = 0;
-        return;
-    }
+    if (FallsAsleep(g, world, anyMotor, grounded == n, dt)) return;
 
     const physics::Pose pose = world.BodyGetPose(self);
     const float mass = world.BodyGetMass(self);

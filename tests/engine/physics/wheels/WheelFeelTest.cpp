@@ -332,6 +332,30 @@ TEST(WheelFeel, DisabledWheelsCarryNothingAndTheBodySinksOntoItsBox) {
     }
 }
 
+TEST(WheelFeel, DrivingOnALoosePlankPushesThePlankBack) {
+    Runtime runtime;
+    Ground();
+    // A plank that slides on the ground without friction: the tyres' push is all that moves it.
+    GameObject* plank = GameObject::Create("Plank");
+    plank->transform()->SetPosition({0, 0.1f, 0});
+    plank->AddComponent<BoxCollider>()->SetSize({4, 0.2f, 40});
+    auto* plankBody = plank->AddComponent<Rigidbody>();
+    plankBody->SetMass(1500);
+    CarSpec spec;
+    TestCar car = MakeCar({0, 0.2f + RestHeight(spec), 0}, spec);
+    runtime.StepFrames(1);
+    PhysicsSystem::Get().World().BodySetMaterial(plankBody->Handle(), 0, 0);
+    runtime.StepSeconds(1);
+    car.Motor(300);
+    runtime.StepSeconds(2);
+    float carMomentum = spec.mass * car.rb->velocity().z;
+    float plankMomentum = plankBody->mass() * plankBody->velocity().z;
+    EXPECT_GT(car.rb->velocity().z, 2.0f);
+    EXPECT_LT(plankBody->velocity().z, -1.0f);
+    // What the car gains the plank loses (the wheels' own spin holds a little).
+    EXPECT_NEAR(carMomentum + plankMomentum, 0, 0.05f * carMomentum);
+}
+
 TEST(WheelFeel, TheSameDriveRepeatsExactly) {
     auto drive = [] {
         Runtime runtime;
