@@ -11,6 +11,7 @@
 // time; at 0 the weapon may attack again, except one with a magazine (ammoBase > 0) that is empty.
 
 #include "engine/scene/Component.h"
+#include "game/player/weapons/WeaponNames.h"
 #include "game/player/weapons/WeaponTypes.h"
 
 namespace game {
@@ -18,6 +19,8 @@ namespace game {
 class Weapon : public engine::Component {
 public:
     Weapons id = Weapons::GravityGun;
+    /// HUD label.
+    WeaponName weaponName = WeaponName::放置枪;
     WeaponType type = WeaponType::放置枪;
     WeaponAtk atk = WeaponAtk::None;
     WeaponBulletType weaponBulletType = WeaponBulletType::无;

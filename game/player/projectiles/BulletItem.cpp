@@ -1,0 +1,155 @@
+#include "game/player/projectiles/BulletItem.h"
+
+#include <cmath>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "game/core/pool/PoolMgr.h"
+#include "game/core/sound/Sounds.h"
+#include "game/player/health/HealthItem.h"
+#include "game/player/partners/RideVehicle.h"
+#include "game/player/player/Player.h"
+#include "game/player/projectiles/ExplosionItem.h"
+#include "game/player/weapons/Weapon.h"
+#include "game/voxel/objects/DynamicVoxelObj.h"
+
+namespace game {
+
+void BulletBase::Awake() {
+    rb = gameObject()->GetComponent<engine::Rigidbody>();
+}
+
+void BulletBase::Launch(const engine::Vector3& velocity) {
+    if (engine::Rigidbody* body = rb.Get()) body->SetVelocity(velocity);
+    inited = true;
+}
+
+void BulletBase::Tick() {
+    if (!inited) return;
+    if (glm::length(transform()->position() - initPos) > distance) Recycle(false);
+}
+
+void BulletBase::OnCollisionEnter(const engine::Collision& c) {
+    if (!inited || PushPending()) return;
+    const engine::Vector3 here = transform()->position();
+    if (ExplodeSound()) PlayCombatSound(Sounds::Explode, here);
+    Damage(c);
+    const engine::ContactPoint contact = c.GetContact(0);
+    if (DynamicVoxelObj* voxel = BulletVoxelOf(c.gameObject))
+        CarveImpact(*voxel, carve, glm::length(c.relativeVelocity), contact.point, contact.normal);
+    Recycle(true);
+}
+
+void BulletBase::Recycle(bool collide) {
+    if (!inited) return;
+    if (engine::Rigidbody* body = rb.Get()) body->SetVelocity(engine::Vec3::zero);
+    inited = false;
+    if (collide && !particle.empty())
+        if (engine::GameObject* fx = PoolMgr::Instance().Get(particle, transform()->position()))
+            if (auto* item = fx->GetComponent<ExplosionItem>()) item->Init(false);
+    // Pushing deactivates the body; a collision callback must not do that in the middle of the
+    // step's dispatch, so the push waits for this object's next frame.
+    PushLater();
+}
+
+void BulletBase::AreaHurt(float radius, bool sparePlayer) {
+    const engine::Vector3 here = transform()->position();
+    for (engine::Collider* col : engine::Physics::OverlapSphere(here, radius, layerMask_Damage)) {
+        HealthItem* h = HealthOf(col->gameObject());
+        if (!h || (sparePlayer && IsPlayerTagged(h->gameObject()))) continue;
+        const float d = glm::length(h->transform()->position() - here);
+        h->Hurt(float(AreaDamage(damage, d, radius)));
+    }
+}
+
+bool ResizeUnit(engine::GameObject* unit, bool grow) {
+    IUnitTarget* target = UnitOf(unit);
+    if (!target) return false;
+    const UnitKind kind = target->TargetKind();
+    if (kind != UnitKind::Paper && kind != UnitKind::Enemy && kind != UnitKind::Allies) return false;
+    engine::Transform* t = unit->transform();
+    const engine::Vector3 s = t->localScale();
+    if (grow ? s.x >= 2 : s.x <= 0.5f) return false;
+    const float step = grow ? 0.1f : -0.1f;
+    t->SetLocalScale(s + engine::Vector3(step));
+    return true;
+}
+
+// ---------------------------------------------------------------- the player's bullet
+
+void BulletItem::Init(float dis, float dmg) {
+    distance = dis;
+    damage = dmg;
+    initPos = transform()->position();
+    Player* player = Player::Instance();
+    Weapon* vehicleGun = player ? player->currentVehicleWeapon.Get() : nullptr;
+    if (vehicleGun) {
+        IRideVehicle* ride = RideOf(player->currentRideVehicle);
+        const VehicleType kind = ride ? ride->RideType() : VehicleType::Car;
+        if ((kind == VehicleType::FighterJet || kind == VehicleType::Helicopet) && ride->RideTransform()) {
+            // The aircraft's nose, lifted a little; deliberately not normalised.
+            Launch((ride->RideTransform()->forward() + engine::Vector3(0, 0.05f, 0)) * speed);
+        } else if (kind == VehicleType::Tank) {
+            Launch(vehicleGun->transform()->forward() * speed);
+        } else {
+            inited = true;  // a vehicle without its own aim: no velocity
+        }
+        return;
+    }
+    Launch(Player::LookDir() * speed);
+}
+
+void BulletItem::Damage(const engine::Collision& c) {
+    switch (type) {
+        case BulletType::Invisible:
+        case BulletType::Normal:
+            if (HealthItem* h = OwnHealth(c.gameObject)) h->Hurt(float(int(damage)));
+            break;
+        case BulletType::Stinger:
+            AreaHurt(12, true);
+            break;
+        case BulletType::Hand:
+            AreaHurt(10, true);
+            break;
+        case BulletType::Magnify:
+            ResizeUnit(c.gameObject, true);
+            break;
+        case BulletType::Reduce:
+            ResizeUnit(c.gameObject, false);
+            break;
+    }
+}
+
+// ---------------------------------------------------------------- the units' bullet
+
+void NpcBulletItem::Init(float dis, float dmg, const engine::Vector3& direction) {
+    distance = dis;
+    damage = dmg;
+    initPos = transform()->position();
+    Launch(direction * speed);
+}
+
+void NpcBulletItem::Damage(const engine::Collision& c) {
+    const IUnitTarget* unit = UnitOf(c.gameObject);
+    const bool enemy = unit && unit->IsEnemyUnit();
+    switch (type) {
+        case BulletType::Invisible:
+        case BulletType::Normal:
+            if (HealthItem* h = OwnHealth(c.gameObject); h && !enemy) h->Hurt(float(int(damage)));
+            break;
+        case BulletType::Stinger:
+            if (!enemy) AreaHurt(12, false);
+            break;
+        case BulletType::Hand:
+            if (!enemy) AreaHurt(10, false);
+            break;
+        case BulletType::Magnify:
+        case BulletType::Reduce:
+            break;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,301 @@
+// Projectiles and explosives: the fall-off and carve rules, resizing darts, a rocket's blast in a
+// live physics scene (the player spared by his own rockets only), one detonation reaching every TNT
+// block with one explosion sound, and the mine's and the hammer's five seconds.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Prefabs.h"
+#include "engine/scene/Transform.h"
+#include "game/core/bus/GameMsg.h"
+#include "game/core/pool/PoolMgr.h"
+#include "game/player/health/HealthItem.h"
+#include "game/player/projectiles/Block.h"
+#include "game/player/projectiles/BulletItem.h"
+#include "game/player/projectiles/Charges.h"
+#include "game/player/projectiles/ExplosionItem.h"
+#include "game/player/projectiles/Hits.h"
+#include "game/player/projectiles/Throw.h"
+#include "tests/game/player/weapons/CombatFixture.h"
+
+using namespace game;
+using namespace combat_testing;
+
+// ---------------------------------------------------------------- rules
+
+TEST(ProjectileRules, AreaDamageIsFullWithinFiveMetresThenFallsOffAndIsTruncated) {
+    const struct {
+        float damage, distance, radius;
+        int hurt;
+    } cases[] = {
+        {100, 0, 12, 100},
+        {100, 5, 12, 100},
+        {100, 6, 12, 50},
+        {100, 9, 12, 25},
+        {100, 12, 12, 0},
+        {100, 20, 12, 0},
+        {7, 6, 12, 3},
+        {100, 5.01f, 10, 49},
+        // Single precision, as the shells compute it: 1 - 0.6 is 0.39999998, and the whole-number
+        // truncation keeps 39.
+        {100, 6, 10, 39},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AreaDamage(c.damage, c.distance, c.radius), c.hurt)
+            << c.damage << " at " << c.distance << " of " << c.radius;
+}
+
+TEST(ProjectileRules, CarveRadiusFollowsSpeedThresholdRelativeVelocityAndCellSize) {
+    const struct {
+        const char* what;
+        float minSpeed;
+        bool relative, objScale;
+        float speed, cell;
+        float radius;  ///< negative: no carve
+    } cases[] = {
+        {"plain", 1, false, false, 30, 0.5f, 10},
+        {"too slow", 1, false, false, 0.99f, 0.5f, -1},
+        {"exactly the threshold", 1, false, false, 1, 0.5f, 10},
+        {"with the impact speed", 1, true, false, 20, 0.5f, 20},
+        {"in cells", 1, false, true, 30, 0.5f, 20},
+        {"both", 1, true, true, 5, 0.25f, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CarveSettings s;
+        s.minCollisionRelative = c.minSpeed;
+        s.useRelativeVelocity = c.relative;
+        s.useObjScale = c.objScale;
+        const std::optional<float> r = CarveRadius(s, c.speed, c.cell);
+        if (c.radius < 0) {
+            EXPECT_FALSE(r.has_value());
+        } else {
+            ASSERT_TRUE(r.has_value());
+            EXPECT_FLOAT_EQ(*r, c.radius);
+        }
+    }
+}
+
+TEST(ProjectileRules, CarveRequestsStartAtTheContactAndEndOneRadiusIntoTheSurface) {
+    auto impact = ImpactDestruction(DestructionType::Line, {1, 2, 3}, {0, 0, -1}, 4);
+    EXPECT_EQ(impact->destructionType, DestructionType::Line);
+    EXPECT_EQ(impact->start, engine::Vector3(1, 2, 3));
+    EXPECT_EQ(impact->end, engine::Vector3(1, 2, 7)) << "the normal points out of the surface";
+    EXPECT_FLOAT_EQ(impact->range, 4);
+
+    auto down = DownwardDestruction(DestructionType::Sphere, {0, 5, 0}, {0, 1, 0}, 10);
+    EXPECT_EQ(down->start, engine::Vector3(0, 5, 0));
+    EXPECT_EQ(down->end, engine::Vector3(0, -5, 0));
+    EXPECT_FLOAT_EQ(down->range, 10);
+}
+
+namespace {
+class FakeUnit final : public engine::Component, public IUnitTarget {
+public:
+    UnitKind kind = UnitKind::Paper;
+    bool enemy = false;
+    UnitKind TargetKind() const override { return kind; }
+    bool IsEnemyUnit() const override { return enemy; }
+};
+}  // namespace
+
+TEST_F(CombatTest, DartsResizeUnitsByATenthUntilTheirLimit) {
+    const struct {
+        const char* what;
+        UnitKind kind;
+        bool grow;
+        float from;
+        std::vector<float> after;  ///< first-axis scale after each of four hits
+    } cases[] = {
+        {"grow from 1.95", UnitKind::Enemy, true, 1.95f, {2.05f, 2.05f, 2.05f, 2.05f}},
+        {"grow from 1.7", UnitKind::Paper, true, 1.7f, {1.8f, 1.9f, 2.0f, 2.0f}},
+        {"shrink from 0.55", UnitKind::Allies, false, 0.55f, {0.45f, 0.45f, 0.45f, 0.45f}},
+        {"shrink from 0.8", UnitKind::Enemy, false, 0.8f, {0.7f, 0.6f, 0.5f, 0.5f}},
+        {"not a unit that resizes", UnitKind::Other, true, 1, {1, 1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject* unit = engine::GameObject::Create("Unit");
+        unit->AddComponent<FakeUnit>()->kind = c.kind;
+        unit->transform()->SetLocalScale(engine::Vector3(c.from));
+        for (float expected : c.after) {
+            ResizeUnit(unit, c.grow);
+            EXPECT_NEAR(unit->transform()->localScale().x, expected, 1e-4f);
+            EXPECT_NEAR(unit->transform()->localScale().z, expected, 1e-4f);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- in a physics scene
+
+namespace {
+
+constexpr const char* kRocket = "ProjectilesTest/Rocket";
+constexpr const char* kNpcRocket = "ProjectilesTest/NpcRocket";
+constexpr const char* kBoom = "ProjectilesTest/Boom";
+constexpr const char* kTnt = "ProjectilesTest/Tnt";
+constexpr const char* kBlock = "ProjectilesTest/Block";
+constexpr const char* kMine = "ProjectilesTest/Mine";
+constexpr const char* kHammer = "ProjectilesTest/Hammer";
+
+template <class B>
+void Projectile(engine::GameObject& root, BulletType type) {
+    auto* rb = root.AddComponent<engine::Rigidbody>();
+    rb->SetUseGravity(false);
+    root.AddComponent<engine::SphereCollider>()->SetRadius(0.1f);
+    auto* b = root.AddComponent<B>();
+    b->type = type;
+    b->speed = 20;
+    b->particle = kBoom;
+}
+
+struct BlastTest : CombatTest {
+    BlastTest() {
+        engine::Prefabs::Register(
+            kRocket, [](engine::GameObject& r) { Projectile<BulletItem>(r, BulletType::Stinger); });
+        engine::Prefabs::Register(
+            kNpcRocket, [](engine::GameObject& r) { Projectile<NpcBulletItem>(r, BulletType::Stinger); });
+        engine::Prefabs::Register(kBoom, [](engine::GameObject& r) {
+            auto* fx = r.AddComponent<ExplosionItem>();
+            fx->sound = "Boom";
+            fx->duration = 1;
+        });
+        engine::Prefabs::Register(kTnt, [](engine::GameObject& r) {
+            r.SetLayer(12);
+            r.AddComponent<engine::BoxCollider>();
+            auto* tnt = r.AddComponent<Block_TNT>();
+            tnt->explosion = kBoom;
+            tnt->damage = 100;
+        });
+        engine::Prefabs::Register(kBlock, [](engine::GameObject& r) {
+            r.AddComponent<engine::BoxCollider>();
+            r.AddComponent<Block>();
+        });
+        engine::Prefabs::Register(kMine, [](engine::GameObject& r) {
+            r.AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+            r.AddComponent<engine::SphereCollider>()->SetRadius(0.2f);
+            r.AddComponent<ThrowMine>()->explosion = kBoom;
+        });
+        engine::Prefabs::Register(kHammer, [](engine::GameObject& r) {
+            r.AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+            r.AddComponent<engine::SphereCollider>()->SetRadius(0.2f);
+            r.AddComponent<ThrowHammer>();
+        });
+    }
+
+    /// A hurtable body on layer 6 at `at`.
+    HealthItem* Target(const char* name, engine::Vector3 at, bool player = false) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        go->SetLayer(6);
+        if (player) go->SetTag("Player");
+        go->transform()->SetPosition(at);
+        go->AddComponent<engine::BoxCollider>();
+        auto* h = go->AddComponent<HealthItem>();
+        h->Init(100, nullptr, nullptr);
+        return h;
+    }
+};
+
+}  // namespace
+
+TEST_F(BlastTest, ARocketBlastHurtsAroundTheImpactWithFallOffAndSparesThePlayerOnlyFromHisOwnRockets) {
+    const struct {
+        const char* what;
+        const char* rocket;
+        float player;
+        int explodeSounds;
+    } cases[] = {
+        {"the player's rocket", kRocket, 100, 1},
+        {"a unit's rocket", kNpcRocket, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        // The wall the rocket strikes, 10 m ahead; bodies around the impact point.
+        engine::GameObject* wall = engine::GameObject::Create("Wall");
+        wall->transform()->SetPosition({0, 0, 10.5f});
+        wall->AddComponent<engine::BoxCollider>();
+        HealthItem* near = Target("Near", {3, 0, 10});
+        HealthItem* far = Target("Far", {0, 9, 10});
+        HealthItem* out = Target("Out", {0, 20, 10});
+        HealthItem* player = Target("Player", {-1, 0, 10}, true);
+        runtime->StepFrames(1);
+
+        engine::GameObject* rocket = PoolMgr::Instance().Get(c.rocket, {0, 0, 0});
+        if (auto* b = rocket->GetComponent<BulletItem>()) b->Init(100, 100);
+        if (auto* b = rocket->GetComponent<NpcBulletItem>()) b->Init(100, 100, {0, 0, 1});
+        Wait(1.5f);
+
+        EXPECT_FALSE(rocket->activeSelf()) << "back in the pool";
+        EXPECT_FLOAT_EQ(near->value, 0) << "full damage within 5 m";
+        EXPECT_GT(far->value, 0);
+        EXPECT_LT(far->value, 100) << "fall-off beyond 5 m";
+        EXPECT_FLOAT_EQ(out->value, 100) << "out of the blast";
+        EXPECT_FLOAT_EQ(player->value, c.player);
+        EXPECT_EQ(Count("sound Explode at"), c.explodeSounds);
+        EXPECT_EQ(Count("sound Boom at"), 1) << "one impact effect";
+        for (HealthItem* h : {near, far, out, player})
+            engine::DestroyImmediate(h->gameObject());
+        engine::DestroyImmediate(wall);
+        runtime->StepFrames(1);
+    }
+}
+
+TEST_F(BlastTest, OneDetonationBlowsUpEveryTntBlockWithOneExplosionSound) {
+    HealthItem* unit = Target("Unit", {0, 0, 0});
+    std::vector<engine::GameObject*> blocks;
+    for (float x : {-2.0f, 0.0f, 2.0f}) {
+        engine::GameObject* b = PoolMgr::Instance().Get(kTnt, {x, 0, 2});
+        b->GetComponent<Block_TNT>()->Init();
+        blocks.push_back(b);
+    }
+    engine::GameObject* plain = PoolMgr::Instance().Get(kBlock, {0, 0, -5});
+    plain->GetComponent<Block>()->Init();
+    runtime->StepFrames(1);
+
+    GameMsg::Send(Msg::SANDBOX_TNTEXPLOSION);
+    for (engine::GameObject* b : blocks)
+        EXPECT_FALSE(b->activeSelf());
+    EXPECT_TRUE(plain->activeSelf()) << "a plain block does not explode";
+    EXPECT_EQ(Count("sound Boom at"), 1) << "the chain's effect sounds once";
+    EXPECT_EQ(Count("sound Explode at"), 3);
+    EXPECT_FLOAT_EQ(unit->value, 0) << "every block's blast reached the unit";
+
+    events.clear();
+    GameMsg::Send(Msg::SANDBOX_TNTEXPLOSION);
+    EXPECT_TRUE(events.empty()) << "a recycled block listens no more";
+    GameMsg::Send(Msg::SANDBOX_CLEARITEM);
+    EXPECT_FALSE(plain->activeSelf()) << "clearing the sandbox recycles the blocks";
+}
+
+TEST_F(BlastTest, TheMineGoesOffAfterFiveSecondsAndTheHammerReturnsAfterFive) {
+    HealthItem* above = Target("Above", {3, 4, 0});
+    HealthItem* aside = Target("Aside", {7, 0, 0});
+    HealthItem* player = Target("Player", {1, 0, 0}, true);
+    runtime->StepFrames(1);
+
+    engine::GameObject* mine = PoolMgr::Instance().Get(kMine, {0, 0, 0});
+    auto* charge = mine->GetComponent<ThrowMine>();
+    charge->force = 0;
+    charge->Init(10, 100);
+    engine::GameObject* hammer = PoolMgr::Instance().Get(kHammer, {0, 50, 0});
+    hammer->GetComponent<ThrowHammer>()->speed = 0;
+    hammer->GetComponent<ThrowHammer>()->Init();
+
+    Wait(4.8f);
+    EXPECT_TRUE(mine->activeSelf());
+    EXPECT_TRUE(hammer->activeSelf());
+    EXPECT_FLOAT_EQ(above->value, 100);
+    Wait(0.4f);
+    EXPECT_FALSE(mine->activeSelf());
+    EXPECT_FALSE(hammer->activeSelf());
+    EXPECT_FLOAT_EQ(above->value, 0) << "3 m away horizontally: full damage";
+    EXPECT_NEAR(aside->value, 70, 1e-3f) << "7 of 10 m: 0.3 of the damage";
+    EXPECT_FLOAT_EQ(player->value, 100) << "the player's own mine spares him";
+    EXPECT_EQ(Count("sound Explode at"), 1);
+}
