@@ -1,7 +1,8 @@
 // The shipped greedy job against the plain reference, same run, same grids (64^3 and 128^3: solid,
-// half filled at random with 8 colours, a hollow building with window holes). Repetitions run in a
-// shuffled order (5 by default). After the usual table it prints, per grid, the median cells per
-// second of both and their ratio (reference time / shipped time); quote the ratio, not the times.
+// half filled at random with 8 colours, a hollow building with window holes), with one read pass over
+// the cells as the floor and both again up to the mesh data. Repetitions run in a shuffled order (5 by
+// default). After the usual table it prints, per grid, the median cells per second of both and their
+// ratios (see the legend under the table); quote the ratios, not the times.
 //
 //   bench_voxel_meshing                                   # all grids, 5 shuffled repetitions
 //   bench_voxel_meshing --benchmark_filter=building       # one kind of grid
@@ -15,9 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/mesh/WritableMeshData.h"
+#include "game/voxel/data/SolidBits.h"
 #include "game/voxel/meshing/GreedyBuffers.h"
 #include "game/voxel/meshing/GreedyMesherJob.h"
 #include "game/voxel/meshing/GreedyReference.h"
+#include "game/voxel/meshing/MeshJob.h"
 #include "tests/game/voxel/meshing/MeshingGrids.h"
 
 namespace {
@@ -40,21 +44,24 @@ Grid MakeBuilding(int side) {
     return meshing_grids::Building({side, side, side});
 }
 
-// The shipped job with its buffers, as a mesher holds them.
+// The shipped job with its buffers, as a mesher holds them, given the solid bits the grid keeps.
 struct Shipped {
     game::GreedyBuffers buffers;
     game::GreedyMesherJob job;
+    game::SolidBits solid;
     explicit Shipped(const Grid& g) {
         buffers.Allocate(g.size, 0, 3);
         buffers.Bind(job);
+        solid.Build(g.cells, g.size);
         job.inputVoxels = g.cells;
+        job.inputSolidRows = solid.Words();
         job.inputPalette = g.palette;
         job.inputSize = g.size;
     }
     size_t Run() {
         game::GreedyMesherJob copy = job;  // as scheduling does: every run starts from the stored copy
         copy.Execute();
-        return buffers.vertices.size();
+        return buffers.quads.size() * 4;
     }
 };
 
@@ -66,6 +73,60 @@ struct Reference {
     size_t Run() {
         game::ReferenceGreedyMesh(grid.cells, grid.palette, grid.size, 1.0f, 0, 3, lists);
         return lists.vertices.size();
+    }
+};
+
+// The floor: one pass that reads every cell once (the solid flags summed).
+struct ReadPass {
+    const Grid& grid;
+    explicit ReadPass(const Grid& g) : grid(g) {}
+    size_t Run() {
+        size_t solid = 0;
+        for (const game::Voxel& v : grid.cells)
+            solid += v.active != 0 ? 1 : 0;
+        return solid;
+    }
+};
+
+// Whole builds up to the mesh data: the shipped quads expanded by the mesh stage, against the
+// reference's lists copied into the same mesh data layout (what the mesh stage did with full lists).
+struct ShippedUpload {
+    Shipped shipped;
+    game::MeshJob mesh;
+    std::vector<engine::Vector3> bounds = std::vector<engine::Vector3>(2);
+    explicit ShippedUpload(const Grid& g) : shipped(g) {
+        mesh.quads = &shipped.buffers.quads;
+        mesh.palette = g.palette;
+        mesh.boundsValues = bounds;
+    }
+    size_t Run() {
+        shipped.Run();
+        engine::WritableMeshDataArray data(1);
+        mesh.dataArray = &data[0];
+        mesh.Execute();
+        return size_t(data[0].VertexCount());
+    }
+};
+
+struct ReferenceUpload {
+    Reference reference;
+    explicit ReferenceUpload(const Grid& g) : reference(g) {}
+    size_t Run() {
+        reference.Run();
+        const game::GreedyMeshLists& l = reference.lists;
+        engine::WritableMeshDataArray data(1);
+        engine::WritableMeshData& md = data[0];
+        md.SetVertexBufferParams(int(l.vertices.size()), {{engine::VertexAttribute::Position, 3, 0},
+                                                          {engine::VertexAttribute::Normal, 3, 1},
+                                                          {engine::VertexAttribute::Color, 4, 2}});
+        std::copy(l.vertices.begin(), l.vertices.end(), md.GetVertexData<engine::Vector3>(0).begin());
+        std::copy(l.normals.begin(), l.normals.end(), md.GetVertexData<engine::Vector3>(1).begin());
+        std::copy(l.colors.begin(), l.colors.end(), md.GetVertexData<engine::Color>(2).begin());
+        md.SetIndexBufferParams(int(l.triangles.size()), engine::IndexFormat::UInt32);
+        auto idx = md.GetIndexData<uint32_t>();
+        for (size_t k = 0; k < l.triangles.size(); ++k)
+            idx[k] = uint32_t(l.triangles[k]);
+        return size_t(md.VertexCount());
     }
 };
 
@@ -100,7 +161,8 @@ public:
         }
     }
     void Summary(const std::map<std::string, size_t>& cells) const {
-        std::printf("\n%-28s %16s %16s %8s\n", "grid", "reference c/s", "shipped c/s", "ratio");
+        std::printf("\n%-28s %14s %14s %9s %12s %14s\n", "grid", "reference c/s", "shipped c/s", "ratio",
+                    "/read pass", "with upload");
         for (const auto& [grid, byMesher] : times) {
             auto ref = byMesher.find("GreedyReference");
             auto shipped = byMesher.find("GreedyMesherJob");
@@ -108,8 +170,20 @@ public:
             const double r = Median(ref->second);
             const double s = Median(shipped->second);
             const double n = double(cells.at(grid));
-            std::printf("%-28s %16.4g %16.4g %7.1fx\n", grid.c_str(), n / r, n / s, r / s);
+            auto read = byMesher.find("ReadPass");
+            auto refUp = byMesher.find("ReferenceUpload");
+            auto shipUp = byMesher.find("ShippedUpload");
+            const double overRead = read != byMesher.end() ? s / Median(read->second) : 0.0;
+            const double upload = refUp != byMesher.end() && shipUp != byMesher.end()
+                                      ? Median(refUp->second) / Median(shipUp->second)
+                                      : 0.0;
+            std::printf("%-28s %14.4g %14.4g %8.1fx %11.1fx %13.1fx\n", grid.c_str(), n / r, n / s, r / s,
+                        overRead, upload);
         }
+        std::printf(
+            "ratio: reference time / shipped time (greedy stage; the shipped stage writes 12-byte quads).\n"
+            "/read pass: shipped time / one pass reading every cell. with upload: reference + copying its\n"
+            "lists into mesh data / shipped + expanding its quads into the same mesh data.\n");
     }
 
 private:
@@ -137,6 +211,15 @@ int main(int argc, char** argv) {
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("GreedyMesherJob/" + spec.name).c_str(), [&spec](benchmark::State& s) {
             RunMesher<Shipped>(s, spec);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ReadPass/" + spec.name).c_str(), [&spec](benchmark::State& s) {
+            RunMesher<ReadPass>(s, spec);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ReferenceUpload/" + spec.name).c_str(), [&spec](benchmark::State& s) {
+            RunMesher<ReferenceUpload>(s, spec);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ShippedUpload/" + spec.name).c_str(), [&spec](benchmark::State& s) {
+            RunMesher<ShippedUpload>(s, spec);
         })->Unit(benchmark::kMillisecond);
     }
     // Defaults that make the ratios stand up on a shared machine: several repetitions, run in a

@@ -1,6 +1,6 @@
 #pragma once
-// The persistent buffers behind one greedy job: its four output lists, its face mask and its
-// row-bit scratch. A mesher allocates them once for its grid size and reuses them every rebuild.
+// The persistent buffers behind one greedy job: its quad list, its face mask and its row-bit scratch. A
+// mesher allocates them once for its grid size and reuses them every rebuild.
 
 #include <cstdint>
 
@@ -14,20 +14,15 @@
 namespace game {
 
 struct GreedyBuffers {
-    engine::NativeList<engine::Vector3> vertices;
-    engine::NativeList<int> triangles;
-    engine::NativeList<engine::Color> colors;
-    engine::NativeList<engine::Vector3> normals;
+    engine::NativeList<PackedQuad> quads;     ///< the job's output
     engine::NativeArray<Voxel> mask;          ///< GetMaskLength(size) entries
     engine::NativeArray<uint64_t> rowBits;    ///< GreedyMesherJob::RowBitsLength(size, startD, endD) words
     engine::NativeArray<uint16_t> rowColors;  ///< one per x row of the grid
 
-    /// (Re)allocates everything for a grid of `size` swept over startD..endD-1; lists start empty.
+    /// (Re)allocates everything for a grid of `size` swept over startD..endD-1; the list starts empty.
     void Allocate(engine::Vector3Int size, int startD, int endD);
     /// Points `job` at these buffers.
     void Bind(GreedyMesherJob& job);
-    /// The lists as the mesh jobs read them.
-    GreedyListsView Lists() const { return {&vertices, &triangles, &colors, &normals}; }
     void Dispose();
 };
 

@@ -25,11 +25,8 @@ void GreedyMesher::Allocate(engine::Vector3Int length) {
         size_t(std::max(length.x, 0)) * size_t(std::max(length.y, 0)) * size_t(std::max(length.z, 0));
     inputVoxels = engine::NativeArray<Voxel>(cells);
     boundValues = engine::NativeArray<engine::Vector3>(2);
-    const GreedyListsView lists = buffers.Lists();
-    meshJob.vert = lists.vert;
-    meshJob.tris = lists.tris;
-    meshJob.colors = lists.colors;
-    meshJob.normals = lists.normals;
+    meshJob.quads = &buffers.quads;
+    meshJob.cellSize = greedyJob.inputTargetSize;
     meshJob.boundsValues = boundValues.AsSpan();
 }
 
@@ -45,6 +42,8 @@ void GreedyMesher::PrepareMesher(const VoxelData& data) {
     }
     greedyJob.inputVoxels = inputVoxels.AsSpan();
     greedyJob.inputPalette = data.palette.AsSpan();
+    greedyJob.inputSolidRows = CopySolidBits(data, solidCopy);
+    meshJob.palette = data.palette.AsSpan();
     copyHandle = CopyCells("MesherCopyJob", data, inputVoxels);
     // The mesh stage is queued behind the greedy stage: the mesh data is ready as soon as the lists
     // are. Without vertices its output is simply not used (GetMeshFromJob gives an empty mesh).
@@ -69,7 +68,7 @@ void GreedyMesher::PrepareMesher(const VoxelData& data) {
 void GreedyMesher::StartBuildMesh() {
     if (dataDisposed) return;
     greedyHandle.Complete();
-    if (buffers.vertices.empty() || meshData.IsCreated()) return;
+    if (buffers.quads.empty() || meshData.IsCreated()) return;
     meshData = engine::WritableMeshDataArray(1);
     meshJob.dataArray = &meshData[0];
     meshHandle = engine::Jobs().Schedule("MeshJob", [job = meshJob] { job.Execute(); });
@@ -90,7 +89,7 @@ std::shared_ptr<engine::Mesh> GreedyMesher::GetMeshFromJob() {
         meshData.Dispose();
         return nullptr;
     }
-    if (buffers.vertices.empty()) {
+    if (buffers.quads.empty()) {
         meshData.Dispose();  // the queued mesh job wrote an empty mesh nobody needs
         return std::make_shared<engine::Mesh>();
     }
@@ -105,7 +104,7 @@ std::shared_ptr<engine::Mesh> GreedyMesher::CreateMeshInstantly() {
     if (dataDisposed) return std::make_shared<engine::Mesh>();
     greedyHandle.Complete();
     meshHandle.Complete();
-    if (!BuildFailed({&copyHandle, &greedyHandle, &meshHandle}) && buffers.vertices.empty()) {
+    if (!BuildFailed({&copyHandle, &greedyHandle, &meshHandle}) && buffers.quads.empty()) {
         meshData.Dispose();
         return std::make_shared<engine::Mesh>();
     }
@@ -129,6 +128,7 @@ void GreedyMesher::DisposeAll() {
     greedyHandle.Complete();
     meshHandle.Complete();
     inputVoxels.Dispose();
+    solidCopy.Release();
     buffers.Dispose();
     boundValues.Dispose();
     meshData.Dispose();

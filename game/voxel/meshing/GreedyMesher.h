@@ -54,6 +54,7 @@ private:
     engine::JobHandle meshHandle;
     GreedyBuffers buffers;
     engine::NativeArray<Voxel> inputVoxels;
+    SolidBits solidCopy;  ///< the grid's solid bits at Prepare
     engine::NativeArray<engine::Vector3> boundValues;
     engine::WritableMeshDataArray meshData;
 };

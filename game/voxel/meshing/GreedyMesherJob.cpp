@@ -180,11 +180,48 @@ void BuildXRows(const Voxel* cells, const int S[3], uint64_t* xRows, uint16_t* r
     }
 }
 
+// A row without a solid cell: it has no colour and leaves its layers' colours alone.
+constexpr uint16_t kNoSolidCell = 0xFFFE;
+
+// The row colours of BuildXRows for a grid whose x rows are given: only the solid cells, found from
+// the bits run by run, are read.
+void RowColorsFromBits(const Voxel* cells, const int S[3], const uint64_t* xRows, uint16_t* rowColors) {
+    const size_t sx = size_t(S[0]);
+    const size_t wx = size_t(Words(S[0]));
+    const size_t rows = size_t(S[1]) * size_t(S[2]);
+    for (size_t r = 0; r < rows; ++r) {
+        const uint64_t* row = xRows + r * wx;
+        const Voxel* line = cells + r * sx;
+        uint16_t color = kNoSolidCell;
+        for (size_t w = 0; w < wx && color != kMixedColors; ++w) {
+            uint64_t bits = row[w];
+            while (bits != 0) {
+                const int b = std::countr_zero(bits);
+                // The run from bit b: the set bits up to the first clear one.
+                const uint64_t fromB = bits >> b;
+                const int len = ~fromB == 0 ? 64 - b : std::countr_zero(~fromB);
+                const Voxel* cell = line + w * 64 + size_t(b);
+                if (color == kNoSolidCell) color = cell->color;
+                unsigned diff = 0;  // no early exit: the loop stays branch-free
+                for (int k = 0; k < len; ++k)
+                    diff |= unsigned(cell[k].color ^ color);
+                if (diff != 0) {
+                    color = kMixedColors;
+                    break;
+                }
+                bits &= len + b >= 64 ? 0 : (~uint64_t(0) << (len + b));
+            }
+        }
+        rowColors[r] = color;
+    }
+}
+
 // From the x-row colours, the one colour of each y layer, each z layer and the whole grid (or
 // kMixedColors), stored after the rows: [Sy * Sz rows][Sy y layers][Sz z layers][grid].
 void GatherLayerColors(const int S[3], uint16_t* rowColors) {
-    constexpr uint16_t unset = 0xFFFE;
+    constexpr uint16_t unset = kNoSolidCell;
     auto merge = [](uint16_t& into, uint16_t c) {
+        if (c == kNoSolidCell) return;
         into = into == unset ? c : (into == c ? into : kMixedColors);
     };
     uint16_t* layerY = rowColors + size_t(S[1]) * size_t(S[2]);
@@ -231,43 +268,25 @@ void TransposeSlices(int slices, int rowsT, int sx, const uint64_t* xRows, SrcRo
     }
 }
 
-// Where quads are written: straight into the output lists' storage. The lists keep the length of
-// the previous run (its values are overwritten), grow in big steps when a run needs more, and are
-// cut to the exact length at the end, so a rebuild of a similar grid neither copies nor fills.
+// Where quads are written: straight into the output list's storage. The list keeps the length of the
+// previous run (its values are overwritten), grows in big steps when a run needs more, and is cut to
+// the exact length at the end, so a rebuild of a similar grid neither copies nor fills.
 struct QuadOutput {
     const GreedyMesherJob& job;
-    size_t quads = 0;
+    size_t count = 0;
     size_t room = 0;
-    Vector3* verts = nullptr;
-    Vector3* normals = nullptr;
-    Color* colors = nullptr;
-    int* tris = nullptr;
+    PackedQuad* quads = nullptr;
 
     void Begin() {
-        room = std::min({job.vertices->size() / 4, job.normals->size() / 4, job.colors->size() / 4,
-                         job.triangles->size() / 6});
-        Point();
+        room = job.quads->size();
+        quads = job.quads->data();
     }
     void Grow() {
         room = std::max<size_t>(room * 2, 256);
-        job.vertices->Resize(room * 4);
-        job.normals->Resize(room * 4);
-        job.colors->Resize(room * 4);
-        job.triangles->Resize(room * 6);
-        Point();
+        job.quads->Resize(room);
+        quads = job.quads->data();
     }
-    void Point() {
-        verts = job.vertices->data();
-        normals = job.normals->data();
-        colors = job.colors->data();
-        tris = job.triangles->data();
-    }
-    void End() {
-        job.vertices->Resize(quads * 4);
-        job.normals->Resize(quads * 4);
-        job.colors->Resize(quads * 4);
-        job.triangles->Resize(quads * 6);
-    }
+    void End() { job.quads->Resize(count); }
 };
 
 struct Sweep {
@@ -279,8 +298,6 @@ struct Sweep {
     size_t strides[3];             // cell index step per unit of x, y, z
     size_t rowStrides[3];          // x-row index step per unit of x, y, z (x rows are indexed z * Sy + y)
     const uint16_t* rowColors;     // per x row, then per y layer, per z layer, and the whole grid
-    int missingColors = 0;
-    int vertIndex = 0;
     QuadOutput out;
 
     void Plane(int d, int layer);
@@ -432,52 +449,15 @@ void Sweep::Merge(int d, int plane) {
 }
 
 void Sweep::Emit(int d, int plane, int i, int j, int w, int h, Voxel voxel) {
-    const int u = (d + 1) % 3;
-    const int v = (d + 2) % 3;
-    int P[3];
-    P[d] = plane;
-    P[u] = i;
-    P[v] = j;
-    Vector3 du(0, 0, 0);
-    Vector3 dv(0, 0, 0);
-    du[u] = float(w);
-    dv[v] = float(h);
-    Vector3 axisMask(0, 0, 0);
-    axisMask[d] = 1.0f;
-    // The same float operations as the plain algorithm, so the positions match bit for bit.
-    const Vector3 bottomLeft(float(P[0]) - 0.5f, float(P[1]) - 0.5f, float(P[2]) - 0.5f);
-    const Vector3 topLeft = bottomLeft + du;
-    const Vector3 topRight = bottomLeft + du + dv;
-    const Vector3 bottomRight = bottomLeft + dv;
-    const float s = job.inputTargetSize;
-    const int vi = vertIndex;
-    const int f = voxel.normal == 2 ? -1 : voxel.normal;
-    if (out.quads == out.room) out.Grow();
-    int* tris = out.tris + out.quads * 6;
-    tris[0] = vi;
-    tris[1] = vi - f + 2;
-    tris[2] = vi + f + 2;
-    tris[3] = vi + 3;
-    tris[4] = vi + f + 1;
-    tris[5] = vi - f + 1;
-    Vector3* verts = out.verts + out.quads * 4;
-    verts[0] = bottomLeft * s;
-    verts[1] = bottomRight * s;
-    verts[2] = topLeft * s;
-    verts[3] = topRight * s;
-    vertIndex = vi + 4;
-    Color c = kMissingPaletteColor;
-    if (voxel.color < job.inputPalette.size()) {
-        c = job.inputPalette[voxel.color];
-    } else {
-        ++missingColors;
-    }
-    const Vector3 normal = axisMask * float(-f);
-    for (int k = 0; k < 4; ++k) {
-        out.colors[out.quads * 4 + k] = c;
-        out.normals[out.quads * 4 + k] = normal;
-    }
-    ++out.quads;
+    if (out.count == out.room) out.Grow();
+    PackedQuad& q = out.quads[out.count++];
+    q.plane = uint16_t(plane);
+    q.i = uint16_t(i);
+    q.j = uint16_t(j);
+    q.w = uint16_t(w);
+    q.h = uint16_t(h);
+    q.color = voxel.color;
+    q.axisSide = uint8_t(d | (voxel.normal << 2));
 }
 
 struct RowBitsLayout {
@@ -518,49 +498,55 @@ size_t GreedyMesherJob::RowBitsLength(Vector3Int size, int startD, int endD) {
 }
 
 void GreedyMesherJob::Execute() {
-    // The lists are not cleared here but overwritten and cut to length at the end (QuadOutput).
+    // The list is not cleared here but overwritten and cut to length at the end (QuadOutput).
     vertIndex = 0;
     const int S[3] = {inputSize.x, inputSize.y, inputSize.z};
     const size_t cellCount =
         size_t(std::max(S[0], 0)) * size_t(std::max(S[1], 0)) * size_t(std::max(S[2], 0));
     const int maxSide = std::max({S[0], S[1], S[2]});
     const RowBitsLayout layout = LayoutFor(inputSize, startD, endD);
-    if (S[0] < 0 || S[1] < 0 || S[2] < 0 || inputVoxels.size() < cellCount || rowBits.size() < layout.total ||
-        rowColors.size() < RowColorsLength(inputSize) || mask.size() < size_t(maxSide) * size_t(maxSide)) {
+    const size_t xWords = layout.y - layout.x;
+    const bool bitsGiven = !inputSolidRows.empty();
+    if (S[0] < 0 || S[1] < 0 || S[2] < 0 || maxSide > 0xFFFF || inputVoxels.size() < cellCount ||
+        rowBits.size() < layout.total || rowColors.size() < RowColorsLength(inputSize) ||
+        mask.size() < size_t(maxSide) * size_t(maxSide) || (bitsGiven && inputSolidRows.size() != xWords)) {
         engine::Debug::LogError(
             fmt::format("GreedyMesherJob: buffers do not fit a {}x{}x{} grid; no mesh", S[0], S[1], S[2]));
-        vertices->Clear();
-        triangles->Clear();
-        normals->Clear();
-        colors->Clear();
+        quads->Clear();
         return;
     }
     uint64_t* bits = rowBits.data();
-    BuildXRows(inputVoxels.data(), S, bits + layout.x, rowColors.data());
+    // The x rows: the grid's own bits when given (then only solid cells are read, for their colours),
+    // else derived from the cells with the colours.
+    const uint64_t* xRows = bits + layout.x;
+    if (bitsGiven) {
+        xRows = inputSolidRows.data();
+        RowColorsFromBits(inputVoxels.data(), S, xRows, rowColors.data());
+    } else {
+        BuildXRows(inputVoxels.data(), S, bits + layout.x, rowColors.data());
+    }
     GatherLayerColors(S, rowColors.data());
     const size_t sx = size_t(S[0]);
     const size_t sy = size_t(S[1]);
     const size_t sz = size_t(S[2]);
     if (layout.z > layout.y) {  // y rows: [(x * Sz + z) * Wy], from slices of constant z
         TransposeSlices(
-            S[2], S[1], S[0], bits, [sy](int z, int y) { return size_t(z) * sy + size_t(y); },
+            S[2], S[1], S[0], xRows, [sy](int z, int y) { return size_t(z) * sy + size_t(y); },
             [sz](int z, int x) { return size_t(x) * sz + size_t(z); }, bits + layout.y);
     }
     if (layout.plane > layout.z) {  // z rows: [(y * Sx + x) * Wz], from slices of constant y
         TransposeSlices(
-            S[1], S[2], S[0], bits, [sy](int y, int z) { return size_t(z) * sy + size_t(y); },
+            S[1], S[2], S[0], xRows, [sy](int y, int z) { return size_t(z) * sy + size_t(y); },
             [sx](int y, int x) { return size_t(y) * sx + size_t(x); }, bits + layout.z);
     }
     Sweep sweep{*this,
                 S,
-                {bits + layout.y, bits + layout.z, bits + layout.x},
+                {bits + layout.y, bits + layout.z, xRows},
                 bits + layout.plane,
                 bits + layout.plane + layout.planeWords,
                 {1, sx, sx * sy},
                 {0, 1, sy},
                 rowColors.data(),
-                0,
-                0,
                 {*this}};
     sweep.out.Begin();
     for (int d = std::max(startD, 0); d < std::min(endD, 3); ++d) {
@@ -568,13 +554,7 @@ void GreedyMesherJob::Execute() {
             sweep.Plane(d, layer);
     }
     sweep.out.End();
-    vertIndex = sweep.vertIndex;
-    if (sweep.missingColors > 0) {
-        engine::Debug::LogWarning(
-            fmt::format("GreedyMesherJob: {} faces use a colour index outside the {}-entry "
-                        "palette; drawn white",
-                        sweep.missingColors, inputPalette.size()));
-    }
+    vertIndex = int(sweep.out.count * 4);
 }
 
 }  // namespace game

@@ -1,8 +1,12 @@
-// Both mesh jobs write through one routine that takes up to three lists in order.
+// Both mesh jobs write through one routine that takes up to three quad lists in order.
 
 #include "game/voxel/meshing/MeshJob.h"
 
 #include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
 
 namespace game {
 
@@ -12,43 +16,44 @@ using engine::Color;
 using engine::Vector3;
 
 template <class Index>
-void CopyIndices(std::span<const GreedyListsView> parts, std::span<Index> out) {
+size_t ExpandAll(std::span<const std::span<const PackedQuad>> parts, std::span<const Color> palette,
+                 float cellSize, std::span<Vector3> pos, std::span<Vector3> nrm, std::span<Color> col,
+                 std::span<Index> idx) {
+    size_t missing = 0;
     size_t at = 0;
-    int offset = 0;
-    for (const auto& p : parts) {
-        for (int t : *p.tris)
-            out[at++] = Index(t + offset);
-        offset += p.vert->Length();
+    for (const auto& quads : parts) {
+        missing += ExpandQuads<Index>(quads, palette, cellSize, int(at * 4), pos.data() + at * 4,
+                                      nrm.data() + at * 4, col.data() + at * 4, idx.data() + at * 6);
+        at += quads.size();
     }
+    return missing;
 }
 
-void WriteMesh(std::span<const GreedyListsView> parts, engine::WritableMeshData& md,
-               std::span<Vector3> boundsValues) {
-    int vertexCount = 0;
-    int indexCount = 0;
-    for (const auto& p : parts) {
-        vertexCount += p.vert->Length();
-        indexCount += p.tris->Length();
-    }
+void WriteMesh(std::span<const std::span<const PackedQuad>> parts, std::span<const Color> palette,
+               float cellSize, engine::WritableMeshData& md, std::span<Vector3> boundsValues) {
+    size_t quadCount = 0;
+    for (const auto& quads : parts)
+        quadCount += quads.size();
+    const int vertexCount = int(quadCount * 4);
+    const int indexCount = int(quadCount * 6);
     md.SetVertexBufferParams(vertexCount, {{engine::VertexAttribute::Position, 3, 0},
                                            {engine::VertexAttribute::Normal, 3, 1},
                                            {engine::VertexAttribute::Color, 4, 2}});
     std::span<Vector3> pos = md.GetVertexData<Vector3>(0);
     std::span<Vector3> nrm = md.GetVertexData<Vector3>(1);
     std::span<Color> col = md.GetVertexData<Color>(2);
-    size_t at = 0;
-    for (const auto& p : parts) {
-        std::copy(p.vert->begin(), p.vert->end(), pos.begin() + ptrdiff_t(at));
-        std::copy(p.normals->begin(), p.normals->end(), nrm.begin() + ptrdiff_t(at));
-        std::copy(p.colors->begin(), p.colors->end(), col.begin() + ptrdiff_t(at));
-        at += p.vert->size();
-    }
+    size_t missing = 0;
     if (vertexCount < kMaxVerticesFor16BitIndices) {
         md.SetIndexBufferParams(indexCount, engine::IndexFormat::UInt16);
-        CopyIndices(parts, md.GetIndexData<uint16_t>());
+        missing = ExpandAll(parts, palette, cellSize, pos, nrm, col, md.GetIndexData<uint16_t>());
     } else {
         md.SetIndexBufferParams(indexCount, engine::IndexFormat::UInt32);
-        CopyIndices(parts, md.GetIndexData<uint32_t>());
+        missing = ExpandAll(parts, palette, cellSize, pos, nrm, col, md.GetIndexData<uint32_t>());
+    }
+    if (missing > 0) {
+        engine::Debug::LogWarning(fmt::format(
+            "GreedyMesherJob: {} faces use a colour index outside the {}-entry palette; drawn white", missing,
+            palette.size()));
     }
     md.SetSubMeshCount(1);
     md.SetSubMesh(0, {0, indexCount, engine::MeshTopology::Triangles}, kMesherUpdateFlags);
@@ -70,18 +75,21 @@ void WriteMesh(std::span<const GreedyListsView> parts, engine::WritableMeshData&
     boundsValues[1] = max - min;
 }
 
+std::span<const PackedQuad> View(const engine::NativeList<PackedQuad>* list) {
+    if (list == nullptr) return {};
+    return {list->data(), list->size()};
+}
+
 }  // namespace
 
 void MeshJob::Execute() const {
-    const GreedyListsView parts[] = {{vert, tris, colors, normals}};
-    WriteMesh(parts, *dataArray, boundsValues);
+    const std::span<const PackedQuad> parts[] = {View(quads)};
+    WriteMesh(parts, palette, cellSize, *dataArray, boundsValues);
 }
 
 void TripleMeshJob::Execute() const {
-    const GreedyListsView parts[] = {{vert1, tris1, colors1, normals1},
-                                     {vert2, tris2, colors2, normals2},
-                                     {vert3, tris3, colors3, normals3}};
-    WriteMesh(parts, *dataArray, boundsValues);
+    const std::span<const PackedQuad> parts[] = {View(quads1), View(quads2), View(quads3)};
+    WriteMesh(parts, palette, cellSize, *dataArray, boundsValues);
 }
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #pragma once
-// The mesh stage of meshing: worker jobs that write the greedy lists into writable mesh data and
-// compute the bounds, so the main thread only moves the data into a mesh.
+// The mesh stage of meshing: worker jobs that expand the greedy job's quads into writable mesh data
+// and compute the bounds, so the main thread only moves the data into a mesh.
 //
-//   game::MeshJob job{&vertices, &triangles, &colors, &normals, &meshDataArray[0], bounds.AsSpan()};
+//   game::MeshJob job{&quads, palette, cellSize, &meshDataArray[0], bounds.AsSpan()};
 //   engine::Jobs().Schedule("MeshJob", [job] { job.Execute(); }, greedyHandle);
 //
 // Layout written: stream 0 positions, stream 1 normals (three floats each), stream 2 RGBA colours
@@ -14,6 +14,7 @@
 #include "engine/core/Math.h"
 #include "engine/jobs/NativeList.h"
 #include "engine/mesh/WritableMeshData.h"
+#include "game/voxel/meshing/PackedQuad.h"
 
 namespace game {
 
@@ -23,31 +24,21 @@ inline constexpr int kMaxVerticesFor16BitIndices = 65000;
 /// The update flags the meshers use: validation and bounds were done by the jobs.
 inline constexpr engine::MeshUpdateFlags kMesherUpdateFlags = engine::kMeshUpdateSkipAll;
 
-/// One set of greedy lists as the mesh jobs read them.
-struct GreedyListsView {
-    const engine::NativeList<engine::Vector3>* vert = nullptr;
-    const engine::NativeList<int>* tris = nullptr;
-    const engine::NativeList<engine::Color>* colors = nullptr;
-    const engine::NativeList<engine::Vector3>* normals = nullptr;
-};
-
 struct MeshJob {
-    const engine::NativeList<engine::Vector3>* vert = nullptr;
-    const engine::NativeList<int>* tris = nullptr;
-    const engine::NativeList<engine::Color>* colors = nullptr;
-    const engine::NativeList<engine::Vector3>* normals = nullptr;
-    engine::WritableMeshData* dataArray = nullptr;  ///< the one mesh data to fill
-    std::span<engine::Vector3> boundsValues;        ///< two entries: centre, size
+    const engine::NativeList<PackedQuad>* quads = nullptr;  ///< the greedy job's quads
+    std::span<const engine::Color> palette;                 ///< the grid's palette (read only)
+    float cellSize = 1.0f;                                  ///< every position is multiplied by it
+    engine::WritableMeshData* dataArray = nullptr;          ///< the one mesh data to fill
+    std::span<engine::Vector3> boundsValues;                ///< two entries: centre, size
 
     /// Fills dataArray and boundsValues. Worker thread (or the caller's, for an instant build).
     void Execute() const;
 };
 
 struct TripleMeshJob {
-    const engine::NativeList<engine::Vector3>*vert1 = nullptr, *vert2 = nullptr, *vert3 = nullptr;
-    const engine::NativeList<int>*tris1 = nullptr, *tris2 = nullptr, *tris3 = nullptr;
-    const engine::NativeList<engine::Color>*colors1 = nullptr, *colors2 = nullptr, *colors3 = nullptr;
-    const engine::NativeList<engine::Vector3>*normals1 = nullptr, *normals2 = nullptr, *normals3 = nullptr;
+    const engine::NativeList<PackedQuad>*quads1 = nullptr, *quads2 = nullptr, *quads3 = nullptr;
+    std::span<const engine::Color> palette;
+    float cellSize = 1.0f;
     engine::WritableMeshData* dataArray = nullptr;
     std::span<engine::Vector3> boundsValues;
 

@@ -61,4 +61,13 @@ engine::JobHandle MesherBase::CopyCells(std::string_view name, const VoxelData& 
     });
 }
 
+std::span<const uint64_t> MesherBase::CopySolidBits(const VoxelData& data, SolidBits& into) {
+    if (data.solidBits.Length() != data.length || data.solidBits.Words().empty()) {
+        into.Release();
+        return {};
+    }
+    into.CopyFrom(data.solidBits);
+    return into.Words();
+}
+
 }  // namespace game

@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "engine/core/Math.h"
 #include "engine/jobs/JobHandle.h"
 #include "engine/jobs/NativeArray.h"
+#include "game/voxel/data/SolidBits.h"
 #include "game/voxel/data/Voxel.h"
 #include "game/voxel/data/VoxelJob.h"
 #include "game/voxel/meshing/IVoxMesher.h"
@@ -50,6 +52,9 @@ protected:
     /// cells unchanged, until it has completed.
     engine::JobHandle CopyCells(std::string_view name, const VoxelData& data,
                                 engine::NativeArray<Voxel>& into) const;
+    /// Copies `data`'s solid bits into `into` (a 24th of the cells' bytes, so at once) and returns
+    /// them for the greedy jobs; nothing when the grid has none of its size (the jobs then derive them).
+    static std::span<const uint64_t> CopySolidBits(const VoxelData& data, SolidBits& into);
 };
 
 }  // namespace game

@@ -30,19 +30,10 @@ void TripleGreedyMesher::Allocate(engine::Vector3Int length) {
         size_t(std::max(length.x, 0)) * size_t(std::max(length.y, 0)) * size_t(std::max(length.z, 0));
     voxels = engine::NativeArray<Voxel>(cells);
     boundValues = engine::NativeArray<engine::Vector3>(2);
-    const GreedyListsView l1 = buffers[0].Lists(), l2 = buffers[1].Lists(), l3 = buffers[2].Lists();
-    meshJob.vert1 = l1.vert;
-    meshJob.tris1 = l1.tris;
-    meshJob.colors1 = l1.colors;
-    meshJob.normals1 = l1.normals;
-    meshJob.vert2 = l2.vert;
-    meshJob.tris2 = l2.tris;
-    meshJob.colors2 = l2.colors;
-    meshJob.normals2 = l2.normals;
-    meshJob.vert3 = l3.vert;
-    meshJob.tris3 = l3.tris;
-    meshJob.colors3 = l3.colors;
-    meshJob.normals3 = l3.normals;
+    meshJob.quads1 = &buffers[0].quads;
+    meshJob.quads2 = &buffers[1].quads;
+    meshJob.quads3 = &buffers[2].quads;
+    meshJob.cellSize = greedyJobD0.inputTargetSize;
     meshJob.boundsValues = boundValues.AsSpan();
 }
 
@@ -64,10 +55,13 @@ void TripleGreedyMesher::PrepareMesher(const VoxelData& data) {
     meshHandle.Complete();
     if (data.length != greedyJobD0.inputSize || size_t(data.Size()) != voxels.size()) Allocate(data.length);
     GreedyMesherJob* jobs[3] = {&greedyJobD0, &greedyJobD1, &greedyJobD2};
+    const std::span<const uint64_t> solidRows = CopySolidBits(data, solidCopy);
     for (GreedyMesherJob* job : jobs) {
         job->inputVoxels = voxels.AsSpan();
         job->inputPalette = data.palette.AsSpan();
+        job->inputSolidRows = solidRows;
     }
+    meshJob.palette = data.palette.AsSpan();
     copyHandle = CopyCells("MesherCopyJob", data, voxels);
     handleD0 = engine::Jobs().Schedule(
         "GreedyMesherJob D0", [job = greedyJobD0]() mutable { job.Execute(); }, copyHandle);
@@ -133,6 +127,7 @@ void TripleGreedyMesher::DisposeAll() {
     CompleteGreedyJobs();
     meshHandle.Complete();
     voxels.Dispose();
+    solidCopy.Release();
     for (auto& b : buffers)
         b.Dispose();
     boundValues.Dispose();

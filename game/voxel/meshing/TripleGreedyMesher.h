@@ -52,6 +52,7 @@ private:
     engine::JobHandle meshHandle;
     std::array<GreedyBuffers, 3> buffers;  // lists 1, 2, 3 and masks 1, 2, 3
     engine::NativeArray<Voxel> voxels;
+    SolidBits solidCopy;  ///< the grid's solid bits at Prepare, read by all three jobs
     engine::NativeArray<engine::Vector3> boundValues;
     engine::WritableMeshDataArray meshData;
 };

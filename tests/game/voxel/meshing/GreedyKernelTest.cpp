@@ -1,4 +1,5 @@
-// The row-at-a-time greedy job against the plain algorithm: byte-identical lists on a table of grids.
+// The row-at-a-time greedy job against the plain algorithm: its quads, expanded, are byte-identical to
+// the plain lists on a table of grids.
 
 #include <gtest/gtest.h>
 
@@ -6,9 +7,11 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/voxel/data/SolidBits.h"
 #include "game/voxel/meshing/GreedyBuffers.h"
 #include "game/voxel/meshing/GreedyMesherJob.h"
 #include "game/voxel/meshing/GreedyReference.h"
+#include "game/voxel/meshing/PackedQuad.h"
 #include "tests/game/voxel/meshing/MeshingGrids.h"
 
 namespace game {
@@ -22,10 +25,26 @@ bool SameBytes(const A& a, const B& b) {
            (a.size() == 0 || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
 }
 
-// Runs the shipped job over startD..endD-1 and the reference, and expects identical lists.
+// Expands the job's quads into the plain form's lists; returns the faces drawn white.
+size_t Expand(const GreedyBuffers& buffers, const Grid& g, float cellSize, GreedyMeshLists& out) {
+    return ExpandQuadsToLists({buffers.quads.data(), buffers.quads.size()}, g.palette, cellSize, out);
+}
+
+void ExpectSameLists(const GreedyMeshLists& a, const GreedyMeshLists& ref) {
+    ASSERT_EQ(a.vertices.size(), ref.vertices.size());
+    EXPECT_TRUE(SameBytes(a.vertices, ref.vertices));
+    EXPECT_TRUE(SameBytes(a.triangles, ref.triangles));
+    EXPECT_TRUE(SameBytes(a.normals, ref.normals));
+    EXPECT_TRUE(SameBytes(a.colors, ref.colors));
+}
+
+// Runs the shipped job over startD..endD-1 (deriving the solid bits from the cells, and given the
+// grid's kept bits) and the reference, and expects identical lists once the quads are expanded.
 void ExpectJobMatchesReference(const Grid& g, float cellSize, int startD, int endD) {
     GreedyMeshLists ref;
     ReferenceGreedyMesh(g.cells, g.palette, g.size, cellSize, startD, endD, ref);
+    SolidBits solid;
+    solid.Build(g.cells, g.size);
 
     GreedyBuffers buffers;
     buffers.Allocate(g.size, startD, endD);
@@ -37,15 +56,15 @@ void ExpectJobMatchesReference(const Grid& g, float cellSize, int startD, int en
     job.inputTargetSize = cellSize;
     job.startD = startD;
     job.endD = endD;
-    // Two runs on the same buffers: the second must not see anything left by the first.
-    for (int run = 0; run < 2; ++run) {
+    // Runs on the same buffers: a later one must not see anything left by an earlier one.
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run % 2 == 0 ? "bits from the cells" : "bits given");
         GreedyMesherJob copy = job;
+        if (run % 2 == 1) copy.inputSolidRows = solid.Words();
         copy.Execute();
-        ASSERT_EQ(buffers.vertices.size(), ref.vertices.size()) << "run " << run;
-        EXPECT_TRUE(SameBytes(buffers.vertices, ref.vertices));
-        EXPECT_TRUE(SameBytes(buffers.triangles, ref.triangles));
-        EXPECT_TRUE(SameBytes(buffers.normals, ref.normals));
-        EXPECT_TRUE(SameBytes(buffers.colors, ref.colors));
+        GreedyMeshLists lists;
+        Expand(buffers, g, cellSize, lists);
+        ExpectSameLists(lists, ref);
     }
 }
 
@@ -130,10 +149,9 @@ TEST(GreedyKernelTest, RunsOnReusedListsGiveExactlyTheirOwnOutput) {
         job.Execute();
         GreedyMeshLists ref;
         ReferenceGreedyMesh(g.cells, g.palette, g.size, 1.0f, 0, 3, ref);
-        EXPECT_TRUE(SameBytes(buffers.vertices, ref.vertices));
-        EXPECT_TRUE(SameBytes(buffers.triangles, ref.triangles));
-        EXPECT_TRUE(SameBytes(buffers.normals, ref.normals));
-        EXPECT_TRUE(SameBytes(buffers.colors, ref.colors));
+        GreedyMeshLists lists;
+        Expand(buffers, g, 1.0f, lists);
+        ExpectSameLists(lists, ref);
     }
 }
 
@@ -141,9 +159,16 @@ TEST(GreedyKernelTest, ColourOutsidePaletteIsDrawnWhiteAndLogged) {
     Grid g = meshing_grids::Empty({2, 1, 1}, 2);
     g.At(0, 0, 0) = Voxel(1, 1);
     g.At(1, 0, 0) = Voxel(9, 1);
-    engine::LogCapture capture;
     ExpectJobMatchesReference(g, 1.0f, 0, 3);
-    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "outside the 2-entry palette"));
+    GreedyBuffers buffers;
+    buffers.Allocate(g.size, 0, 3);
+    GreedyMesherJob job;
+    buffers.Bind(job);
+    job.inputVoxels = g.cells;
+    job.inputSize = g.size;
+    job.Execute();
+    GreedyMeshLists lists;
+    EXPECT_EQ(Expand(buffers, g, 1.0f, lists), 5u);  // every outer face of cell 1 (the mesh stage logs it)
     GreedyMeshLists ref;
     ReferenceGreedyMesh(g.cells, g.palette, g.size, 1.0f, 0, 3, ref);
     // The -x face of cell 0 comes first; the +x face of cell 1 second.
@@ -163,7 +188,7 @@ TEST(GreedyKernelTest, BuffersThatDoNotFitTheGridGiveNoMeshAndAnError) {
     engine::LogCapture capture;
     job.Execute();
     EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "do not fit"));
-    EXPECT_TRUE(buffers.vertices.empty());
+    EXPECT_TRUE(buffers.quads.empty());
 }
 
 }  // namespace

@@ -289,26 +289,50 @@ TEST(MesherAgreementTest, CopyOnAWorkerShowsTheGridAtPrepare) {
 }
 
 TEST(MeshJobTest, SixteenBitIndicesBelow65000VerticesOnly) {
-    for (int vertexCount : {64996, 65000}) {
-        engine::NativeList<Vector3> vert(0), normals(0);
-        engine::NativeList<int> tris(0);
-        engine::NativeList<Color> colors(0);
-        vert.Resize(size_t(vertexCount));
-        normals.Resize(size_t(vertexCount));
-        colors.Resize(size_t(vertexCount));
-        vert[size_t(vertexCount) - 1] = {2, -4, 6};
-        for (int t : {0, vertexCount - 1, 1})
-            tris.Add(t);
+    for (int quadCount : {16249, 16250}) {  // 64996 and 65000 vertices
+        engine::NativeList<PackedQuad> quads(0);
+        PackedQuad q;
+        q.w = q.h = 1;
+        q.axisSide = 0 | (2 << 2);  // +x faces
+        for (int k = 0; k < quadCount; ++k)
+            quads.Add(q);
+        quads[size_t(quadCount) - 1].plane = 3;  // the far corner of the bounds: (2.5, 2.5, 4.5)
+        quads[size_t(quadCount) - 1].i = 2;
+        quads[size_t(quadCount) - 1].j = 4;
+        const Color palette[] = {Color(1, 0, 0)};
         engine::WritableMeshDataArray array(1);
         Vector3 bounds[2];
-        MeshJob job{&vert, &tris, &colors, &normals, &array[0], bounds};
+        MeshJob job{&quads, palette, 1.0f, &array[0], bounds};
         job.Execute();
         EXPECT_EQ(array[0].GetIndexFormat(),
-                  vertexCount < 65000 ? engine::IndexFormat::UInt16 : engine::IndexFormat::UInt32);
-        EXPECT_EQ(array[0].IndexCount(), 3);
-        EXPECT_EQ(bounds[0], Vector3(1, -2, 3));
-        EXPECT_EQ(bounds[1], Vector3(2, 4, 6));
+                  quadCount * 4 < 65000 ? engine::IndexFormat::UInt16 : engine::IndexFormat::UInt32);
+        EXPECT_EQ(array[0].IndexCount(), quadCount * 6);
+        EXPECT_EQ(bounds[0], Vector3(1, 1, 2));
+        EXPECT_EQ(bounds[1], Vector3(3, 3, 5));
     }
+}
+
+// A colour index past the palette's end is drawn white, and the mesh stage says how many faces were.
+TEST(MeshJobTest, ColourOutsidePaletteIsLogged) {
+    engine::NativeList<PackedQuad> quads(0);
+    PackedQuad q;
+    q.w = q.h = 1;
+    q.axisSide = 1 | (1 << 2);
+    q.color = 1;
+    quads.Add(q);
+    q.color = 9;
+    quads.Add(q);
+    const Color palette[] = {Color(1, 0, 0), Color(0, 1, 0)};
+    engine::WritableMeshDataArray array(1);
+    Vector3 bounds[2];
+    engine::LogCapture capture;
+    MeshJob{&quads, palette, 1.0f, &array[0], bounds}.Execute();
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning,
+                                 "1 faces use a colour index outside the 2-entry palette"));
+    const std::span<Color> colors = array[0].GetVertexData<Color>(2);
+    ASSERT_EQ(colors.size(), 8u);
+    EXPECT_EQ(colors[0], palette[1]);
+    EXPECT_EQ(colors[4], kMissingPaletteColor);
 }
 
 }  // namespace
