@@ -136,6 +136,10 @@ const std::vector<LayerRule>& GameLayerRules() {
         {"game/core", {"game/core"}},
         {"game/ui", {"game/core", "game/ui"}},
         {"game/voxel", {"game/core", "game/voxel"}},
+        // The task bar moves the city guide on through the guide's partner interface, declared
+        // beside the player's (game/player/partners); nothing else of the player's.
+        {"game/progression",
+         {"game/core", "game/voxel", "game/ui", "game/player/partners", "game/progression"}},
     };
     return rules;
 }
