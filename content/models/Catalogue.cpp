@@ -5,17 +5,21 @@
 namespace content {
 
 const std::vector<std::string>& WeaponModelNames() {
-    static const std::vector<std::string> names = {};
+    static const std::vector<std::string> names = {"Rifle",      "RocketLauncher", "HandCannon", "LaserGun",
+                                                   "SyringeGun", "Hammer",         "Drill",      "Sword",
+                                                   "FireSpear",  "BoxingGloves",   "AirClaw",    "Bomb",
+                                                   "Explosive",  "Mine",           "TankCannon", "JetGun"};
     return names;
 }
 
 const std::vector<std::string>& VehicleModelNames() {
-    static const std::vector<std::string> names = {};
+    static const std::vector<std::string> names = {"CarSport", "CarJeep", "CarTaxi",   "Tank",
+                                                   "EmTank",   "Jet",     "Helicopter"};
     return names;
 }
 
 const std::vector<std::string>& BossModelNames() {
-    static const std::vector<std::string> names = {};
+    static const std::vector<std::string> names = {"BossGolem", "BossMech", "BossKnight", "BossCrab"};
     return names;
 }
 
@@ -35,24 +39,6 @@ std::vector<ModelSet> GenerateModelSets(uint64_t seed) {
     for (const std::string& b : BossModelNames())
         add(GenerateBoss(b, seed));
     return sets;
-}
-
-}  // namespace content
-
-namespace content {
-
-// Weapons, props, vehicles and bosses come next; until then no name is known.
-std::vector<ModelSet> GenerateWeapon(const std::string&, uint64_t) {
-    return {};
-}
-std::vector<ModelSet> GenerateProps(uint64_t) {
-    return {};
-}
-ModelSet GenerateVehicle(const std::string&, uint64_t) {
-    return {};
-}
-ModelSet GenerateBoss(const std::string&, uint64_t) {
-    return {};
 }
 
 }  // namespace content

@@ -155,6 +155,18 @@ struct SizeCase {
 TEST(FigureModels, SizesAreWhatTheGameExpects) {
     std::vector<SizeCase> cases = {
         {"PlayerBody", 1.7f, 1.95f, 0.2f, 0.5f, 0.6f, 1.0f, true},
+        {"CarSport", 1.0f, 2.0f, 3.5f, 5.5f, 1.6f, 2.6f, true},
+        {"CarJeep", 1.4f, 2.6f, 3.5f, 5.5f, 1.6f, 2.6f, true},
+        {"CarTaxi", 1.3f, 2.4f, 3.5f, 5.5f, 1.6f, 2.6f, true},
+        {"Tank", 2.0f, 3.5f, 8.0f, 12.0f, 3.0f, 4.5f, true},
+        {"EmTank", 2.0f, 3.5f, 6.0f, 12.0f, 3.0f, 4.5f, true},
+        {"Jet", 2.5f, 5.0f, 10.0f, 16.0f, 7.0f, 12.0f, true},
+        {"Helicopter", 2.5f, 5.0f, 8.0f, 14.0f, 7.0f, 12.0f, true},
+        {"Tnt", 0.9f, 1.1f, 0.9f, 1.1f, 0.9f, 1.1f, true},
+        {"PortalBlue", 1.9f, 2.6f, 0.1f, 0.5f, 1.1f, 1.8f, true},
+        {"PortalOrange", 1.9f, 2.6f, 0.1f, 0.5f, 1.1f, 1.8f, true},
+        {"Bullet", 0.0f, 0.1f, 0.05f, 0.3f, 0.0f, 0.1f, false},
+        {"Rocket", 0.05f, 0.4f, 0.4f, 1.2f, 0.05f, 0.4f, false},
     };
     // Bosses are giants of 20 to 40 metres; weapons fit a hand (a spear may reach two metres).
     for (const std::string& b : content::BossModelNames())
@@ -189,7 +201,7 @@ TEST(FigureModels, ViewModelsSitInFrontOfTheCameraWithinReach) {
         const engine::Vector3 lo = b.lo * view->rig.cellSize, hi = b.hi * view->rig.cellSize;
         // Model axes: y runs from the front to the back, so in front of the camera is y < 0.
         EXPECT_LT(hi.y, 0.0f) << "nothing behind the camera";
-        EXPECT_GT(lo.y, -2.0f);
+        EXPECT_GT(lo.y, -2.5f) << "a spear's flame may reach two metres ahead";
         EXPECT_LT(glm::length(glm::max(glm::abs(lo), glm::abs(hi)) * engine::Vector3(1, 0, 1)), 1.2f);
         // Something is held: a hand is there.
         bool hand = false;
@@ -205,6 +217,31 @@ TEST(FigureModels, MovingPartsAreNamed) {
         std::vector<const char*> paths;
     } cases[] = {
         {"PlayerBody", {"Torso", "Torso/Head", "Torso/ArmL", "Torso/ArmR", "LegL", "LegR"}},
+        {"Rifle", {"Body", "Body/Barrel", "Body/Stock", "Body/Magazine"}},
+        {"RifleView", {"Body/Barrel", "Body/Stock", "Body/ArmR", "Body/ArmL"}},
+        {"RocketLauncher", {"Body", "Body/Rocket"}},
+        {"HandCannon", {"Body/Barrel", "Body/Hammer", "Body/Drum"}},
+        {"LaserGun", {"Body/Barrel"}},
+        {"SyringeGun", {"Body/Syringe", "Body/Plunger"}},
+        {"Hammer", {"Body/Head"}},
+        {"Drill", {"Body/Bit"}},
+        {"Sword", {"Body/Blade"}},
+        {"FireSpear", {"Body/Tip", "Body/Tip/Flame"}},
+        {"BoxingGloves", {"GloveL", "GloveR"}},
+        {"AirClaw", {"Body/ClawL", "Body/ClawR"}},
+        {"Bomb", {"Body/Fuse"}},
+        {"Explosive", {"Body/Light"}},
+        {"Mine", {"Body/Button"}},
+        {"TankCannon", {"Body/Barrel"}},
+        {"JetGun", {"Body/Barrel"}},
+        {"CarSport", {"Body/WheelFL", "Body/WheelFR", "Body/WheelRL", "Body/WheelRR"}},
+        {"CarJeep", {"Body/WheelFL", "Body/WheelFR", "Body/WheelRL", "Body/WheelRR"}},
+        {"CarTaxi", {"Body/WheelFL", "Body/WheelFR", "Body/WheelRL", "Body/WheelRR"}},
+        {"Tank", {"Hull/Turret", "Hull/Turret/Barrel", "Hull/WheelL1", "Hull/WheelR1"}},
+        {"EmTank", {"Hull/Turret", "Hull/Turret/Barrel", "Hull/WheelL1", "Hull/WheelR1"}},
+        {"Jet", {"Body/Canopy", "Body/WheelF", "Body/Gun"}},
+        {"Helicopter", {"Body/MainRotor", "Body/TailRotor"}},
+        {"Rocket", {"Body/Flame"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rig);
@@ -215,6 +252,24 @@ TEST(FigureModels, MovingPartsAreNamed) {
             paths.insert(set->rig.PathOf(p.name));
         for (const char* p : c.paths)
             EXPECT_TRUE(paths.count(p)) << p;
+    }
+}
+
+TEST(FigureModels, BossesAreOuterBodiesAroundACore) {
+    ASSERT_GE(content::BossModelNames().size(), 4u);
+    for (const std::string& name : content::BossModelNames()) {
+        SCOPED_TRACE(name);
+        const ModelSet* set = FindSet(name);
+        ASSERT_TRUE(set);
+        EXPECT_FLOAT_EQ(set->rig.cellSize, content::kBossCell);
+        int outer = 0, centre = 0;
+        for (const content::RigPart& p : set->rig.parts) {
+            outer += p.role == content::kRoleOuter;
+            centre += p.role == content::kRoleCentre;
+            EXPECT_TRUE(p.role == content::kRoleOuter || p.role == content::kRoleCentre) << p.name;
+        }
+        EXPECT_GE(outer, 6) << "limbs and plates";
+        EXPECT_GE(centre, 1) << "a core";
     }
 }
 

@@ -99,6 +99,7 @@ TEST_F(RigLoaderTest, ThePlayersBodyHasTheFigureAnimationsJoints) {
 TEST_F(RigLoaderTest, MeshesStandUprightOnTheirJointsFacingForward) {
     GameObject* body = content::BuildRig("PlayerBody", nullptr);
     body->transform()->SetPosition({10, 0, -4});
+    GameObject* tank = content::BuildRig("Tank", nullptr);
     runtime.StepFrames(3);
 
     auto box = [](GameObject* root, const char* path) {
@@ -119,6 +120,19 @@ TEST_F(RigLoaderTest, MeshesStandUprightOnTheirJointsFacingForward) {
     EXPECT_LT(legL.second.x, 10.0f);
     // The toes point forward (+z): the shoes reach further forward than the back of the leg.
     EXPECT_GT(legL.second.z - (-4), (-4) - legL.first.z);
+
+    // The tank's barrel points forward, beyond the hull's nose, from the turret.
+    const auto hull = box(tank, "Hull"), turret = box(tank, "Hull/Turret"),
+               barrel = box(tank, "Hull/Turret/Barrel");
+    EXPECT_GT(barrel.second.z, hull.second.z);
+    EXPECT_GT(turret.first.y, hull.first.y);
+    EXPECT_NEAR(hull.first.y, 0.0f, 0.6f) << "on the ground, wheels below";
+
+    // Turning the turret's object swings the barrel about the turret's joint.
+    engine::Transform* t = tank->transform()->Find("Hull/Turret");
+    t->SetLocalRotation(engine::Euler(0, 90, 0));
+    const auto turned = box(tank, "Hull/Turret/Barrel");
+    EXPECT_GT(turned.second.x, barrel.second.z - 0.5f) << "a right turn points it at +x";
 }
 
 TEST_F(RigLoaderTest, OptionsMakeCarvableBodiesWithColliders) {
@@ -128,10 +142,10 @@ TEST_F(RigLoaderTest, OptionsMakeCarvableBodiesWithColliders) {
     int configured = 0;
     options.configure = [&](game::VoxelObjBase& obj, const content::RigPart& part) {
         ++configured;
-        if (part.name == "Torso") static_cast<game::DynamicVoxelObj&>(obj).undestruction = true;
+        if (part.role == content::kRoleCentre) static_cast<game::DynamicVoxelObj&>(obj).undestruction = true;
     };
-    GameObject* boss = content::BuildRig("PlayerBody", nullptr, options);
-    const std::optional<content::Rig> rig = content::LoadRig("PlayerBody");
+    GameObject* boss = content::BuildRig("BossGolem", nullptr, options);
+    const std::optional<content::Rig> rig = content::LoadRig("BossGolem");
     ASSERT_TRUE(rig);
     EXPECT_EQ(configured, int(rig->parts.size()));
     runtime.StepFrames(3);
@@ -143,8 +157,8 @@ TEST_F(RigLoaderTest, OptionsMakeCarvableBodiesWithColliders) {
         ASSERT_TRUE(obj);
         EXPECT_TRUE(obj->isValidObject);
         EXPECT_TRUE(obj->targetCollider.Get()) << "a collider to hit";
-        EXPECT_EQ(obj->undestruction, p.name == "Torso");
-        EXPECT_FLOAT_EQ(obj->objectScale, content::kFigureCell);
+        EXPECT_EQ(obj->undestruction, p.role == content::kRoleCentre);
+        EXPECT_FLOAT_EQ(obj->objectScale, content::kBossCell);
     }
     // Plain figures have no colliders to trip the player's mover.
     GameObject* body = content::BuildRig("PlayerBody", nullptr);
