@@ -292,7 +292,7 @@ private:
     void RecordPreStepVelocities();
     Vector3 PreStepPointVelocity(const Participant& p, const btVector3& point) const;
     bool CharacterSweep(const CharacterRec& c, const btVector3& from, const btVector3& to, btVector3& normal,
-                        float& fraction) const;
+                        float& fraction, btVector3* point = nullptr) const;
     btVector3 CharacterSlide(CharacterRec& c, btVector3 pos, btVector3 move, bool stepping,
                              uint32_t& flags) const;
     btVector3 CharacterRecover(const CharacterRec& c, btVector3 pos) const;

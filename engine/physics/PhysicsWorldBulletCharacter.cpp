@@ -3,6 +3,8 @@
 // pushes nothing: other bodies only see an immovable capsule.
 #include "engine/physics/PhysicsWorldBullet.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <cmath>
 
 namespace engine::physics::bullet {
@@ -63,6 +65,21 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
     int count = 0;
 };
 
+struct LedgeRay : btCollisionWorld::ClosestRayResultCallback {
+    LedgeRay(const BulletWorld& w, const btCollisionObject* self, int layer, const btVector3& from,
+             const btVector3& to)
+        : ClosestRayResultCallback(from, to), world(w), self(self), layer(layer) {
+        // The exact cast: the default one misses a box's top from just above it.
+        m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Blocks(world, self, layer, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    const BulletWorld& world;
+    const btCollisionObject* self;
+    int layer;
+};
+
 float WalkableCos(const CharacterDef& d) {
     return std::cos(glm::radians(std::clamp(d.slopeLimit, 0.0f, 90.0f)));
 }
@@ -74,7 +91,7 @@ btTransform BulletWorld::CharacterTransform(const CharacterRec& c, const btVecto
 }
 
 bool BulletWorld::CharacterSweep(const CharacterRec& c, const btVector3& from, const btVector3& to,
-                                 btVector3& normal, float& fraction) const {
+                                 btVector3& normal, float& fraction, btVector3* point) const {
     if ((to - from).length2() < 1e-12f) return false;
     btTransform t0 = CharacterTransform(c, from), t1 = CharacterTransform(c, to);
     SweepCallback cb(*this, c.object.get(), c.def.layer, t0.getOrigin(), t1.getOrigin());
@@ -82,6 +99,7 @@ bool BulletWorld::CharacterSweep(const CharacterRec& c, const btVector3& from, c
     if (!cb.hasHit()) return false;
     normal = cb.m_hitNormalWorld.normalized();
     fraction = cb.m_closestHitFraction;
+    if (point) *point = cb.m_hitPointWorld;
     return true;
 }
 
@@ -148,6 +166,27 @@ uint32_t BulletWorld::CharacterMove(CharacterHandle h, const Vector3& delta) {
     btVector3 horizontal(delta.x, 0, delta.z);
     float up = std::max(delta.y, 0.0f), fall = std::max(-delta.y, 0.0f);
 
+    // The rounded bottom of the capsule comes down on the edge of a ledge with a tilted normal
+    // until its axis is nearly over the edge; at walking speed one frame's step never gets that far.
+    // The edge counts as ground when it lies ahead (the character climbs onto it, never hovers off
+    // one it leaves), is no higher than the step it may take, and the ledge's top just past it is
+    // walkable (a steep slope's surface is not).
+    const float foot = start.y() + c->def.center.y - std::max(c->def.height, 2 * c->def.radius) * 0.5f;
+    auto onLedge = [&](const btVector3& pos, const btVector3& hit) {
+        btVector3 away(hit.x() - pos.x() - c->def.center.x, 0, hit.z() - pos.z() - c->def.center.z);
+        if (away.length2() < 1e-8f || away.dot(horizontal) <= 0) return false;
+        if (hit.y() - foot > c->def.stepOffset + c->def.skinWidth) return false;
+        away.normalize();
+        // Down from the highest top the character may step onto, just past the contact.
+        const float reach = std::max(c->def.skinWidth, 0.01f);
+        btVector3 at = hit + away * reach;
+        btVector3 from(at.x(), foot + c->def.stepOffset + c->def.skinWidth, at.z());
+        btVector3 to(at.x(), hit.y() - reach, at.z());
+        LedgeRay ray(*this, c->object.get(), c->def.layer, from, to);
+        dynamics->rayTest(from, to, ray);
+        return ray.hasHit() && ray.m_hitNormalWorld.normalized().y() >= walkable;
+    };
+
     // One attempt: rise (by the jump and, when walking on the ground, the step offset), move
     // sideways, then come down by the step and the fall. Reports the landing normal.
     auto attempt = [&](float stepUp, uint32_t& flags, bool& landedWalkable, bool& landed) {
@@ -162,12 +201,12 @@ uint32_t BulletWorld::CharacterMove(CharacterHandle h, const Vector3& delta) {
             // Probe a little further than the move so that a character resting a skin above the
             // floor still knows it stands on it.
             float probe = down + 2 * c->def.skinWidth;
-            btVector3 n;
+            btVector3 n, hit;
             float f;
-            if (CharacterSweep(*c, pos, pos - btVector3(0, probe, 0), n, f) &&
+            if (CharacterSweep(*c, pos, pos - btVector3(0, probe, 0), n, f, &hit) &&
                 f * probe - c->def.skinWidth <= down) {
                 landed = true;
-                landedWalkable = n.y() >= walkable;
+                landedWalkable = n.y() >= walkable || (stepTaken > 0 && onLedge(pos, hit));
                 if (landedWalkable) {
                     pos.setY(pos.y() - std::max(0.0f, f * probe - c->def.skinWidth));
                     flags |= CollidedBelow;

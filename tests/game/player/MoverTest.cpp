@@ -1,5 +1,6 @@
-// The player on the live character mover (Bullet): up a 30-degree slope and a 0.3 m step without
-// losing the ground, stopped by a wall, landing from a jump, and grounded exactly when standing.
+// The player on the live character mover (Bullet): up a 30-degree slope and ledges up to its step
+// offset at walking speed without losing the ground, stopped by a wall, landing from a jump, and grounded
+// exactly when standing.
 
 #include <gtest/gtest.h>
 
@@ -82,20 +83,20 @@ struct MoverTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(MoverTest, WalksUpASlopeAndAStepWithoutLosingTheGround) {
-    // A 30-degree ramp rising along +z from z = 2, and a 0.3 m step at z = -2 behind the player.
+TEST_F(MoverTest, WalksUpASlopeWithoutLosingTheGround) {
+    // A 30-degree ramp rising along +z from z = 2, walked at walking speed.
     const float angle = 30.0f, length = 16.0f;
     const float rad = glm::radians(angle);
     Box("Ramp", {0, std::sin(rad) * length / 2 - 0.05f, 2 + std::cos(rad) * length / 2}, {4, 0.1f, length},
         {-angle, 0, 0});
-    Box("Step", {0, 0.15f, -4}, {4, 0.3f, 3});
+    controller->moveSpeed = 4;
     Frames(20);
     ASSERT_TRUE(mover->isGrounded());
 
     stick->v = 1;
     float lastY = At().y;
     int airborne = 0;
-    for (int i = 0; i < 45; ++i) {  // 0.75 s at 16 m/s: onto the ramp and well up it
+    for (int i = 0; i < 90; ++i) {  // 1.5 s at 4 m/s: onto the ramp and well up it
         Frames(1);
         if (!mover->isGrounded()) ++airborne;
         ASSERT_GE(At().y, lastY - 0.01f) << "frame " << i << ": no bouncing down on the way up";
@@ -103,20 +104,51 @@ TEST_F(MoverTest, WalksUpASlopeAndAStepWithoutLosingTheGround) {
     }
     EXPECT_LE(airborne, 2) << "the ground is kept on the slope";
     const float up = At().y, along = At().z - 2;
-    EXPECT_GT(up, 1.0f);
+    EXPECT_GT(up, 1.5f);
     EXPECT_NEAR(up, along * std::tan(rad), 0.35f) << "on the ramp's surface";
+}
 
-    // Back down and onto the step.
-    body->transform()->SetPosition({0, 0.02f, 0});
-    mover->SetEnabled(false);
-    mover->SetEnabled(true);
-    stick->v = -1;
-    Frames(12);  // 3.2 m: over the step's edge at 2.5 m, and short of its far end at 5.5 m
-    stick->v = 0;
-    Frames(10);
-    EXPECT_LT(At().z, -3.0f) << "over the edge of the step";
-    EXPECT_NEAR(At().y, 0.3f, 0.05f) << "standing on it";
-    EXPECT_TRUE(mover->isGrounded());
+TEST_F(MoverTest, StepsUpLedgesNoHigherThanTheStepOffsetAtWalkingSpeed) {
+    // A ledge whose face is at z = -2.5, walked towards at 4 m/s: the capsule's rounded bottom meets
+    // its edge well before its axis is over it, so one frame's step never clears the edge.
+    struct Case {
+        float height, stepOffset;
+        bool climbs;
+    };
+    const Case cases[] = {
+        {0.1f, 0.4f, true},  {0.2f, 0.4f, true},  {0.3f, 0.4f, true},
+        {0.3f, 0.35f, true}, {0.5f, 0.4f, false},  // higher than the step: it stays below, against the face
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "ledge " << k.height << " m, step offset " << k.stepOffset);
+        engine::GameObject* ledge = Box("Ledge", {0, k.height / 2, -4}, {4, k.height, 3});
+        mover->SetStepOffset(k.stepOffset);
+        body->transform()->SetPosition({0, 0.02f, 0});
+        mover->SetEnabled(false);
+        mover->SetEnabled(true);
+        controller->moveSpeed = 4;
+        controller->moveDir = {0, 0, 0};
+        Frames(10);
+        ASSERT_TRUE(mover->isGrounded());
+        stick->v = -1;
+        float lastY = At().y;
+        for (int i = 0; i < 60; ++i) {  // 4 m: over the edge at 2.5 m, short of the far end at 5.5 m
+            Frames(1);
+            EXPECT_GE(At().y, lastY - 0.01f) << "frame " << i << ": no dropping back on the way up";
+            lastY = At().y;
+        }
+        stick->v = 0;
+        Frames(10);
+        EXPECT_TRUE(mover->isGrounded());
+        if (k.climbs) {
+            EXPECT_LT(At().z, -3.0f) << "over the edge";
+            EXPECT_NEAR(At().y, k.height, 0.05f) << "standing on the ledge";
+        } else {
+            EXPECT_GT(At().z, -2.5f + mover->radius() - 0.1f) << "stopped at the face";
+            EXPECT_NEAR(At().y, 0.0f, 0.05f) << "still on the floor";
+        }
+        engine::DestroyImmediate(ledge);
+    }
 }
 
 TEST_F(MoverTest, AWallStopsTheWalk) {
