@@ -2,6 +2,7 @@
 
 #include "content/scenes/arena/ArenaScene.h"
 #include "content/scenes/model_gallery/ModelGalleryScene.h"
+#include "content/scenes/progression/ProgressionScene.h"
 #include "content/scenes/ui_gallery/UiGalleryScene.h"
 #include "content/scenes/wheel_test/WheelTestScene.h"
 #include "engine/scene/SceneManager.h"
@@ -14,6 +15,7 @@ void RegisterContent(const LaunchOptions& options) {
     engine::SceneManager::RegisterScene("Empty", [](engine::Scene&) {});
     RegisterArenaScene();
     RegisterUiGalleryScene();
+    RegisterProgressionScene();
     RegisterWheelTestScene();
     RegisterModelGalleryScene();
 }

@@ -153,7 +153,7 @@ TaskScreens BuildTaskScreens(GameObject* canvas) {
     panel->GetComponent<engine::ui::RectTransform>()->StretchToParent();
     panel->AddComponent<engine::ui::Image>()->SetColor(kShade);
     engine::ui::Image* frame = kit.Picture(panel, "Frame", "panel");
-    WidgetKit::Place(frame->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1240, 700});
+    WidgetKit::Place(frame->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1240, 620});
     engine::ui::Text* header =
         WidgetKit::Label(frame->gameObject(), "Header", "任务", 44, kInk, TextAlign::MiddleCenter);
     WidgetKit::Place(header->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {0, 70});
@@ -162,7 +162,7 @@ TaskScreens BuildTaskScreens(GameObject* canvas) {
     auto* closeButton = close->gameObject()->AddComponent<engine::ui::Button>();
 
     GameObject* list = WidgetKit::Ui("List", frame->gameObject());
-    WidgetKit::Place(list, {0, 1}, {1, 1}, {0.5f, 1}, {0, -104}, {-64, 560});
+    WidgetKit::Place(list, {0, 1}, {1, 1}, {0.5f, 1}, {0, -104}, {-64, 490});
     auto* column = list->AddComponent<engine::ui::VerticalLayoutGroup>();
     column->spacing = 18;
     column->childControlHeight = false;
