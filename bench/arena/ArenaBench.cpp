@@ -1,15 +1,25 @@
 // The arena frame, split: simulation (the frame loop while the bot tears buildings down) against
-// drawing it offscreen at 1280x720. Reported as the share of each in the same frames, and the ratio
-// render / simulation; absolute times on a shared machine with software GL mean little.
+// drawing it offscreen at 1280x720, once with the renderer's economies off (one draw per mesh, every
+// caster in a shadow map drawn every frame) and once with them on, plus a run whose debris is taken
+// out as it spawns, the simulation's floor. Absolute times on a shared machine with software GL mean
+// little; the table at the end gives per-frame figures of the three runs and their ratios.
 //
 //   build/release/bench/arena/bench_arena
+//   build/release/bench/arena/bench_arena --benchmark_filter=threaded:1   # the thread pool, economies on
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
 
+#include "bench/support/RatioReport.h"
 #include "content/boot/Content.h"
 #include "content/templates/voxel/VoxelTemplates.h"
 #include "engine/core/Log.h"
@@ -18,13 +28,31 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
+#include "game/voxel/objects/DestroyVoxelObj.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+enum class Mode { Plain, Fast, NoDebris };
+const char* kModeNames[] = {"plain", "fast", "no debris"};
+
+/// Per-frame figures of one run.
+struct Frames {
+    std::vector<double> sim, shadow, main;
+    std::vector<int> draws, shadowDraws;
+    std::vector<int64_t> triangles, shadowTriangles;
+    int reused = 0;
+    int fragments = 0;
+};
+std::map<std::string, Frames>& Results() {
+    static std::map<std::string, Frames> results;
+    return results;
+}
 
 // <build>/bench/arena/bench_arena finds <build>/assets unless RUBBLE_ASSETS says otherwise.
 void FindAssets() {
@@ -34,10 +62,17 @@ void FindAssets() {
     if (!ec) engine::Resources::SetRoot(exe.parent_path().parent_path().parent_path() / "assets");
 }
 
+// The floor run: debris leaves the world as soon as it spawns (outside the timed part).
+void RemoveDebris() {
+    for (game::DestroyVoxelObj* d : engine::GameObject::FindObjectsOfType<game::DestroyVoxelObj>())
+        d->gameObject()->SetActive(false);
+}
+
 void BM_ArenaFrame(benchmark::State& state) {
     FindAssets();
     engine::Debug::SetConsoleLevel(engine::LogLevel::Warning);
     const bool threaded = state.range(0) != 0;
+    const auto mode = Mode(state.range(1));
     std::unique_ptr<engine::JobSystem> jobs =
         threaded ? engine::CreateThreadPoolJobSystem() : engine::CreateInlineJobSystem();
     engine::ScopedJobSystem useJobs(*jobs);
@@ -51,39 +86,100 @@ void BM_ArenaFrame(benchmark::State& state) {
         state.SkipWithError("no offscreen GL");
         return;
     }
+    engine::RenderOptions options =
+        mode == Mode::Plain ? engine::RenderOptions::Plain() : engine::RenderOptions{};
+    options.timePasses = true;
+    device->SetOptions(options);
     content::LaunchOptions launch;
     launch.bot = true;
     launch.headless = true;
     content::RegisterContent(launch);
     engine::Random::InitState(1);
-    double simSeconds = 0, renderSeconds = 0;
+    Frames f;
     {
         engine::Runtime runtime;
         auto* renderer = runtime.AddSystem(std::make_unique<engine::RenderSystem>(*device));
         renderer->SetRenderEveryFrame(false);
         engine::SceneManager::LoadScene("Arena");
-        runtime.StepFrames(240);  // meshes built, the first holes and cuts under way
-        int64_t triangles = 0;
+        for (int i = 0; i < 240; ++i) {  // meshes built, the first holes and cuts under way
+            runtime.Step(runtime.Def().fixedFrameTime);
+            if (mode == Mode::NoDebris) RemoveDebris();
+        }
         for (auto _ : state) {
             const auto t0 = Clock::now();
             runtime.Step(runtime.Def().fixedFrameTime);
             const auto t1 = Clock::now();
+            state.PauseTiming();
+            if (mode == Mode::NoDebris) RemoveDebris();
+            state.ResumeTiming();
             renderer->RenderNow();
-            const auto t2 = Clock::now();
-            simSeconds += std::chrono::duration<double>(t1 - t0).count();
-            renderSeconds += std::chrono::duration<double>(t2 - t1).count();
-            triangles += renderer->LastStats().triangles;
+            const engine::RenderStats s = renderer->LastStats();
+            f.sim.push_back(std::chrono::duration<double>(t1 - t0).count());
+            f.shadow.push_back(s.shadowPassSeconds);
+            f.main.push_back(s.mainPassSeconds);
+            f.draws.push_back(s.drawCalls);
+            f.shadowDraws.push_back(s.shadowDrawCalls);
+            f.triangles.push_back(s.triangles);
+            f.shadowTriangles.push_back(s.shadowTriangles);
+            f.reused += s.shadowMapReused ? 1 : 0;
         }
-        const double total = simSeconds + renderSeconds;
-        state.counters["render_share"] = total > 0 ? renderSeconds / total : 0;
-        state.counters["sim_share"] = total > 0 ? simSeconds / total : 0;
-        state.counters["render_to_sim"] = simSeconds > 0 ? renderSeconds / simSeconds : 0;
-        state.counters["triangles"] = double(triangles) / double(std::max<int64_t>(1, state.iterations()));
-        state.counters["fragments"] = content::CountVoxelObjects().fragments;
+        f.fragments = content::CountVoxelObjects().fragments;
+        state.counters["fragments"] = f.fragments;
     }
+    Results()[std::string(kModeNames[int(mode)]) + (threaded ? " threaded" : "")] = std::move(f);
 }
-BENCHMARK(BM_ArenaFrame)->Arg(0)->Arg(1)->ArgName("threaded")->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArenaFrame)
+    ->Args({0, int(Mode::Plain)})
+    ->Args({0, int(Mode::Fast)})
+    ->Args({0, int(Mode::NoDebris)})
+    ->Args({1, int(Mode::Fast)})
+    ->ArgNames({"threaded", "mode"})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+
+template <typename T>
+double Median(std::vector<T> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return double(v[v.size() / 2]);
+}
+template <typename T>
+double Mean(const std::vector<T>& v) {
+    return v.empty() ? 0 : double(std::accumulate(v.begin(), v.end(), T{})) / double(v.size());
+}
+
+void PrintTable() {
+    auto& r = Results();
+    std::printf(
+        "\nArena at 1280x720, per frame (medians; pass times are means, the shadow map being kept "
+        "in some frames):\n");
+    std::printf("  %-18s %9s %6s %6s %12s %12s %9s %9s %8s %7s\n", "run", "fragments", "draws", "shadow",
+                "triangles", "shadow tris", "shadow ms", "main ms", "sim ms", "kept");
+    for (const auto& [name, f] : r)
+        std::printf("  %-18s %9d %6.0f %6.0f %12.0f %12.0f %9.2f %9.2f %8.2f %6d%%\n", name.c_str(),
+                    f.fragments, Median(f.draws), Median(f.shadowDraws), Median(f.triangles),
+                    Median(f.shadowTriangles), 1e3 * Mean(f.shadow), 1e3 * Mean(f.main), 1e3 * Median(f.sim),
+                    f.sim.empty() ? 0 : int(100 * f.reused / int(f.sim.size())));
+    auto ratioLine = [&](const char* what, const std::string& run) {
+        const auto it = r.find(run);
+        if (it == r.end()) return;
+        const Frames& f = it->second;
+        std::printf("  %-18s shadow pass / main pass %.2f (time), %.2f (triangles)", run.c_str(),
+                    Mean(f.main) > 0 ? Mean(f.shadow) / Mean(f.main) : 0,
+                    Mean(f.triangles) > 0 ? Mean(f.shadowTriangles) / Mean(f.triangles) : 0);
+        const auto floor = r.find("no debris");
+        if (floor != r.end() && Median(floor->second.sim) > 0)
+            std::printf("; simulation / simulation without debris %.2f",
+                        Median(f.sim) / Median(floor->second.sim));
+        std::printf("  (%s)\n", what);
+    };
+    std::printf("\n");
+    ratioLine("economies off", "plain");
+    ratioLine("economies on", "fast");
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithPairedRatios(argc, argv, "arena frames (see the table below)", PrintTable);
+}

@@ -75,6 +75,13 @@ public:
     virtual void RenderOverlay(const OverlayList& overlay) = 0;
     /// Counters of the last Render call.
     virtual RenderStats LastStats() const = 0;
+
+    /// How the following frames are drawn (RenderOptions::Plain() for one draw per mesh).
+    virtual void SetOptions(const RenderOptions& o) { options = o; }
+    const RenderOptions& Options() const { return options; }
+
+protected:
+    RenderOptions options;
 };
 
 /// A device that draws nothing and keeps handles, bounds and counters (including culling).

@@ -34,8 +34,9 @@ GlRenderDevice::~GlRenderDevice() {
     glDeleteTextures(1, &shadowTex);
     const GLuint vaos[] = {emptyVao, streamVao, overlayVao};
     glDeleteVertexArrays(3, vaos);
-    const GLuint vbos[] = {streamVbo, overlayVbo};
-    glDeleteBuffers(2, vbos);
+    const GLuint vbos[] = {streamVbo, overlayVbo, batchVbo, batchIbo};
+    glDeleteBuffers(4, vbos);
+    glDeleteVertexArrays(1, &batchVao);
     glDeleteTextures(1, &whiteTexture);
 }
 
@@ -60,6 +61,20 @@ bool GlRenderDevice::Initialise() {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ColorVertex, color));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ColorVertex, uv));
+    // Merged batches: interleaved world-space vertices and 32-bit indices, refilled every frame.
+    glGenVertexArrays(1, &batchVao);
+    glGenBuffers(1, &batchVbo);
+    glGenBuffers(1, &batchIbo);
+    glBindVertexArray(batchVao);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo);
+    const auto batchStride = GLsizei(sizeof(BatchVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, batchStride, (void*)offsetof(BatchVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, batchStride, (void*)offsetof(BatchVertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, batchStride, (void*)offsetof(BatchVertex, color));
     glGenVertexArrays(1, &overlayVao);
     glGenBuffers(1, &overlayVbo);
     glBindVertexArray(overlayVao);
@@ -165,6 +180,22 @@ bool GlRenderDevice::UploadMesh(GlMesh& m, const MeshDataView& data) {
     m.hasNormals = !data.normals.empty();
     m.hasColors = !data.colors.empty();
     m.bounds = data.bounds;
+    m.generation = nextMeshGeneration++;
+    // Small meshes keep their streams on this side too, to be merged into batches each frame.
+    m.cpuPositions.clear();
+    m.cpuNormals.clear();
+    m.cpuColors.clear();
+    m.cpuIndices.clear();
+    if (data.VertexCount() <= kBatchCopyMaxVertices) {
+        m.cpuPositions.assign(data.positions.begin(), data.positions.end());
+        m.cpuNormals.assign(data.normals.begin(), data.normals.end());
+        m.cpuColors.assign(data.colors.begin(), data.colors.end());
+        if (!data.indices16.empty()) {
+            m.cpuIndices.assign(data.indices16.begin(), data.indices16.end());
+        } else {
+            m.cpuIndices.assign(data.indices32.begin(), data.indices32.end());
+        }
+    }
     return glGetError() == GL_NO_ERROR;
 }
 

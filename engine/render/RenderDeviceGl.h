@@ -33,6 +33,21 @@ struct GlMesh {
     bool hasNormals = false;
     bool hasColors = false;
     Bounds bounds;
+    uint64_t generation = 0;  ///< new for every upload: the shadow map's caster signature reads it
+    /// A copy of a small mesh's streams, kept for merging it into batches (empty for large meshes).
+    std::vector<float> cpuPositions, cpuNormals, cpuColors;
+    std::vector<uint32_t> cpuIndices;
+};
+
+/// Meshes up to this size keep a copy of their streams for batches (RenderOptions::batchMaxVertices
+/// above it merges nothing larger).
+constexpr size_t kBatchCopyMaxVertices = 4096;
+
+/// One vertex of a merged batch, in world space.
+struct BatchVertex {
+    float position[3];
+    float normal[3];
+    float color[4];
 };
 
 struct GlTexture {
@@ -124,9 +139,14 @@ private:
     bool EnsureShadowMap();
     Matrix4x4 FitShadow(const CameraView& camera, float aspect, const Vector3& lightDir) const;
     void ShadowPass(const RenderList& list, const Matrix4x4& lightViewProj);
+    /// Appends `d`'s mesh in world space to the batch buffers: vertex colours where the draw uses
+    /// them, else white (the material colour stays a uniform of the batch); normals when asked.
+    void AppendToBatch(const MeshDraw& d, const GlMesh& m, bool withNormals);
+    void UploadBatch();
+    bool Batchable(const GlMesh& m) const;
     void SkyPass(const CameraMatrices& m, const Environment& env);
     void MeshPass(const RenderList& list, const std::vector<uint32_t>& order, const CameraView& camera,
-                  const CameraMatrices& m, const Matrix4x4& lightViewProj, bool shadowsOn);
+                  const CameraMatrices& m, const Matrix4x4& lightViewProj, bool shadowsOn, bool mergeSmall);
     void ColorPass(const std::vector<ColorVertex>& vertices, GLenum mode, const CameraMatrices& m,
                    const CameraView& camera, const Environment& env, bool round);
 
@@ -139,6 +159,28 @@ private:
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint emptyVao = 0, streamVao = 0, streamVbo = 0;
     GLuint overlayVao = 0, overlayVbo = 0, whiteTexture = 0;
+    GLuint batchVao = 0, batchVbo = 0, batchIbo = 0;
+    /// The draws of one material merged into one call.
+    struct BatchGroup {
+        Color color;
+        bool unlit = false, shadowed = false;
+        CullMode cull = CullMode::Off;
+        std::vector<uint32_t> draws;
+        size_t firstIndex = 0, indexCount = 0;
+        bool Matches(const MeshDraw& d, bool shadowedDraw) const {
+            return color.r == d.color.r && color.g == d.color.g && color.b == d.color.b &&
+                   color.a == d.color.a && unlit == d.unlit && shadowed == shadowedDraw && cull == d.cull;
+        }
+    };
+    std::vector<BatchGroup> batchGroups;
+    std::vector<uint32_t> casterScratch;
+    std::vector<BatchVertex> batchVertices;
+    std::vector<uint32_t> batchIndices;
+    uint64_t nextMeshGeneration = 1;
+    uint64_t shadowCasters = 0;   ///< signature of the casters (meshes, poses) last drawn into the map
+    Matrix4x4 shadowLight{1.0f};  ///< the light's view-projection the map was last drawn with
+    int framesSinceShadow = 0;
+    bool shadowMapDrawn = false;
     Programs programs;
     HandlePool<GlMesh, MeshHandle> meshes{"MeshHandle"};
     HandlePool<GlTexture, TextureHandle> textures{"TextureHandle"};

@@ -178,6 +178,50 @@ struct RenderStats {
     int shadowCasters = 0;
     int64_t triangles = 0;
     int drawCalls = 0;
+    int meshesBatched = 0;          ///< drawn as part of a merged batch (counted in meshesDrawn too)
+    int shadowDrawCalls = 0;        ///< of drawCalls, those of the shadow map
+    int64_t shadowTriangles = 0;    ///< triangles drawn into the shadow map (not in `triangles`)
+    int shadowCastersTooSmall = 0;  ///< casters left out of the shadow map for their size
+    bool shadowMapReused = false;   ///< nothing that casts moved: last frame's shadow map was kept
+    double shadowPassSeconds = 0;   ///< with RenderOptions::timePasses only (waits for the GPU)
+    double mainPassSeconds = 0;     ///< everything after the shadow map, same condition
+};
+
+/// How a device draws: the economies of a phone-sized frame, each with a switch so that a benchmark
+/// can put the plain path beside it in one run.
+struct RenderOptions {
+    /// Opaque meshes of at most this many vertices that share a material are merged, already in world
+    /// space, into one dynamic buffer per material and drawn with one call (debris, loose pieces).
+    /// 0 turns merging off.
+    int batchMaxVertices = 2048;
+    /// Casters whose world bounds are smaller than this on every axis (metres) are left out of the
+    /// shadow map: their shadows are a few texels that nobody misses. 0 keeps every caster.
+    float shadowCasterMinSize = 1.0f;
+    /// The shadow map is drawn again only when the light's view or a caster (mesh, pose) changed.
+    bool reuseStillShadowMap = true;
+    /// With the light's view still and casters changing (moving, coming, going, reshaped), the map is
+    /// drawn every this many frames, as a phone renderer does: a shadow trails its caster by a frame
+    /// at most in between. A light view that moved (the camera's shadow fit or the sun) redraws at
+    /// once, since the old map would no longer line up. 1: every frame.
+    int movingCasterShadowInterval = 2;
+    /// The shadow map covers this much more than the view's shadowed slice (a share of its radius, so
+    /// texels are that much larger) and follows the camera in steps of the surplus: a moving camera
+    /// keeps one light view for several frames. 0: fitted tightly every frame.
+    float shadowFitMargin = 0.125f;
+    /// Waits for the GPU around the shadow pass and the rest of the frame and fills the pass times of
+    /// RenderStats (benchmarks; it costs the frame its overlap with the GPU).
+    bool timePasses = false;
+
+    /// Every economy off: one draw per mesh, every caster, the shadow map every frame.
+    static RenderOptions Plain() {
+        RenderOptions o;
+        o.batchMaxVertices = 0;
+        o.shadowCasterMinSize = 0;
+        o.reuseStillShadowMap = false;
+        o.movingCasterShadowInterval = 1;
+        o.shadowFitMargin = 0;
+        return o;
+    }
 };
 
 /// A vertex of the 2D overlay (interface widgets, text): pixels with the origin at the bottom left.
