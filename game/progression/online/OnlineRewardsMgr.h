@@ -16,7 +16,9 @@
 // that began at yesterday's 04:00, so that today's 04:00 still starts a new day.
 //
 // Online time counts in real seconds (it goes on while the game clock is stopped). Each second is
-// stored; the store is flushed every 30 s and after each claim.
+// stored; the store is flushed every 30 s and after each claim. The counting is a routine of the
+// manager, which ends when its object is deactivated: keep the manager on an object that stays
+// active (not on the side-bar button, which hides once the day's rewards are all taken).
 
 #include <memory>
 #include <string>

@@ -4,7 +4,9 @@
 #include <numeric>
 #include <set>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/core/data/DataMgr.h"
 #include "game/core/game/GameMgr.h"
 #include "game/core/partners/Partners.h"
 #include "game/core/sound/SoundMgr.h"
@@ -63,14 +65,27 @@ void TaskMgr::UpdateTaskProgress(TaskName taskName, int amount) {
     UpdateUI();
 }
 
-void TaskMgr::ClaimReward(TaskName taskName, bool isDouble) {
+bool TaskMgr::ClaimReward(TaskName taskName, bool isDouble) {
+    bool paid = false;
     if (Task* task = FindActive(taskName); task && task->state == TaskState::Completed) {
+        const int amount = isDouble ? task->reward * 2 : task->reward;
+        const int before = DataMgr::DiamondNum();
         // Marked first: paying feeds the diamond task, which refreshes the panel on its way.
         task->state = TaskState::Rewarded;
-        GameMgr::Game_DiamondNum(isDouble ? task->reward * 2 : task->reward);
+        GameMgr::Game_DiamondNum(amount);
+        if (amount != 0 && DataMgr::DiamondNum() == before) {
+            // The store refused the new balance: the reward would be gone for good, so the task
+            // stays claimable.
+            task->state = TaskState::Completed;
+            engine::Debug::LogError("TaskMgr: the reward of " + TaskNameText(taskName) +
+                                    " could not be stored; the task stays claimable");
+        } else {
+            paid = true;
+        }
         UpdateUI();
     }
     SoundMgr::Instance().PlayOneShot(Sounds::Revive);
+    return paid;
 }
 
 void TaskMgr::UpdateUI() {

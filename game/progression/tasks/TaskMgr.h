@@ -43,8 +43,9 @@ public:
     /// Adds `amount` to the first active task of that name while it is incomplete; refreshes the panel.
     void UpdateTaskProgress(TaskName taskName, int amount) override;
     /// Pays a completed task's reward (twice with `isDouble`) through the game manager and marks it
-    /// rewarded; any other task pays nothing. The claim sound plays in every case.
-    void ClaimReward(TaskName taskName, bool isDouble);
+    /// rewarded; any other task pays nothing. The claim sound plays in every case. False when
+    /// nothing was paid; a balance the store refused leaves the task claimable (with an error line).
+    bool ClaimReward(TaskName taskName, bool isDouble);
     /// Refreshes the task panel, if the scene has one.
     void UpdateUI();
 

@@ -147,8 +147,11 @@ void TaskView::ClaimReward(TaskItem& item, Task& task, bool isDouble) {
     const auto claim = [self, row, name, isDouble] {
         TaskMgr* mgr = TaskMgr::Instance();
         Task* t = mgr ? mgr->FindActive(name) : nullptr;
-        if (!t || t->isRewardClaimed) return;  // claimed meanwhile (a second press during a video)
-        mgr->ClaimReward(name, isDouble);
+        if (!t || t->isRewardClaimed) return;     // claimed meanwhile (a second press during a video)
+        if (!mgr->ClaimReward(name, isDouble)) {  // nothing paid: the row stays as it is
+            if (TaskView* view = self.Get()) view->UpdateTaskUI();
+            return;
+        }
         t->isRewardClaimed = true;
         if (TaskItem* it = row.Get()) {
             SetActive(it->claimButton, false);

@@ -21,6 +21,7 @@
 #include "game/progression/tasks/TaskMgr.h"
 #include "game/progression/tasks/TaskView.h"
 #include "game/progression/tasks/TaskWidgets.h"
+#include "tests/game/core/data/FailingStore.h"
 #include "tests/game/progression/ProgressionTestSupport.h"
 
 namespace {
@@ -269,6 +270,28 @@ TEST_F(TaskFixture, AClaimOfAnUnfinishedTaskPaysNothingAndSpendingLowersTheDiamo
     EXPECT_EQ(mgr->FindActive(TaskName::追击)->state, TaskState::Incomplete);
     game::GameMgr::Game_DiamondNum(-10);
     EXPECT_EQ(mgr->FindActive(TaskName::钻石搜刮者)->progress, -10);
+}
+
+// A balance the store refuses (a full disk) would lose the reward if the task were marked claimed:
+// it stays claimable, and the next press pays once the store takes writes again.
+TEST_F(TaskFixture, ARewardTheStoreRefusesLeavesTheTaskClaimable) {
+    testing_store::FailingStore failing;
+    engine::ScopedSettings use(failing);
+    Start({Task(TaskName::追击, "消灭5个敌人", 20, 5)}, 1);
+    Progress(TaskName::追击, 5);
+    TaskItem* row = Row(TaskName::追击);
+    failing.failing.insert("DiamondNum");
+    engine::LogCapture log;
+    row->claimButton.Get()->onClick.Invoke();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the task stays claimable"));
+    EXPECT_EQ(game::DataMgr::DiamondNum(), 0);
+    EXPECT_EQ(mgr->FindActive(TaskName::追击)->state, TaskState::Completed);
+    EXPECT_TRUE(Shown(row->claimButton));
+    EXPECT_FALSE(Shown(row->completedObj));
+    failing.failing.clear();
+    row->claimButton.Get()->onClick.Invoke();
+    EXPECT_EQ(game::DataMgr::DiamondNum(), 20);
+    EXPECT_TRUE(Shown(row->completedObj));
 }
 
 TEST_F(TaskFixture, WhenEveryTaskIsClaimedTheBarSaysAllDone) {
