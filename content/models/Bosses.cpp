@@ -210,7 +210,7 @@ ModelSet Crab(ModelRng& rng) {
         claw.Box({cx0, -24, lift + 2}, {cx0 + 4, -12, lift + 6}, shell);
         const int px0 = side < 0 ? -17 : 5;
         claw.Box({px0, -34, lift - 2}, {px0 + 12, -24, lift + 10}, shell);
-        claw.Box({px0 + 3, -34, lift + 3}, {px0 + 9, -29, lift + 5}, 0);  // the pincer's gap
+        claw.Box({px0, -34, lift + 2}, {px0 + 12, -28, lift + 6}, 0);  // open jaws, upper and lower
         claw.Paint({px0, -34, lift - 2}, {px0 + 12, -33, lift + 10}, dark);
         fig.AddPart("Claw" + s, "Body", claw, {cx0 + 2.0f, -12, float(lift + 4)}, kRoleOuter);
     }

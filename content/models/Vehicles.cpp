@@ -76,7 +76,9 @@ ModelSet Car(const CarStyle& c, ModelRng& rng) {
             body.Box({hw - 2, c.cabinBack + 2, c.chassisTop}, {hw - 1, c.cabinBack + 3, c.cabinTop}, kInk);
             body.Box({-hw + 1, c.cabinBack + 2, c.cabinTop - 1}, {hw - 1, c.cabinBack + 3, c.cabinTop}, kInk);
             body.Cylinder(1, {0, 0, float(c.chassisTop + 2)}, 3.5f, hl + 1, hl + 3, kInk);
-            body.Box({-hw + 2, -hl - 2, c.chassisBottom + 1}, {hw - 2, -hl - 1, c.chassisTop}, kMetal);
+            for (int x : {-hw + 2, -3, 2, hw - 3})  // bull bar: uprights and a top rail
+                body.Box({x, -hl - 2, c.chassisBottom + 1}, {x + 1, -hl - 1, c.chassisTop + 1}, kMetal);
+            body.Box({-hw + 2, -hl - 2, c.chassisTop}, {hw - 2, -hl - 1, c.chassisTop + 1}, kMetal);
             break;
         }
         case CarStyle::Taxi:
@@ -97,7 +99,8 @@ ModelSet Car(const CarStyle& c, ModelRng& rng) {
     for (int axle = 0; axle < 2; ++axle)
         for (int side = 0; side < 2; ++side) {
             const float y = axle == 0 ? axleF : axleR;
-            const int x0 = side == 0 ? -hw : hw - wheelW;
+            // A cell proud of the body, so the wheels read from every side.
+            const int x0 = side == 0 ? -hw - 1 : hw - wheelW + 1;
             fig.AddPart(names[axle][side], "Body", Wheel(x0, wheelW, y, r, r, c.rim),
                         {float(x0) + wheelW / 2.0f, y, r});
         }

@@ -125,7 +125,7 @@ WeaponDraft RocketLauncher() {
     body.Paint({-6, -32, 0}, {6, -28, 14}, kOrange);
     body.Paint({-6, 22, 0}, {6, 26, 14}, kOrange);
     body.Tube(1, {0, 0, 7}, 5.0f, 3.5f, 28, 30, kInk);  // open back
-    body.Box({-9, -10, 9}, {-5, 0, 13}, kMetal);        // sight
+    body.Box({-8, -8, 9}, {-5, -2, 12}, kInk);          // sight
     Grip(body, kInk);
     body.Box({-2, -18, -8}, {2, -14, 2}, kInk);  // front grip
     d.parts.push_back({"Body", "", body, {0, 0, 0}});
@@ -137,7 +137,7 @@ WeaponDraft RocketLauncher() {
     d.parts.push_back({"Rocket", "Body", rocket, {0, -36, 7}});
     d.rightHolder = d.leftHolder = "Body";
     d.leftHand = {0, -16, -4};
-    d.viewOffset = {16, -46, -24};
+    d.viewOffset = {18, -46, -30};
     return d;
 }
 

@@ -48,6 +48,16 @@ void BuildGroundAndSun() {
     engine::RenderSettings::fogEndDistance = 420;
 }
 
+/// How far below its origin a figure's lowest cell lies, in metres (0 for a missing rig).
+float Drop(const std::string& name) {
+    const std::optional<Rig> rig = LoadRig(name);
+    if (!rig) return 0.0f;
+    float low = 0.0f;
+    for (const RigPart& p : rig->parts)
+        low = std::min(low, (rig->JointInRig(p.name).z - p.pivot.z) * rig->cellSize);
+    return -low;
+}
+
 GameObject* Place(const std::string& rig, Vector3 at, float yaw, const RigBuildOptions& options = {}) {
     GameObject* go = BuildRig(rig, nullptr, options);
     go->transform()->SetPosition(at);
@@ -58,9 +68,7 @@ GameObject* Place(const std::string& rig, Vector3 at, float yaw, const RigBuildO
 }  // namespace
 
 const std::vector<std::string>& GalleryViewModels() {
-    static const std::vector<std::string> names = {"Rifle", "RocketLauncher", "HandCannon", "Hammer",
-                                                   "Drill", "BoxingGloves",   "AirClaw",    "TankCannon"};
-    return names;
+    return WeaponModelNames();
 }
 
 size_t GalleryTour::StationAt(uint64_t frame) const {
@@ -94,10 +102,10 @@ void BuildGallery(engine::Scene&) {
     const std::vector<std::string>& weapons = WeaponModelNames();
     for (size_t i = 0; i < weapons.size(); ++i) {
         const float x = 2.6f - float(i % 8) * 0.74f, z = i < 8 ? -0.45f : 0.45f;
-        Place(weapons[i], {x, 1.2f, z}, 90);
+        Place(weapons[i], {x, 0.9f + Drop(weapons[i]), z}, 90);  // lying on the table
     }
-    Place("Rocket", {-2.0f, 1.0f, 0.85f}, 90);
-    Place("Bullet", {-2.6f, 1.0f, 0.85f}, 90);
+    Place("Rocket", {-2.0f, 0.9f + Drop("Rocket"), 0.85f}, 90);
+    Place("Bullet", {-2.6f, 0.9f + Drop("Bullet"), 0.85f}, 90);
     // Props beside the player.
     Place("Tnt", {-6, 0, 1}, 20);
     Place("PortalBlue", {-8, 0, -1}, 20);
@@ -130,7 +138,9 @@ void BuildGallery(engine::Scene&) {
     tour->stations = {
         {{-6, 22, 55}, {-8, 8, -30}, 60},             // everything
         {{-0.5f, 2.4f, 4.2f}, {-0.5f, 0.9f, 0}, 60},  // the player and the weapons
-        {{-4, 4.5f, -1}, {-4, 1, -14}, 60},           // the vehicles
+        {{-24, 3.5f, -5}, {-24, 0.8f, -14}, 60},      // the cars
+        {{0, 5, -1}, {0, 1, -14}, 60},                // the tanks and the jet
+        {{21, 5, -3}, {24, 1.8f, -14}, 60},           // the helicopter
         {{0, 18, 25}, {0, 16, -60}, 60},              // the bosses
     };
     // A view model's camera sits on its origin looking forward (+z).

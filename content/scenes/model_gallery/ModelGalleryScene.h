@@ -7,8 +7,8 @@
 // run picks what its screenshot shows by its frame count:
 //   rubble --headless --scene ModelGallery --frames 25 --screenshot all.png   (the meshes are built
 //   over the first frames: take a station near its end)
-//   station 0 overview, 1 the player and the weapons, 2 the vehicles, 3 the bosses, then the view
-//   models of GalleryViewModels() in order.
+//   station 0 overview, 1 the player and the weapons, 2 the cars, 3 the tanks and the jet, 4 the
+//   helicopter, 5 the bosses, then the view models of GalleryViewModels() in order.
 
 #include <string>
 #include <vector>
@@ -20,7 +20,7 @@ namespace content {
 
 inline constexpr int kGalleryStationFrames = 30;
 
-/// The weapons whose view models the gallery shows, in station order (from station 4).
+/// The weapons whose view models the gallery shows, in station order (from station 6): all of them.
 const std::vector<std::string>& GalleryViewModels();
 
 /// Moves the main camera from station to station by frame count.

@@ -12,6 +12,7 @@
 #include "content/models/ModelFiles.h"
 #include "content/models/Models.h"
 #include "content/models/rig/RigLoader.h"
+#include "content/templates/voxel/VoxelTemplates.h"
 #include "engine/core/Log.h"
 #include "engine/jobs/JobSystem.h"
 #include "engine/render/components/MeshRenderer.h"
@@ -32,6 +33,8 @@ struct RigLoaderTest : ::testing::Test {
     void SetUp() override {
         engine::Resources::SetRoot(testing_support::AssetsDir());
         manager = GameObject::Create("VoxelManager")->AddComponent<game::VoxelManager>();
+        content::RegisterVoxelTemplates();
+        content::ConfigureVoxelManager(*manager);
     }
     void TearDown() override { engine::Resources::SetRoot(std::filesystem::path()); }
 
@@ -160,12 +163,25 @@ TEST_F(RigLoaderTest, OptionsMakeCarvableBodiesWithColliders) {
         EXPECT_EQ(obj->undestruction, p.role == content::kRoleCentre);
         EXPECT_FLOAT_EQ(obj->objectScale, content::kBossCell);
     }
+    // A carved body loses cells where the sphere hits it, as a building would.
+    auto* torso =
+        boss->transform()->Find("Hips/Torso/Model")->gameObject()->GetComponent<game::DynamicVoxelObj>();
+    ASSERT_TRUE(torso);
+    const int before = torso->ActiveVoxelCount();
+    const auto box = WorldBox(boss->transform()->Find("Hips/Torso"));
+    ASSERT_TRUE(box);
+    const Vector3 side{box->first.x, (box->first.y + box->second.y) / 2, (box->first.z + box->second.z) / 2};
+    ASSERT_TRUE(torso->AddDestruction_Sphere(side, 2.0f));
+    runtime.StepFrames(5);
+    EXPECT_LT(torso->ActiveVoxelCount(), before);
+    EXPECT_GT(torso->ActiveVoxelCount(), before / 2);
+
     // Plain figures have no colliders to trip the player's mover.
     GameObject* body = content::BuildRig("PlayerBody", nullptr);
-    auto* torso = body->transform()->Find("Torso/Model")->gameObject()->GetComponent<game::VoxelObjBase>();
-    ASSERT_TRUE(torso);
-    EXPECT_FALSE(torso->targetCollider.Get());
-    EXPECT_FALSE(dynamic_cast<game::DynamicVoxelObj*>(torso));
+    auto* plain = body->transform()->Find("Torso/Model")->gameObject()->GetComponent<game::VoxelObjBase>();
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->targetCollider.Get());
+    EXPECT_FALSE(dynamic_cast<game::DynamicVoxelObj*>(plain));
 }
 
 TEST_F(RigLoaderTest, BrokenInputGivesAnEmptyFigureAndSaysWhy) {
