@@ -16,6 +16,8 @@
 #include "game/core/data/DataMgr.h"
 #include "game/core/game/GameMgr.h"
 #include "game/core/partners/Partners.h"
+#include "game/core/publisher/Constant.h"
+#include "game/core/publisher/PublisherHost.h"
 #include "game/player/partners/PlayerPartners.h"
 #include "game/progression/tasks/TaskBar.h"
 #include "game/progression/tasks/TaskMgr.h"
@@ -292,6 +294,38 @@ TEST_F(TaskFixture, ARewardTheStoreRefusesLeavesTheTaskClaimable) {
     row->claimButton.Get()->onClick.Invoke();
     EXPECT_EQ(game::DataMgr::DiamondNum(), 20);
     EXPECT_TRUE(Shown(row->completedObj));
+}
+
+/// A publisher service that records what it is asked and reports nothing back.
+class SilentHost final : public game::PublisherHost {
+public:
+    void Call(std::string_view method) override { calls.emplace_back(method); }
+    void Call(std::string_view method, int) override { calls.emplace_back(method); }
+    std::string CallString(std::string_view) override { return "none"; }
+    std::vector<std::string> calls;
+};
+
+// A double claim pays only when its video completes: one that never does changes nothing, and the
+// task can still be claimed (once) afterwards.
+TEST_F(TaskFixture, ADoubleClaimWaitsForItsVideo) {
+    Start({Task(TaskName::追击, "消灭5个敌人", 20, 5)}, 1);
+    Progress(TaskName::追击, 5);
+    SilentHost host;
+    game::Constant& publisher = game::Constant::Instance();
+    publisher.isTest = false;
+    publisher.host = &host;
+    TaskItem* row = Row(TaskName::追击);
+    row->doubleClaimButton.Get()->onClick.Invoke();
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "openVideo"), 1);
+    EXPECT_EQ(game::DataMgr::DiamondNum(), 0);
+    EXPECT_TRUE(Shown(row->claimButton));
+    row->claimButton.Get()->onClick.Invoke();  // the player gives up on the video
+    EXPECT_EQ(game::DataMgr::DiamondNum(), 20);
+    publisher.RunRewardEvent();  // the video's success arrives late: the task was already paid
+    EXPECT_EQ(game::DataMgr::DiamondNum(), 20);
+    EXPECT_TRUE(Shown(row->completedObj));
+    publisher.host = nullptr;
+    publisher.isTest = true;
 }
 
 TEST_F(TaskFixture, WhenEveryTaskIsClaimedTheBarSaysAllDone) {
