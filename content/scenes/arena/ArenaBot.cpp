@@ -8,6 +8,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
+#include "game/player/weapons/Weapon.h"
+#include "game/player/weapons/kinds/WeaponKeys.h"
 #include "game/voxel/objects/DynamicVoxelObj.h"
 
 namespace content {
@@ -65,8 +67,28 @@ void ArenaBot::Shoot() {
                                                                    engine::Random::Range(0.1f, 0.9f)};
     const engine::Vector3 eye = transform()->position();
     ++shots;
+    if (game::WeaponKeys* keys = arsenal.Get(); keys && shots % 3 == 0) {
+        FireWeapon(*keys, aim);
+        return;
+    }
     carve->radius = engine::Random::Range(3.0f, 6.0f);
     carve->CarveAlongRay(eye, engine::Normalized(aim - eye));
+}
+
+void ArenaBot::FireWeapon(game::WeaponKeys& keys, const engine::Vector3& aim) {
+    static constexpr game::Weapons kUsed[] = {game::Weapons::Stinger, game::Weapons::Ak, game::Weapons::Bomb,
+                                              game::Weapons::Hand, game::Weapons::LaserGun};
+    const game::Weapons want = kUsed[size_t(weaponShots) % std::size(kUsed)];
+    for (game::Weapon* w : keys.Choices()) {
+        if (w->id != want) continue;
+        keys.Select(w);
+        w->transform()->LookAt(aim);
+        if (!w->attacking) {
+            w->Attack();
+            ++weaponShots;
+        }
+        return;
+    }
 }
 
 void ArenaBot::Demolish() {

@@ -13,7 +13,8 @@
 
 namespace game {
 class DynamicVoxelObj;
-}
+class WeaponKeys;
+}  // namespace game
 
 namespace content {
 
@@ -27,16 +28,21 @@ public:
     float shotInterval = 0.15f;     ///< seconds of game time between holes
     float demolishInterval = 4.0f;  ///< seconds between storey cuts
     engine::Ref<CarveTool> tool;
+    /// The camera's weapons: every third shot is a rocket, a rifle burst, a bomb, a finger shell or
+    /// a laser shot instead of a plain hole.
+    engine::Ref<game::WeaponKeys> arsenal;
     std::vector<engine::Ref<game::DynamicVoxelObj>> buildings;
 
     void Update() override;
     int Shots() const { return shots; }
     int Cuts() const { return cutsDone; }
+    int WeaponShots() const { return weaponShots; }
 
 private:
     void Orbit(float dt);
     void Shoot();
     void Demolish();
+    void FireWeapon(game::WeaponKeys& keys, const engine::Vector3& aim);
     /// The world box of a building's mesh; false when it is gone or not meshed yet.
     static bool BoundsOf(game::DynamicVoxelObj& building, engine::Bounds& out);
 
@@ -45,6 +51,7 @@ private:
     float sinceDemolish = 0;
     int shots = 0;
     int cutsDone = 0;
+    int weaponShots = 0;
     size_t nextShot = 0;
     size_t nextBuilding = 0;
     int cutStep = -1;  ///< next line of the storey cut in progress; -1: none

@@ -8,6 +8,7 @@
 #include "content/scenes/arena/ArenaScore.h"
 #include "content/scenes/arena/CarveTool.h"
 #include "content/templates/voxel/VoxelTemplates.h"
+#include "content/templates/weapons/WeaponTemplates.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/components/Camera.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/sound/SoundMgr.h"
+#include "game/player/weapons/kinds/WeaponKeys.h"
 #include "game/voxel/manager/VoxelManager.h"
 #include "game/voxel/objects/DynamicVoxelObj.h"
 #include "game/voxel/sources/VoxDataProvider.h"
@@ -87,9 +89,11 @@ void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& building
     cam->AddComponent<engine::AudioListener>();
     auto* tool = cam->AddComponent<CarveTool>();
     cam->AddComponent<ArenaScore>();
+    game::WeaponKeys* arsenal = ArmCamera(*cam);
     if (Launch().bot) {
         auto* bot = cam->AddComponent<ArenaBot>();
         bot->tool = tool;
+        bot->arsenal = arsenal;
         bot->buildings = buildings;
     } else {
         cam->AddComponent<ArenaCamera>();

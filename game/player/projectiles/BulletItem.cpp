@@ -6,6 +6,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "game/core/pool/PoolMgr.h"
 #include "game/core/sound/Sounds.h"
@@ -32,14 +33,40 @@ void BulletBase::Tick() {
     if (glm::length(transform()->position() - initPos) > distance) Recycle(false);
 }
 
+void BulletBase::FixedUpdate() {
+    engine::Rigidbody* body = rb.Get();
+    if (!sweep || !inited || PushPending() || !body) return;
+    const engine::Vector3 v = body->velocity();
+    const float step = glm::length(v) * engine::Time::fixedDeltaTime();
+    if (step < 1e-4f) return;
+    engine::RaycastHit hit;
+    const uint32_t others = engine::Physics::kDefaultRaycastLayers & ~(1u << gameObject()->layer());
+    if (!engine::Physics::Raycast(transform()->position(), v / glm::length(v), hit, step, others,
+                                  engine::QueryTriggerInteraction::Ignore) ||
+        !hit.collider)
+        return;
+    engine::Collision c;
+    c.collider = hit.collider;
+    c.gameObject = hit.collider->gameObject();
+    c.rigidbody = hit.rigidbody;
+    c.transform = hit.transform;
+    c.relativeVelocity = (hit.rigidbody ? hit.rigidbody->velocity() : engine::Vec3::zero) - v;
+    c.contacts.push_back({hit.point, hit.normal, 0, nullptr, hit.collider});
+    transform()->SetPosition(hit.point);
+    OnCollisionEnter(c);
+}
+
 void BulletBase::OnCollisionEnter(const engine::Collision& c) {
     if (!inited || PushPending()) return;
     const engine::Vector3 here = transform()->position();
     if (ExplodeSound()) PlayCombatSound(Sounds::Explode, here);
     Damage(c);
     const engine::ContactPoint contact = c.GetContact(0);
-    if (DynamicVoxelObj* voxel = BulletVoxelOf(c.gameObject))
+    struckColour.reset();
+    if (DynamicVoxelObj* voxel = BulletVoxelOf(c.gameObject)) {
+        struckColour = voxel->GetColorFromVoxelData();
         CarveImpact(*voxel, carve, glm::length(c.relativeVelocity), contact.point, contact.normal);
+    }
     Recycle(true);
 }
 
@@ -49,7 +76,10 @@ void BulletBase::Recycle(bool collide) {
     inited = false;
     if (collide && !particle.empty())
         if (engine::GameObject* fx = PoolMgr::Instance().Get(particle, transform()->position()))
-            if (auto* item = fx->GetComponent<ExplosionItem>()) item->Init(false);
+            if (auto* item = fx->GetComponent<ExplosionItem>()) {
+                if (struckColour) item->Tint(*struckColour);
+                item->Init(false);
+            }
     // Pushing deactivates the body; a collision callback must not do that in the middle of the
     // step's dispatch, so the push waits for this object's next frame.
     PushLater();
@@ -99,7 +129,7 @@ void BulletItem::Init(float dis, float dmg) {
         }
         return;
     }
-    Launch(Player::LookDir() * speed);
+    Launch(AimOf(*transform()) * speed);
 }
 
 void BulletItem::Damage(const engine::Collision& c) {

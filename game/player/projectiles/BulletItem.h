@@ -9,6 +9,9 @@
 // player), plain bullets hurt what they struck, the enlarging and shrinking darts resize units, and
 // every bullet carves the struck voxel object when it hit fast enough.
 
+#include <optional>
+#include <string>
+
 #include "engine/core/Math.h"
 #include "engine/physics/Collision.h"
 #include "engine/scene/Object.h"
@@ -38,8 +41,16 @@ public:
     float damage = 0;
     engine::Vector3 initPos{0};
     engine::Ref<engine::Rigidbody> rb;
+    /// Colour of the surface struck last (the impact dust takes it).
+    std::optional<engine::Color> struckColour;
+
+    /// Look ahead along the flight each physics step (fast bullets would pass through thin walls
+    /// between two steps otherwise).
+    bool sweep = true;
 
     void Awake() override;
+    /// The look-ahead: a hit within the next step's flight counts as the collision.
+    void FixedUpdate() override;
     void OnCollisionEnter(const engine::Collision& c) override;
     /// Stops, shows the impact effect when it collided, and returns to the pool (after the step).
     void Recycle(bool collide);

@@ -24,7 +24,7 @@ void ChargeBase::Init(float rangeValue, float damageValue) {
     range = rangeValue;
     damage = damageValue;
     fuse = 0;
-    const engine::Vector3 push = (Player::LookDir() + engine::Vector3(0, 0.5f, 0)) * force;
+    const engine::Vector3 push = (AimOf(*transform()) + engine::Vector3(0, 0.5f, 0)) * force;
     if (engine::Rigidbody* b = rb.Get())
         b->AddForce(push, PushAsForce() ? engine::ForceMode::Force : engine::ForceMode::VelocityChange);
     if (Swells()) {

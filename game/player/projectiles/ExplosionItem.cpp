@@ -25,6 +25,10 @@ void ExplosionItem::Init(bool once) {
     PlayCombatSound(sound, transform()->position());
 }
 
+void ExplosionItem::Tint(const engine::Color& colour) {
+    if (engine::ParticleSystem* d = dust.Get()) d->SetStartColor(colour);
+}
+
 void ExplosionItem::Tick() {
     age += engine::Time::deltaTime();
     if (age >= duration) PushLater();

@@ -5,7 +5,14 @@
 
 #include <string>
 
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+
 #include "game/player/projectiles/Hits.h"
+
+namespace engine {
+class ParticleSystem;
+}
 
 namespace game {
 
@@ -18,6 +25,11 @@ public:
     float shake = 0;
     float shakeRange = 40;
 
+    /// Particles that take the colour of the struck surface (impact dust), optional.
+    engine::Ref<engine::ParticleSystem> dust;
+
+    /// Colours the dust from now on.
+    void Tint(const engine::Color& colour);
     /// Starts the effect. With `once`, the sound plays only if no explosion sounded in the last
     /// half second (a chain of TNT blocks sounds once).
     void Init(bool once);

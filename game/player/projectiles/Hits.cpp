@@ -9,6 +9,7 @@
 #include "game/core/pool/PoolMgr.h"
 #include "game/core/sound/SoundMgr.h"
 #include "game/player/health/HealthItem.h"
+#include "game/player/player/Player.h"
 #include "game/voxel/objects/DynamicVoxelObj.h"
 
 namespace game {
@@ -87,6 +88,10 @@ bool CarveImpact(DynamicVoxelObj& voxel, const CarveSettings& s, float speed, co
     std::optional<float> r = CarveRadius(s, speed, voxel.GetSingleVoxelSize());
     if (!r) return false;
     return voxel.AddDestruction(ImpactDestruction(s.destructionType, point, normal, *r));
+}
+
+engine::Vector3 AimOf(const engine::Transform& self) {
+    return Player::Instance() ? Player::LookDir() : self.forward();
 }
 
 int AreaDamage(float damage, float distance, float radius) {

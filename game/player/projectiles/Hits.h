@@ -20,6 +20,7 @@
 namespace engine {
 class GameObject;
 class Collider;
+class Transform;
 }  // namespace engine
 
 namespace game {
@@ -96,6 +97,9 @@ std::shared_ptr<DestructionData> DownwardDestruction(DestructionType type, const
 /// Carves `voxel` with the impact at first contact when the speed allows; true when sent.
 bool CarveImpact(DynamicVoxelObj& voxel, const CarveSettings& s, float speed, const engine::Vector3& point,
                  const engine::Vector3& normal);
+
+/// Where the player aims (his look direction); without a player in the scene, `self`'s forward.
+engine::Vector3 AimOf(const engine::Transform& self);
 
 /// Area damage of a rocket (radius 12) or finger shell (radius 10): full within 5 m, then
 /// damage x (1 - d / radius), truncated to a whole number.

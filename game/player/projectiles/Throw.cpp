@@ -32,7 +32,7 @@ void Throw::Recycle() {
 }
 
 void ThrowHammer::Init() {
-    const engine::Vector3 dir = Player::LookDir() + engine::Vector3(0, 0.2f, 0);
+    const engine::Vector3 dir = AimOf(*transform()) + engine::Vector3(0, 0.2f, 0);
     if (engine::Rigidbody* body = rb.Get()) {
         body->AddForce(dir * speed, engine::ForceMode::VelocityChange);
         body->AddTorque(transform()->right() * -5.0f, engine::ForceMode::VelocityChange);
