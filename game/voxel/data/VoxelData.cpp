@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <unordered_map>
 
@@ -26,6 +27,7 @@ VoxelData::VoxelData(std::span<const Voxel> cells, std::span<const engine::Color
     : voxels(CellCount(length_)), palette(colors), length(length_) {
     size_t n = std::min(cells.size(), voxels.size());
     std::copy_n(cells.begin(), n, voxels.begin());
+    changes.Renew();
     RefreshSolidBits();
     if (cells.size() != voxels.size()) {
         engine::Debug::LogError(fmt::format("VoxelData: {} cells given for a grid of {}x{}x{} ({} cells)",
@@ -76,6 +78,7 @@ VoxelData::VoxelData(const engine::VoxModel& model) {
     voxels = std::move(grid);
     palette = engine::NativeArray<engine::Color>(std::span<const engine::Color>(colors));
     length = size;
+    changes.Renew();
     RefreshSolidBits();
 }
 
@@ -106,13 +109,17 @@ int VoxelData::GetActiveVoxelCount() const {
 size_t VoxelData::EmptyCells(std::span<const int> indices) {
     size_t solid = 0;
     const size_t n = voxels.size();
+    CellBox box;
     for (int i : indices) {
         if (i < 0 || size_t(i) >= n) continue;
         Voxel& v = voxels[size_t(i)];
         solid += v.active != 0 ? 1 : 0;
         v = Voxel::emptyVoxel;
         solidBits.Set(size_t(i), false);
+        const engine::Vector3Int p = To3D(i, length);
+        box = box.Union({p, p});
     }
+    if (!box.Empty()) changes.Add(box);
     return solid;
 }
 
@@ -124,7 +131,28 @@ size_t VoxelData::EmptyRun(size_t begin, size_t end) {
         solid += voxels[k].active != 0 ? 1 : 0;
     std::memset(static_cast<void*>(voxels.data() + begin), 0, (end - begin) * sizeof(Voxel));
     solidBits.ClearRun(begin, end);
+    const engine::Vector3Int a = To3D(int(begin), length);
+    changes.Add({a, {a.x + int(end - begin) - 1, a.y, a.z}});
     return solid;
+}
+
+bool CellChanges::Since(uint64_t since, CellBox& box) const {
+    box = CellBox{};
+    if (since > serial || serial - since > kRecent) return false;
+    for (uint64_t s = since + 1; s <= serial; ++s)
+        box = box.Union(recent[s % kRecent]);
+    return true;
+}
+
+void CellChanges::Add(const CellBox& box) {
+    ++serial;
+    recent[serial % kRecent] = box;
+}
+
+void CellChanges::Renew() {
+    static std::atomic<uint64_t> nextId{1};
+    gridId = nextId.fetch_add(1);
+    serial = 0;
 }
 
 CachedVoxelData VoxelData::ToCachedVoxelData() const {

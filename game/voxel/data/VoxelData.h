@@ -17,6 +17,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/jobs/NativeArray.h"
+#include "game/voxel/data/CellBox.h"
 #include "game/voxel/data/SolidBits.h"
 #include "game/voxel/data/Voxel.h"
 
@@ -32,6 +33,29 @@ namespace game {
 
 struct CachedVoxelData;
 
+/// Where a grid's cells changed: each write adds the box it touched under a new serial number, so that
+/// someone who saw the grid at one serial (a mesher's last build) can ask what changed since. Only the
+/// latest kRecent writes are kept; an older question gets no answer (rebuild everything).
+class CellChanges {
+public:
+    static constexpr size_t kRecent = 64;
+    /// Identity of the grid (unique per grid made; kept when it is moved).
+    uint64_t GridId() const { return gridId; }
+    /// Serial of the latest write (0 before any).
+    uint64_t Serial() const { return serial; }
+    /// The union of the boxes written after `since` into `box`; false when that is not known any more.
+    bool Since(uint64_t since, CellBox& box) const;
+    /// Records a write to `box`.
+    void Add(const CellBox& box);
+    /// A new identity with no writes (a freshly made grid).
+    void Renew();
+
+private:
+    uint64_t gridId = 0;
+    uint64_t serial = 0;
+    CellBox recent[kRecent];
+};
+
 class VoxelData {
 public:
     engine::NativeArray<Voxel> voxels;           ///< length.x * length.y * length.z cells
@@ -39,6 +63,8 @@ public:
     engine::Vector3Int length{0, 0, 0};          ///< grid size in cells along x, y, z
     /// The cells' solid flags, kept equal to them by the writes below (empty when not created).
     SolidBits solidBits;
+    /// Where the writes below changed the cells, for incremental rebuilds.
+    CellChanges changes;
 
     /// An empty, unallocated grid (IsCreated() false).
     VoxelData() = default;
@@ -84,6 +110,8 @@ public:
         if (index >= voxels.size()) return;
         voxels[index] = v;
         solidBits.Set(index, v.active != 0);
+        const engine::Vector3Int p = To3D(int(index), length);
+        changes.Add({p, p});
     }
     /// Writes every cell (and the solid bits).
     void FillCells(Voxel v) {
@@ -96,7 +124,15 @@ public:
     /// Empties cells [begin, end) of one row; returns how many were solid.
     size_t EmptyRun(size_t begin, size_t end);
     /// Rebuilds the solid bits from the cells, after writes made to `voxels` directly.
-    void RefreshSolidBits() { solidBits.Build(voxels.AsSpan(), length); }
+    void RefreshSolidBits() {
+        solidBits.Build(voxels.AsSpan(), length);
+        NoteChanged(WholeBox());
+    }
+    /// Records that the cells of `box` changed (for writers that change cells and bits themselves,
+    /// such as the emptying of loose cells).
+    void NoteChanged(const CellBox& box) { changes.Add(box); }
+    /// Every cell of the grid.
+    CellBox WholeBox() const { return {{0, 0, 0}, length - engine::Vector3Int(1)}; }
 
     /// Releases both buffers, each only if still allocated; calling it twice is harmless.
     void Dispose();

@@ -79,11 +79,6 @@ void ScanAll(const Job& job) {
 
 }  // namespace
 
-int64_t CellBox::CellCount() const {
-    if (Empty()) return 0;
-    return int64_t(hi.x - lo.x + 1) * int64_t(hi.y - lo.y + 1) * int64_t(hi.z - lo.z + 1);
-}
-
 bool IsPointWithinRadius(engine::Vector3 p, engine::Vector3 a, engine::Vector3 b, float radiusSqr) {
     const engine::Vector3 ab = b - a;
     const engine::Vector3 ap = p - a;

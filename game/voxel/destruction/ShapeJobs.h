@@ -18,17 +18,9 @@
 
 #include "engine/core/Math.h"
 #include "engine/jobs/NativeList.h"
+#include "game/voxel/data/CellBox.h"
 
 namespace game {
-
-/// Inclusive box of cell positions; empty when any lo component exceeds its hi.
-struct CellBox {
-    engine::Vector3Int lo{0};
-    engine::Vector3Int hi{-1};
-    bool Empty() const { return lo.x > hi.x || lo.y > hi.y || lo.z > hi.z; }
-    /// Cells inside the box (0 when empty).
-    int64_t CellCount() const;
-};
 
 /// True when the squared distance from `p` to the segment a..b is at most `radiusSqr`. The segment
 /// parameter is clamped to [0, 1], a parameter that is not a number (a == b) going to 1 first, so a line

@@ -13,6 +13,23 @@ void Release(std::unique_ptr<T>& job) {
     job.reset();
 }
 
+// The box around the loose runs (every cell the emptying may have changed); the whole grid when the
+// runs are unknown.
+CellBox LooseBox(const VoxelData& grid, std::span<const CellRun> runs) {
+    if (runs.empty() || grid.length.x <= 0 || grid.length.y <= 0) return grid.WholeBox();
+    CellBox box;
+    const size_t lx = size_t(grid.length.x);
+    const size_t ly = size_t(grid.length.y);
+    for (const CellRun& r : runs) {
+        if (r.begin >= r.end) continue;
+        const size_t row = r.begin / lx;
+        const int x0 = int(r.begin % lx);
+        const engine::Vector3Int lo(x0, int(row % ly), int(row / ly));
+        box = box.Union({lo, {x0 + int(r.end - r.begin) - 1, lo.y, lo.z}});
+    }
+    return box;
+}
+
 }  // namespace
 
 void IsolationCore::CreateJobs(const VoxelData& data) {
@@ -88,10 +105,12 @@ void IsolationCore::Finish(const VoxelData& data, VoxelData* inPlace, const Isol
         // Carving only empties cells, so the labels still hold for every cell that is left.
         if (cut) isolationProcessor->TakeLiveCells(data.voxels.AsSpan(), isolator->LooseRuns());
         VoxelData* target = hooks.writableGrid ? hooks.writableGrid() : inPlace;
-        if (target != nullptr && target->voxels.size() == labels.size())
+        if (target != nullptr && target->voxels.size() == labels.size()) {
             frame.cellsEmptied =
                 VoxelOverride{target->voxels.AsSpan(), labels, isolator->LooseRuns(), &target->solidBits}
                     .Execute();
+            target->NoteChanged(LooseBox(*target, isolator->LooseRuns()));
+        }
     }
     if (hooks.onIsolationDataReturned) hooks.onIsolationDataReturned(labels);
     if (cut) {

@@ -10,6 +10,8 @@ void GreedyBuffers::Allocate(engine::Vector3Int size, int startD, int endD) {
     // A first guess that spares most grids a regrowth: a few quads per layer and axis.
     const size_t quads = size_t(std::max({size.x, size.y, size.z, 1})) * 8;
     this->quads = engine::NativeList<PackedQuad>(quads);
+    previousQuads = engine::NativeList<PackedQuad>(quads);
+    planeStarts = engine::NativeArray<uint32_t>(GreedyMesherJob::PlaneStartsLength(size, startD, endD));
     mask = engine::NativeArray<Voxel>(size_t(MesherBase::GetMaskLength(size)));
     rowBits = engine::NativeArray<uint64_t>(GreedyMesherJob::RowBitsLength(size, startD, endD));
     rowColors = engine::NativeArray<uint16_t>(GreedyMesherJob::RowColorsLength(size));
@@ -17,6 +19,8 @@ void GreedyBuffers::Allocate(engine::Vector3Int size, int startD, int endD) {
 
 void GreedyBuffers::Bind(GreedyMesherJob& job) {
     job.quads = &quads;
+    job.previousQuads = &previousQuads;
+    job.planeStarts = planeStarts.AsSpan();
     job.mask = mask.AsSpan();
     job.rowBits = rowBits.AsSpan();
     job.rowColors = rowColors.AsSpan();
@@ -24,6 +28,8 @@ void GreedyBuffers::Bind(GreedyMesherJob& job) {
 
 void GreedyBuffers::Dispose() {
     quads.Dispose();
+    previousQuads.Dispose();
+    planeStarts.Dispose();
     mask.Dispose();
     rowBits.Dispose();
     rowColors.Dispose();

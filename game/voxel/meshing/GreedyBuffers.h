@@ -14,8 +14,10 @@
 namespace game {
 
 struct GreedyBuffers {
-    engine::NativeList<PackedQuad> quads;     ///< the job's output
-    engine::NativeArray<Voxel> mask;          ///< GetMaskLength(size) entries
+    engine::NativeList<PackedQuad> quads;          ///< the job's output
+    engine::NativeList<PackedQuad> previousQuads;  ///< the output before, for incremental runs
+    engine::NativeArray<uint32_t> planeStarts;     ///< GreedyMesherJob::PlaneStartsLength entries
+    engine::NativeArray<Voxel> mask;               ///< GetMaskLength(size) entries
     engine::NativeArray<uint64_t> rowBits;    ///< GreedyMesherJob::RowBitsLength(size, startD, endD) words
     engine::NativeArray<uint16_t> rowColors;  ///< one per x row of the grid
 

@@ -24,6 +24,7 @@ void GreedyMesher::Allocate(engine::Vector3Int length) {
     const size_t cells =
         size_t(std::max(length.x, 0)) * size_t(std::max(length.y, 0)) * size_t(std::max(length.z, 0));
     inputVoxels = engine::NativeArray<Voxel>(cells);
+    ForgetLastBuild();
     boundValues = engine::NativeArray<engine::Vector3>(2);
     meshJob.quads = &buffers.quads;
     meshJob.cellSize = greedyJob.inputTargetSize;
@@ -43,8 +44,14 @@ void GreedyMesher::PrepareMesher(const VoxelData& data) {
     greedyJob.inputVoxels = inputVoxels.AsSpan();
     greedyJob.inputPalette = data.palette.AsSpan();
     greedyJob.inputSolidRows = CopySolidBits(data, solidCopy);
+    greedyJob.incremental = TakeChanges(data, !greedyJob.inputSolidRows.empty(), greedyJob.changedBox);
     meshJob.palette = data.palette.AsSpan();
-    copyHandle = CopyCells("MesherCopyJob", data, inputVoxels);
+    if (greedyJob.incremental) {
+        CopyCellsIn(data, greedyJob.changedBox, inputVoxels);  // the rest of the copy is still the grid's
+        copyHandle = {};
+    } else {
+        copyHandle = CopyCells("MesherCopyJob", data, inputVoxels);
+    }
     // The mesh stage is queued behind the greedy stage: the mesh data is ready as soon as the lists
     // are. Without vertices its output is simply not used (GetMeshFromJob gives an empty mesh).
     meshData = engine::WritableMeshDataArray(1);

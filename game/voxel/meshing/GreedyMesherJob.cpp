@@ -185,35 +185,40 @@ constexpr uint16_t kNoSolidCell = 0xFFFE;
 
 // The row colours of BuildXRows for a grid whose x rows are given: only the solid cells, found from
 // the bits run by run, are read.
-void RowColorsFromBits(const Voxel* cells, const int S[3], const uint64_t* xRows, uint16_t* rowColors) {
+// The rows of y in [y0, y1) and z in [z0, z1) only (the whole grid by default).
+void RowColorsFromBits(const Voxel* cells, const int S[3], const uint64_t* xRows, uint16_t* rowColors,
+                       int y0 = 0, int y1 = -1, int z0 = 0, int z1 = -1) {
     const size_t sx = size_t(S[0]);
     const size_t wx = size_t(Words(S[0]));
-    const size_t rows = size_t(S[1]) * size_t(S[2]);
-    for (size_t r = 0; r < rows; ++r) {
-        const uint64_t* row = xRows + r * wx;
-        const Voxel* line = cells + r * sx;
-        uint16_t color = kNoSolidCell;
-        for (size_t w = 0; w < wx && color != kMixedColors; ++w) {
-            uint64_t bits = row[w];
-            while (bits != 0) {
-                const int b = std::countr_zero(bits);
-                // The run from bit b: the set bits up to the first clear one.
-                const uint64_t fromB = bits >> b;
-                const int len = ~fromB == 0 ? 64 - b : std::countr_zero(~fromB);
-                const Voxel* cell = line + w * 64 + size_t(b);
-                if (color == kNoSolidCell) color = cell->color;
-                unsigned diff = 0;  // no early exit: the loop stays branch-free
-                for (int k = 0; k < len; ++k)
-                    diff |= unsigned(cell[k].color ^ color);
-                if (diff != 0) {
-                    color = kMixedColors;
-                    break;
+    if (y1 < 0) y1 = S[1];
+    if (z1 < 0) z1 = S[2];
+    for (int z = z0; z < z1; ++z)
+        for (int y = y0; y < y1; ++y) {
+            const size_t r = size_t(z) * size_t(S[1]) + size_t(y);
+            const uint64_t* row = xRows + r * wx;
+            const Voxel* line = cells + r * sx;
+            uint16_t color = kNoSolidCell;
+            for (size_t w = 0; w < wx && color != kMixedColors; ++w) {
+                uint64_t bits = row[w];
+                while (bits != 0) {
+                    const int b = std::countr_zero(bits);
+                    // The run from bit b: the set bits up to the first clear one.
+                    const uint64_t fromB = bits >> b;
+                    const int len = ~fromB == 0 ? 64 - b : std::countr_zero(~fromB);
+                    const Voxel* cell = line + w * 64 + size_t(b);
+                    if (color == kNoSolidCell) color = cell->color;
+                    unsigned diff = 0;  // no early exit: the loop stays branch-free
+                    for (int k = 0; k < len; ++k)
+                        diff |= unsigned(cell[k].color ^ color);
+                    if (diff != 0) {
+                        color = kMixedColors;
+                        break;
+                    }
+                    bits &= len + b >= 64 ? 0 : (~uint64_t(0) << (len + b));
                 }
-                bits &= len + b >= 64 ? 0 : (~uint64_t(0) << (len + b));
             }
+            rowColors[r] = color;
         }
-        rowColors[r] = color;
-    }
 }
 
 // From the x-row colours, the one colour of each y layer, each z layer and the whole grid (or
@@ -241,15 +246,19 @@ void GatherLayerColors(const int S[3], uint16_t* rowColors) {
 // Transposes slices of the x rows. For every slice s (z for the y rows, y for the z rows) the
 // matrix "row t -> bits over x" becomes "row x -> bits over t", stored at out[(a * s) ...] as laid out
 // by the callers through `srcRow` and `dstRow`.
+// Only slices [s0, s1) and the 64-cell x blocks holding x in [x0, x1) when given (an incremental build).
 template <class SrcRow, class DstRow>
 void TransposeSlices(int slices, int rowsT, int sx, const uint64_t* xRows, SrcRow srcRow, DstRow dstRow,
-                     uint64_t* out) {
+                     uint64_t* out, int s0 = 0, int s1 = -1, int x0 = 0, int x1 = -1) {
     const int wx = Words(sx);
     const int wt = Words(rowsT);
+    if (s1 < 0) s1 = slices;
+    const int bx0 = x0 >> 6;
+    const int bx1 = x1 < 0 ? wx : std::min(wx, ((x1 - 1) >> 6) + 1);
     uint64_t block[64];
-    for (int s = 0; s < slices; ++s) {
+    for (int s = s0; s < s1; ++s) {
         for (int bt = 0; bt < wt; ++bt) {
-            for (int bx = 0; bx < wx; ++bx) {
+            for (int bx = bx0; bx < bx1; ++bx) {
                 uint64_t any = 0;
                 uint64_t all = ~uint64_t(0);
                 for (int k = 0; k < 64; ++k) {
@@ -287,6 +296,13 @@ struct QuadOutput {
         quads = job.quads->data();
     }
     void End() { job.quads->Resize(count); }
+    /// Appends `n` quads kept from the previous run.
+    void Append(const PackedQuad* from, size_t n) {
+        while (count + n > room)
+            Grow();
+        if (n != 0) std::memcpy(static_cast<void*>(quads + count), from, n * sizeof(PackedQuad));
+        count += n;
+    }
 };
 
 struct Sweep {
@@ -497,6 +513,14 @@ size_t GreedyMesherJob::RowBitsLength(Vector3Int size, int startD, int endD) {
     return LayoutFor(size, startD, endD).total;
 }
 
+size_t GreedyMesherJob::PlaneStartsLength(Vector3Int size, int startD, int endD) {
+    const int S[3] = {std::max(size.x, 0), std::max(size.y, 0), std::max(size.z, 0)};
+    size_t n = 0;
+    for (int d = std::max(startD, 0); d < std::min(endD, 3); ++d)
+        n += size_t(S[d]) + 2;
+    return n;
+}
+
 void GreedyMesherJob::Execute() {
     // The list is not cleared here but overwritten and cut to length at the end (QuadOutput).
     vertIndex = 0;
@@ -515,29 +539,48 @@ void GreedyMesherJob::Execute() {
         quads->Clear();
         return;
     }
+    const bool keepStarts = planeStarts.size() >= PlaneStartsLength(inputSize, startD, endD);
+    const bool partial = incremental && bitsGiven && keepStarts && previousQuads != nullptr;
+    // The changed box inside the grid; `partial` runs rebuild the planes touching it.
+    Vector3Int lo(0), hi(S[0] - 1, S[1] - 1, S[2] - 1);
+    if (partial) {
+        lo = glm::max(changedBox.lo, Vector3Int(0));
+        hi = glm::min(changedBox.hi, Vector3Int(S[0] - 1, S[1] - 1, S[2] - 1));
+        std::swap(*quads, *previousQuads);  // the last run's quads are read from previousQuads
+    }
+    const bool nothingChanged = partial && (hi.x < lo.x || hi.y < lo.y || hi.z < lo.z);
     uint64_t* bits = rowBits.data();
     // The x rows: the grid's own bits when given (then only solid cells are read, for their colours),
     // else derived from the cells with the colours.
     const uint64_t* xRows = bits + layout.x;
+    const size_t sx = size_t(S[0]);
+    const size_t sy = size_t(S[1]);
+    const size_t sz = size_t(S[2]);
     if (bitsGiven) {
         xRows = inputSolidRows.data();
-        RowColorsFromBits(inputVoxels.data(), S, xRows, rowColors.data());
+        if (!partial)
+            RowColorsFromBits(inputVoxels.data(), S, xRows, rowColors.data());
+        else if (!nothingChanged)
+            RowColorsFromBits(inputVoxels.data(), S, xRows, rowColors.data(), lo.y, hi.y + 1, lo.z, hi.z + 1);
     } else {
         BuildXRows(inputVoxels.data(), S, bits + layout.x, rowColors.data());
     }
     GatherLayerColors(S, rowColors.data());
-    const size_t sx = size_t(S[0]);
-    const size_t sy = size_t(S[1]);
-    const size_t sz = size_t(S[2]);
-    if (layout.z > layout.y) {  // y rows: [(x * Sz + z) * Wy], from slices of constant z
+    // The rows across x: whole, or (partial) the slices and x blocks the box touches; the rest are
+    // still those of the last run.
+    const int s0z = partial ? lo.z : 0, s1z = partial ? hi.z + 1 : S[2];
+    const int s0y = partial ? lo.y : 0, s1y = partial ? hi.y + 1 : S[1];
+    const int x0 = partial ? lo.x : 0, x1 = partial ? hi.x + 1 : S[0];
+    if (layout.z > layout.y && !nothingChanged) {  // y rows: [(x * Sz + z) * Wy], from slices of constant z
         TransposeSlices(
             S[2], S[1], S[0], xRows, [sy](int z, int y) { return size_t(z) * sy + size_t(y); },
-            [sz](int z, int x) { return size_t(x) * sz + size_t(z); }, bits + layout.y);
+            [sz](int z, int x) { return size_t(x) * sz + size_t(z); }, bits + layout.y, s0z, s1z, x0, x1);
     }
-    if (layout.plane > layout.z) {  // z rows: [(y * Sx + x) * Wz], from slices of constant y
+    if (layout.plane > layout.z &&
+        !nothingChanged) {  // z rows: [(y * Sx + x) * Wz], from slices of constant y
         TransposeSlices(
             S[1], S[2], S[0], xRows, [sy](int y, int z) { return size_t(z) * sy + size_t(y); },
-            [sx](int y, int x) { return size_t(y) * sx + size_t(x); }, bits + layout.z);
+            [sx](int y, int x) { return size_t(y) * sx + size_t(x); }, bits + layout.z, s0y, s1y, x0, x1);
     }
     Sweep sweep{*this,
                 S,
@@ -549,9 +592,26 @@ void GreedyMesherJob::Execute() {
                 rowColors.data(),
                 {*this}};
     sweep.out.Begin();
+    const int boxLo[3] = {lo.x, lo.y, lo.z};
+    const int boxHi[3] = {hi.x, hi.y, hi.z};
+    const PackedQuad* old = partial ? previousQuads->data() : nullptr;
+    size_t base = 0;  // first plane start of the axis
     for (int d = std::max(startD, 0); d < std::min(endD, 3); ++d) {
-        for (int layer = -1; layer < S[d]; ++layer)
-            sweep.Plane(d, layer);
+        uint32_t* starts = keepStarts ? planeStarts.data() + base : nullptr;
+        // Plane `layer` (between layers layer and layer + 1) changed when either layer is in the box.
+        uint32_t oldStart = partial ? starts[0] : 0;
+        for (int layer = -1; layer < S[d]; ++layer) {
+            const size_t k = size_t(layer + 1);
+            const uint32_t oldEnd = partial ? starts[k + 1] : 0;
+            if (starts) starts[k] = uint32_t(sweep.out.count);
+            if (partial && (nothingChanged || layer + 1 < boxLo[d] || layer > boxHi[d]))
+                sweep.out.Append(old + oldStart, oldEnd - oldStart);
+            else
+                sweep.Plane(d, layer);
+            oldStart = oldEnd;
+        }
+        if (starts) starts[size_t(S[d]) + 1] = uint32_t(sweep.out.count);
+        base += size_t(S[d]) + 2;
     }
     sweep.out.End();
     vertIndex = int(sweep.out.count * 4);

@@ -21,6 +21,7 @@
 #include "engine/core/Math.h"
 #include "engine/jobs/NativeList.h"
 #include "game/voxel/data/Voxel.h"
+#include "game/voxel/data/VoxelData.h"
 #include "game/voxel/meshing/PackedQuad.h"
 
 namespace game {
@@ -41,12 +42,24 @@ struct GreedyMesherJob {
     int startD = 0;                 ///< first axis swept (0 = x, 1 = y, 2 = z)
     int endD = 3;                   ///< one past the last axis swept
 
+    /// Incremental run: the cells changed only inside `changedBox` since the last run on these
+    /// buffers, which was a full or incremental run of the same grid size with inputSolidRows given.
+    /// Only the planes that touch the box along each axis are built again; the quads of every other
+    /// plane are taken over from the last run, in order, so the output equals a full run's. Needs
+    /// inputSolidRows; without it (or without planeStarts) the run is a full one.
+    bool incremental = false;
+    CellBox changedBox;
+    engine::NativeList<PackedQuad>* previousQuads = nullptr;  ///< swapped with `quads` by every run
+    std::span<uint32_t> planeStarts;  ///< PlaneStartsLength entries: where each plane's quads start
+
     /// Replaces the contents of `quads` with this grid's quads. Worker thread; touches only
     /// the buffers above.
     void Execute();
 
     /// Entries rowColors needs for a grid of `size`.
     static size_t RowColorsLength(engine::Vector3Int size);
+    /// Entries planeStarts needs: one per plane and one end per axis swept.
+    static size_t PlaneStartsLength(engine::Vector3Int size, int startD, int endD);
     /// Scratch words rowBits needs for a grid of `size` when sweeping startD..endD-1.
     static size_t RowBitsLength(engine::Vector3Int size, int startD, int endD);
 };

@@ -36,6 +36,7 @@ bool MesherBase::BuildFailed(std::initializer_list<const engine::JobHandle*> han
     for (const engine::JobHandle* h : handles) {
         if (!h->Failed()) continue;
         buildFailed = true;
+        lastBuildUsable = false;  // its output is not a base to build on
         engine::Debug::LogError("Mesher: the mesh build failed (" + h->Failure() +
                                 "); no mesh is made of it");
         return true;
@@ -68,6 +69,29 @@ std::span<const uint64_t> MesherBase::CopySolidBits(const VoxelData& data, Solid
     }
     into.CopyFrom(data.solidBits);
     return into.Words();
+}
+
+bool MesherBase::TakeChanges(const VoxelData& data, bool bitsGiven, CellBox& changed) {
+    const bool usable = allowIncremental && bitsGiven && lastBuildUsable &&
+                        lastGridId == data.changes.GridId() && data.changes.Since(lastSerial, changed);
+    lastGridId = data.changes.GridId();
+    lastSerial = data.changes.Serial();
+    lastBuildUsable = bitsGiven;
+    return usable;
+}
+
+void MesherBase::CopyCellsIn(const VoxelData& data, const CellBox& box, engine::NativeArray<Voxel>& into) {
+    const engine::Vector3Int l = data.length;
+    if (into.size() != data.voxels.size() || box.Empty()) return;
+    const engine::Vector3Int lo = glm::max(box.lo, engine::Vector3Int(0));
+    const engine::Vector3Int hi = glm::min(box.hi, l - engine::Vector3Int(1));
+    if (hi.x < lo.x) return;
+    const size_t n = size_t(hi.x - lo.x + 1);
+    for (int z = lo.z; z <= hi.z; ++z)
+        for (int y = lo.y; y <= hi.y; ++y) {
+            const size_t at = size_t(VoxelData::To1D(lo.x, y, z, l));
+            std::memcpy(static_cast<void*>(into.data() + at), data.voxels.data() + at, n * sizeof(Voxel));
+        }
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/jobs/NativeArray.h"
 #include "game/voxel/data/SolidBits.h"
 #include "game/voxel/data/Voxel.h"
+#include "game/voxel/data/VoxelData.h"
 #include "game/voxel/data/VoxelJob.h"
 #include "game/voxel/meshing/IVoxMesher.h"
 
@@ -25,6 +26,10 @@ public:
     /// kWorkerCopyMinCells are copied at once all the same: that costs less than scheduling a job.
     bool copyCellsOnWorker = false;
     static constexpr size_t kWorkerCopyMinCells = size_t(1) << 15;
+    /// A build after a successful one on the same grid rebuilds only the planes the cells written
+    /// since touch (see GreedyMesherJob::incremental); the mesh is the same as a full build's. Off:
+    /// every build is a full one.
+    bool allowIncremental = true;
 
     /// A grid of size (0, 0, 0) sets isEmpty and schedules nothing; any other clears it and
     /// calls PrepareMesher.
@@ -55,6 +60,20 @@ protected:
     /// Copies `data`'s solid bits into `into` (a 24th of the cells' bytes, so at once) and returns
     /// them for the greedy jobs; nothing when the grid has none of its size (the jobs then derive them).
     static std::span<const uint64_t> CopySolidBits(const VoxelData& data, SolidBits& into);
+
+    /// Whether this build may rebuild only what changed since the last one (which succeeded, on the
+    /// same grid, with its solid bits given), and where: `changed` is the box of every cell written
+    /// since. Records the grid's state for the next build either way.
+    bool TakeChanges(const VoxelData& data, bool bitsGiven, CellBox& changed);
+    /// Copies the cells of `box` only (row by row) into `into`, on the calling thread.
+    static void CopyCellsIn(const VoxelData& data, const CellBox& box, engine::NativeArray<Voxel>& into);
+    /// The next build is a full one (new buffers).
+    void ForgetLastBuild() { lastBuildUsable = false; }
+
+private:
+    uint64_t lastGridId = 0;
+    uint64_t lastSerial = 0;
+    bool lastBuildUsable = false;
 };
 
 }  // namespace game

@@ -29,6 +29,7 @@ void TripleGreedyMesher::Allocate(engine::Vector3Int length) {
     const size_t cells =
         size_t(std::max(length.x, 0)) * size_t(std::max(length.y, 0)) * size_t(std::max(length.z, 0));
     voxels = engine::NativeArray<Voxel>(cells);
+    ForgetLastBuild();
     boundValues = engine::NativeArray<engine::Vector3>(2);
     meshJob.quads1 = &buffers[0].quads;
     meshJob.quads2 = &buffers[1].quads;
@@ -56,13 +57,22 @@ void TripleGreedyMesher::PrepareMesher(const VoxelData& data) {
     if (data.length != greedyJobD0.inputSize || size_t(data.Size()) != voxels.size()) Allocate(data.length);
     GreedyMesherJob* jobs[3] = {&greedyJobD0, &greedyJobD1, &greedyJobD2};
     const std::span<const uint64_t> solidRows = CopySolidBits(data, solidCopy);
+    CellBox changed;
+    const bool incremental = TakeChanges(data, !solidRows.empty(), changed);
     for (GreedyMesherJob* job : jobs) {
         job->inputVoxels = voxels.AsSpan();
         job->inputPalette = data.palette.AsSpan();
         job->inputSolidRows = solidRows;
+        job->incremental = incremental;
+        job->changedBox = changed;
     }
     meshJob.palette = data.palette.AsSpan();
-    copyHandle = CopyCells("MesherCopyJob", data, voxels);
+    if (incremental) {
+        CopyCellsIn(data, changed, voxels);  // the rest of the copy is still the grid's
+        copyHandle = {};
+    } else {
+        copyHandle = CopyCells("MesherCopyJob", data, voxels);
+    }
     handleD0 = engine::Jobs().Schedule(
         "GreedyMesherJob D0", [job = greedyJobD0]() mutable { job.Execute(); }, copyHandle);
     handleD1 = engine::Jobs().Schedule(

@@ -94,10 +94,15 @@ TEST(CarveFrames, WritesThroughWritableVoxelDataWaitForTheNextBuild) {
     Settle(scene, obj);
     const int before = MeshVertices(*obj->voxelData());
     scene.jobs.TakeScheduledNames();
+    // A full build: a build of only what changed copies just the changed cells, at once.
+    auto* mesher = dynamic_cast<game::MesherBase*>(obj->mesher.get());
+    ASSERT_NE(mesher, nullptr);
+    mesher->allowIncremental = false;
     obj->meshRegenerationRequested = true;
     obj->StartRequestedRebuild();
     EXPECT_TRUE(obj->meshRegenerationActive);
     EXPECT_TRUE(Has(scene.jobs.TakeScheduledNames(), "MesherCopyJob"));
+    mesher->allowIncremental = true;  // the next build takes only the cut row
     game::VoxelData* grid = obj->WritableVoxelData();
     ASSERT_EQ(grid, obj->voxelData());
     for (int x = 0; x < size.x; ++x)  // cut a row off the front bottom edge
