@@ -10,8 +10,10 @@
 #include "game/core/game/GameMgr.h"
 #include "game/core/partners/Partners.h"
 #include "game/core/partners/View.h"
+#include "game/core/pool/PoolMgr.h"
 #include "game/core/sound/SoundMgr.h"
 #include "game/core/sound/Sounds.h"
+#include "game/core/utilities/GlobalTool.h"
 #include "game/player/health/HealthItem.h"
 #include "game/player/input/GameInput.h"
 #include "game/player/partners/PlayerPartners.h"
@@ -136,7 +138,7 @@ void Player::Init() {
     death = false;
     attacking = false;
     if (PlayerController* c = controller.Get()) c->control = true;
-    // The throwable in hand (the hammer) comes with the projectiles.
+    SetThrown(Throws::Hammer);
     SetWeapon(GetWeapon(defaultWeapon));
     if (HealthItem* h = healthItem.Get())
         h->Init(
@@ -161,6 +163,32 @@ void Player::Update() {
 }
 
 // ---------------------------------------------------------------- weapons
+
+void Player::SetThrown(Throws id) {
+    currThrown = {};
+    for (const ThrowTemplate& t : throws)
+        if (t.id == id) currThrown = t;
+    if (currThrown.path.empty() && !throws.empty()) currThrown = throws.front();
+}
+
+void Player::Throw() {
+    SoundMgr::Instance().PlayOneShot(Sounds::WeaponThrow);
+    if (Weapon* w = currWeapon.Get(); w && w->id == Weapons::Hammer) {
+        w->Hide();
+        GlobalTool::DelayInvoke(kHammerBackSeconds, this, [this, hammer = engine::Ref<Weapon>(w)] {
+            // Unless another weapon was taken meanwhile.
+            if (hammer && currWeapon.Get() == hammer.Get()) hammer->Show();
+        });
+    }
+    if (currThrown.path.empty()) return;
+    engine::GameObject* copy = PoolMgr::Instance().Get(currThrown.path, ThrowPos(), HammerRot());
+    if (copy == nullptr) return;  // the pool has logged the missing template
+    if (IThrowable* t = copy->GetComponent<IThrowable>()) {
+        t->Init();
+    } else {
+        engine::Debug::LogWarning("Player: the thrown template " + currThrown.path + " has nothing to throw");
+    }
+}
 
 Weapon* Player::GetWeapon(Weapons id) const {
     for (const auto* list : {&weapons, &props})

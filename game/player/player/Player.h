@@ -20,6 +20,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "game/core/partners/CorePartners.h"
+#include "game/player/weapons/Throwable.h"
 #include "game/player/weapons/WeaponSlots.h"
 
 namespace game {
@@ -58,6 +59,9 @@ public:
     engine::Ref<Vehicle> currentRideVehicle;
     /// Gun of the vehicle being driven, if any.
     engine::Ref<Weapon> currentVehicleWeapon;
+    /// Templates of the thrown things (scene data), and the one Throw() uses.
+    std::vector<ThrowTemplate> throws;
+    ThrowTemplate currThrown;
     /// Free revives left in this game (the death view reads and spends them).
     int freeReviveNum = 1;
 
@@ -99,6 +103,13 @@ public:
     /// A tap on the HUD slot of `type`: nothing at all when the weapon in hand is of that type or
     /// the slot is empty.
     void SwitchWeapon(WeaponType type);
+    /// currThrown := the last of `throws` with `id`, else the first (none when the list is empty).
+    void SetThrown(Throws id);
+    /// Throws a pool copy of currThrown from the hand along HammerRot; the hammer in hand is hidden
+    /// for a moment as it leaves.
+    void Throw();
+    /// Seconds the hammer in hand stays hidden after a throw.
+    static constexpr float kHammerBackSeconds = 0.2f;
     /// Tells the player when the weapon in hand has an empty magazine.
     void CheckWeapon();
     /// The health component's hurt callback.

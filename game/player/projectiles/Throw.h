@@ -3,11 +3,12 @@
 // carves whatever it bounces into; then it goes back to the pool.
 //
 //   GameObject* h = PoolMgr::Instance().Get(hammerTemplate, Player::ThrowPos(), Player::HammerRot());
-//   h->GetComponent<ThrowHammer>()->Init();
+//   h->GetComponent<ThrowHammer>()->Init();   // what Player::Throw does, through IThrowable
 
 #include "engine/physics/Collision.h"
 #include "engine/scene/Object.h"
 #include "game/player/projectiles/Hits.h"
+#include "game/player/weapons/Throwable.h"
 
 namespace engine {
 class Rigidbody;
@@ -15,10 +16,7 @@ class Rigidbody;
 
 namespace game {
 
-/// Kinds of thrown thing.
-enum class Throws : int32_t { Hammer = 0 };
-
-class Throw : public PooledItem {
+class Throw : public PooledItem, public IThrowable {
 public:
     Throws id = Throws::Hammer;
     CarveSettings carve;
@@ -31,7 +29,7 @@ public:
 
     void Awake() override;
     /// Live, and back to the pool after kLifetime seconds.
-    virtual void Init();
+    void Init() override;
     void OnCollisionEnter(const engine::Collision& c) override { Hit(c); }
     /// Back to the pool, once.
     virtual void Recycle();

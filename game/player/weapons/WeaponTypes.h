@@ -35,6 +35,9 @@ enum class Weapons : int32_t {
     Sword_3 = 22,
 };
 
+/// Kinds of thrown thing (Player::SetThrown picks the template of one).
+enum class Throws : int32_t { Hammer = 0 };
+
 /// The kind of a weapon, which decides its HUD slot.
 enum class WeaponType : int32_t {
     放置枪 = 0,    ///< the placing gun

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Input.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Prefabs.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Transform.h"
 #include "engine/store/SettingsStore.h"
@@ -578,4 +579,66 @@ TEST_F(PlayerTest, IgnitingTellsTheSandboxThenTheHud) {
     GameMsg::Register(Msg::SANDBOX_TNTEXPLOSION, &sink, &Sink::Boom);
     player->Ignite();
     EXPECT_EQ(events, (Strings{"Sandbox_TNTExplosion", "Update_TNTExplosion=false"}));
+}
+
+// ---------------------------------------------------------------- throwing
+
+namespace {
+
+/// A thrown thing that only notes where it was started from.
+class FakeThrown final : public engine::Component, public IThrowable {
+public:
+    int inits = 0;
+    engine::Vector3 startedAt{0, 0, 0};
+    void Init() override {
+        ++inits;
+        startedAt = transform()->position();
+    }
+};
+
+}  // namespace
+
+TEST_F(PlayerTest, TheThrownTemplateIsTheLastOfItsKindElseTheFirst) {
+    const struct {
+        std::vector<ThrowTemplate> throws;
+        std::string chosen;
+    } cases[] = {
+        {{{Throws::Hammer, "Test/HammerA"}, {Throws::Hammer, "Test/HammerB"}}, "Test/HammerB"},
+        {{{Throws(7), "Test/Other"}, {Throws(8), "Test/Other2"}}, "Test/Other"},  // no hammer: the first
+        {{}, ""},                                                                 // nothing to throw
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        player->throws = c.throws;
+        player->SetThrown(Throws::Hammer);
+        EXPECT_EQ(player->currThrown.path, c.chosen);
+    }
+}
+
+TEST_F(PlayerTest, AThrowStartsAPoolCopyAtTheHandAndTheHammerComesBack) {
+    engine::Prefabs::Register("Test/ThrownHammer",
+                              [](engine::GameObject& root) { root.AddComponent<FakeThrown>(); });
+    player->gravityItem->transform()->SetPosition({1, 2, 3});
+    player->throws = {{Throws::Hammer, "Test/ThrownHammer"}};
+    player->Init();
+    Weapon* hammer = Carried(Weapons::Hammer);
+    ASSERT_TRUE(player->CheckWeapon(Weapons::Hammer));
+
+    player->Throw();
+    engine::GameObject* copy = engine::GameObject::Find(engine::Prefabs::CloneName("Test/ThrownHammer"));
+    ASSERT_NE(copy, nullptr);
+    auto* thrown = copy->GetComponent<FakeThrown>();
+    EXPECT_EQ(thrown->inits, 1);
+    EXPECT_NEAR(engine::Magnitude(thrown->startedAt - engine::Vector3{1, 2, 3}), 0.0f, 1e-5f)
+        << "from the hand";
+    EXPECT_FALSE(hammer->gameObject()->activeSelf()) << "the hammer left the hand";
+    Wait(Player::kHammerBackSeconds + 0.05f);
+    EXPECT_TRUE(hammer->gameObject()->activeSelf()) << "and is back";
+
+    // A weapon taken while the hammer is away stays in hand when the hammer's time is up.
+    player->Throw();
+    player->SetWeapon(Weapons::Ak);
+    Wait(Player::kHammerBackSeconds + 0.05f);
+    EXPECT_FALSE(hammer->gameObject()->activeSelf());
+    EXPECT_TRUE(player->CheckWeapon(Weapons::Ak));
 }
