@@ -32,6 +32,8 @@ struct WeaponDraft {
     Vector3 rightHand{0, 0, 0}, leftHand{0, 0, 0};
     /// Where the right hand sits in front of the camera (view cells, model axes).
     Vector3 viewOffset{13, -30, -15};
+    /// The view model holds the weapon pointing forward instead of up (a sword thrust out ahead).
+    bool pointForwardInView = false;
     bool gloves = false;  ///< the hands are the weapon (boxing gloves): no skin, no extra hand
 };
 
@@ -267,7 +269,8 @@ WeaponDraft Sword() {
     blade.Box({0, -1, 9}, {1, 1, 44}, kGreyDark);  // fuller
     d.parts.push_back({"Blade", "Body", blade, {0, 0, 8}});
     d.rightHolder = "Body";
-    d.viewOffset = {20, -44, -40};
+    d.pointForwardInView = true;
+    d.viewOffset = {16, -30, -18};
     return d;
 }
 
@@ -353,7 +356,7 @@ WeaponDraft Bomb() {
     fuse.Ellipsoid({0.5f, 0.5f, 22.5f}, {1.6f, 1.6f, 1.6f}, kGold);
     d.parts.push_back({"Fuse", "Body", fuse, {0.5f, 0.5f, 16}});
     d.rightHolder = "Body";
-    d.viewOffset = {13, -30, -20};
+    d.viewOffset = {16, -46, -20};
     return d;
 }
 
@@ -362,15 +365,15 @@ WeaponDraft Explosive() {
     Shape body;
     for (int x : {-5, 0, 5})
         body.Cylinder(2, {x + 0.5f, 0.5f, 0}, 2.6f, 0, 18, kRed);
-    body.Paint({-8, -4, 6}, {9, 5, 10}, kInk);   // tape
-    body.Box({-4, -5, 7}, {5, -3, 14}, kNight);  // timer
-    body.Box({-3, -5, 11}, {4, -4, 13}, kGreen);
+    body.Paint({-8, -4, 6}, {9, 5, 10}, kInk);  // tape
+    body.Box({-4, 3, 7}, {5, 5, 14}, kNight);   // the timer faces whoever holds it
+    body.Box({-3, 4, 11}, {4, 5, 13}, kGreen);
     d.parts.push_back({"Body", "", body, {0, 0, 0}});
     Shape light;
-    light.Box({-1, -7, 8}, {2, -5, 11}, kRed);
-    d.parts.push_back({"Light", "Body", light, {0.5f, -5, 9}});
+    light.Box({-1, 5, 8}, {2, 7, 11}, kRed);
+    d.parts.push_back({"Light", "Body", light, {0.5f, 5, 9}});
     d.rightHolder = "Body";
-    d.viewOffset = {13, -30, -20};
+    d.viewOffset = {16, -46, -20};
     return d;
 }
 
@@ -385,7 +388,7 @@ WeaponDraft Mine() {
     button.Cylinder(2, {0, 0, 0}, 2.0f, 5, 7, kRed);
     d.parts.push_back({"Button", "Body", button, {0, 0, 5}});
     d.rightHolder = "Body";
-    d.viewOffset = {13, -30, -20};
+    d.viewOffset = {16, -46, -20};
     return d;
 }
 
@@ -430,6 +433,18 @@ WeaponDraft JetGun() {
     return d;
 }
 
+/// The drawing turned a quarter about x, so what pointed up points forward (low y).
+Shape UpToForward(const Shape& s) {
+    Shape out;
+    for (const auto& [p, c] : s.Sorted())
+        out.Set(p.x, -p.z - 1, p.y, c);
+    return out;
+}
+
+Vector3 UpToForward(Vector3 v) {
+    return {v.x, -v.z, v.y};
+}
+
 /// A hand and its forearm reaching back towards the camera, the wrist on (0, 0, 0) (view cells).
 Shape Arm(bool left, uint8_t sleeve, bool bareHand) {
     // The forearm runs back beside the weapon (outwards of the hand, so it misses a stock) and
@@ -466,8 +481,9 @@ std::vector<ModelSet> Build(const std::string& name, const WeaponDraft& d, uint6
         const Vector3Int shift{int(at.x), int(at.y), int(at.z)};
         for (const DraftPart& p : d.parts) {
             Shape s;
-            s.Add(p.shape, shift);
-            fig.AddPart(p.name, p.parent, s, p.joint + Vector3(shift));
+            s.Add(d.pointForwardInView ? UpToForward(p.shape) : p.shape, shift);
+            fig.AddPart(p.name, p.parent, s,
+                        (d.pointForwardInView ? UpToForward(p.joint) : p.joint) + Vector3(shift));
         }
         const uint8_t sleeve = PlayerShirt(seed);
         auto arm = [&](bool left, const std::string& holder, Vector3 hand) {

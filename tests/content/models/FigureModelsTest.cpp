@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -12,7 +14,9 @@
 
 #include "content/models/ModelFiles.h"
 #include "content/models/Models.h"
+#include "engine/core/Log.h"
 #include "engine/vox/VoxReader.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -353,6 +357,32 @@ TEST(Rig, BrokenRigsSayWhy) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->PathOf("B"), "A/B");
     EXPECT_EQ(ok->JointInRig("B"), engine::Vector3(1, 2, 3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModelFiles, WritesEveryPartAndTheRigOrSaysWhyNot) {
+    testing_support::TempDir dir;
+    const ModelSet& set = *FindSet("PlayerBody");
+    ASSERT_TRUE(content::WriteModelSet(set, dir.Path()));
+    for (size_t i = 0; i < set.rig.parts.size(); ++i) {
+        const engine::VoxReadResult r =
+            engine::ReadVoxFile(dir.Path() / "raw" / (set.rig.parts[i].model + ".vox"));
+        ASSERT_TRUE(r.file) << r.error;
+        EXPECT_EQ(r.file->models[0].CellCount(), set.models[i].cells.size());
+    }
+    std::ifstream rig(dir.Path() / "Rigs" / "PlayerBody.json");
+    const std::string text((std::istreambuf_iterator<char>(rig)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, content::RigToJson(set.rig));
+
+    // A file where the models' folder should be: the write fails, and says so.
+    testing_support::TempDir blocked;
+    std::ofstream(blocked.Path() / "raw") << "not a folder";
+    engine::LogCapture log;
+    EXPECT_FALSE(content::WriteModelSet(set, blocked.Path()));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot write"));
 }
 
 }  // namespace
