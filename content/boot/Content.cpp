@@ -4,6 +4,7 @@
 #include "content/scenes/model_gallery/ModelGalleryScene.h"
 #include "content/scenes/progression/ProgressionScene.h"
 #include "content/scenes/ui_gallery/UiGalleryScene.h"
+#include "content/scenes/weapon_range/WeaponRangeScene.h"
 #include "content/scenes/wheel_test/WheelTestScene.h"
 #include "engine/scene/SceneManager.h"
 
@@ -18,6 +19,7 @@ void RegisterContent(const LaunchOptions& options) {
     RegisterProgressionScene();
     RegisterWheelTestScene();
     RegisterModelGalleryScene();
+    RegisterWeaponRangeScene();
 }
 
 std::string FirstScene() {
