@@ -140,6 +140,10 @@ const std::vector<LayerRule>& GameLayerRules() {
         // beside the player's (game/player/partners); nothing else of the player's.
         {"game/progression",
          {"game/core", "game/voxel", "game/ui", "game/player/partners", "game/progression"}},
+        // A vehicle is driven by the player's buttons, hurts with the player's health rules, carves
+        // with the projectiles' impact rules and fires the player's vehicle weapons; the player
+        // reaches it back only through its ride interface (game/player/partners).
+        {"game/vehicles", {"game/core", "game/voxel", "game/ui", "game/player", "game/vehicles"}},
     };
     return rules;
 }
