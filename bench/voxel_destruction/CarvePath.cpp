@@ -20,6 +20,7 @@
 #include "engine/scene/Prefabs.h"
 #include "engine/scene/Runtime.h"
 #include "game/core/partners/Partners.h"
+#include "game/voxel/isolation/CclLabeling.h"
 #include "game/voxel/manager/VoxelManager.h"
 #include "game/voxel/meshing/GreedyMesher.h"
 #include "game/voxel/meshing/TripleGreedyMesher.h"
@@ -244,6 +245,7 @@ double BuildWallMs(game::MeshCalculationType type, const game::VoxelData& grid) 
     else
         mesher = std::make_unique<game::GreedyMesher>(1.0f, grid);
     mesher->copyCellsOnWorker = true;
+    mesher->allowIncremental = false;  // a whole build every time, not one of nothing changed
     std::vector<double> ms;
     for (int i = 0; i < 9; ++i) {
         const auto start = Clock::now();
@@ -260,7 +262,21 @@ double BuildWallMs(game::MeshCalculationType type, const game::VoxelData& grid) 
     return Median(ms);
 }
 
-void PrintSummary(const char* title, const PathSummary& p) {
+// Thread time of one whole labelling of the building from its kept solid bits (median of 9), as the
+// isolation pass's job runs it.
+double LabelMs(const game::VoxelData& grid) {
+    game::ComponentLabeler labeler;
+    std::vector<game::IsolationLabel> labels(grid.voxels.size());
+    std::vector<double> ms;
+    for (int i = 0; i < 9; ++i) {
+        const double start = ThreadCpuMs();
+        labeler.Label(grid.solidBits, game::IsolationOrigin::YNeg, labels);
+        ms.push_back(ThreadCpuMs() - start);
+    }
+    return Median(ms);
+}
+
+void PrintSummary(const char* title, const PathSummary& p, double wholeMs) {
     std::vector<double> emptied, spawnedAt, meshAt, maxFrame, sumFrame, maxCpu;
     std::map<std::string, std::vector<double>> worker;
     for (const CarveRun& r : p.runs) {
@@ -304,9 +320,16 @@ void PrintSummary(const char* title, const PathSummary& p) {
         std::printf("\n");
     }
     std::printf("    worker time per carve (ms):");
-    for (const auto& [name, v] : worker)
+    double total = 0;
+    for (const auto& [name, v] : worker) {
         std::printf(" %s %.3f;", name.c_str(), Median(v));
+        total += Median(v);
+    }
     std::printf("\n");
+    std::printf(
+        "    worker time per carve %.2f ms (the pieces' own meshing included) = %.2f x one whole remesh + "
+        "relabel of the building (%.2f ms)\n",
+        total, wholeMs > 0 ? total / wholeMs : 0.0, wholeMs);
 }
 
 }  // namespace
@@ -325,16 +348,21 @@ void PrintCarvePath() {
         "workers,\n"
         "60 Hz frames paced in real time):\n",
         pool->WorkerCount());
+    double simpleMs = 0, tripleMs = 0, labelMs = 0;
     {
         const game::VoxelData grid = Building128();
+        simpleMs = BuildWallMs(game::MeshCalculationType::Simple, grid);
+        tripleMs = BuildWallMs(game::MeshCalculationType::Parallel3, grid);
+        labelMs = LabelMs(grid);
         std::printf(
-            "  one build of the building, Prepare to mesh data ready (wall, median of 9): one greedy job "
-            "%.2f ms, three greedy jobs %.2f ms\n",
-            BuildWallMs(game::MeshCalculationType::Simple, grid),
-            BuildWallMs(game::MeshCalculationType::Parallel3, grid));
+            "  one whole build of the building, Prepare to mesh data ready (wall, median of 9): one greedy "
+            "job %.2f ms, three greedy jobs %.2f ms; one whole labelling %.2f ms\n",
+            simpleMs, tripleMs, labelMs);
     }
-    PrintSummary("one meshing job", RunCarves(timed, game::MeshCalculationType::Simple, 9));
-    PrintSummary("three meshing jobs", RunCarves(timed, game::MeshCalculationType::Parallel3, 9));
+    PrintSummary("one meshing job", RunCarves(timed, game::MeshCalculationType::Simple, 9),
+                 simpleMs + labelMs);
+    PrintSummary("three meshing jobs", RunCarves(timed, game::MeshCalculationType::Parallel3, 9),
+                 tripleMs + labelMs);
 }
 
 }  // namespace bench_destruction

@@ -114,7 +114,7 @@ void IsolationCore::Finish(const VoxelData& data, VoxelData* inPlace, const Isol
     }
     if (hooks.onIsolationDataReturned) hooks.onIsolationDataReturned(labels);
     if (cut) {
-        isolationProcessor->ProcessIsolationData(labels);
+        isolationProcessor->ProcessIsolationData(labels, isolator->LooseComponentCount() == 0);
         isolationProcessorActive = true;
     }
     if (!lockIsolatorRebuild) frame.meshRegenerationRequested = true;

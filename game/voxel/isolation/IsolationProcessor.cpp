@@ -38,6 +38,17 @@ void IsolationProcessor::ProcessIsolationData(std::span<const IsolationLabel> la
     handle = engine::Jobs().Schedule("IsolationProcessorJob", [job = processorJob] { job.Execute(); });
 }
 
+void IsolationProcessor::ProcessIsolationData(std::span<const IsolationLabel> labels, bool nothingLoose) {
+    if (!nothingLoose) {
+        ProcessIsolationData(labels);
+        return;
+    }
+    if (dataDisposed) return;
+    handle.Complete();
+    processorJob.isolationData = labels;
+    output->Clear();
+}
+
 void IsolationProcessor::TakeLiveCells(std::span<const Voxel> live, std::span<const CellRun> runs) {
     if (dataDisposed || live.size() != voxels.size()) return;
     handle.Complete();

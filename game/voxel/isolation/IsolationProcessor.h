@@ -48,6 +48,9 @@ public:
     /// Points the job at `labels` (one per cell of the copied grid) and schedules it; a job still
     /// running is completed first. Ignored after disposal.
     void ProcessIsolationData(std::span<const IsolationLabel> labels);
+    /// The same for a labelling known to have found nothing loose: the cut is empty, so no job scans
+    /// the labels.
+    void ProcessIsolationData(std::span<const IsolationLabel> labels, bool nothingLoose);
     /// Takes the cells of `runs` (the labelling's loose runs) from the live grid `live`, of the copy's
     /// size: a cell emptied after the labelling copied the grid (a carve taken during the pass) stays
     /// out of its part. Waits for a running job first; ignored after disposal or for another size.

@@ -419,3 +419,32 @@ TEST(IsolationCore, GridIsChangedOnlyWhenSomethingIsLooseAndTheOwnerIsToldFirst)
         }
     }
 }
+
+namespace {
+
+// In Fragment mode a pass that finds nothing loose cuts nothing, and never hands out the parts an
+// earlier pass cut: the first pass sheds the loose top, the second (on the grid now whole) spawns none.
+TEST(IsolationCore, APassWithNothingLooseSpawnsNoPartOfAnEarlierPass) {
+    auto pool = engine::CreateThreadPoolJobSystem(2);
+    engine::ScopedJobSystem workers(*pool);
+    VoxelData grid = ToGrid(TallBoxWithLooseTop());
+    IsolationCore iso;
+    iso.isolationMode = IsolationMode::Fragment;
+    iso.CreateJobs(grid);
+    game::IsolationHooks hooks;
+    size_t spawned = 0;
+    hooks.spawnFragment = [&](VoxelData, Vector3) { ++spawned; };
+    for (size_t expected : {size_t(1), size_t(0)}) {
+        spawned = 0;
+        iso.isolatorRequested = true;
+        for (int frame = 0; frame < 10000 && (iso.isolatorRequested || !iso.CanDestroyObject()); ++frame) {
+            iso.Update(grid, hooks);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        ASSERT_TRUE(iso.CanDestroyObject());
+        EXPECT_EQ(spawned, expected);
+    }
+    EXPECT_EQ(grid.GetActiveVoxelCount(), 40 * 29 * 40);
+}
+
+}  // namespace
