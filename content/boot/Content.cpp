@@ -1,7 +1,10 @@
 #include "content/boot/Content.h"
 
 #include "content/scenes/arena/ArenaScene.h"
+#include "content/scenes/health/HealthScene.h"
+#include "content/scenes/main/FrontDoor.h"
 #include "content/scenes/model_gallery/ModelGalleryScene.h"
+#include "content/scenes/modes/ModeScenes.h"
 #include "content/scenes/progression/ProgressionScene.h"
 #include "content/scenes/ui_gallery/UiGalleryScene.h"
 #include "content/scenes/weapon_range/WeaponRangeScene.h"
@@ -20,10 +23,13 @@ void RegisterContent(const LaunchOptions& options) {
     RegisterWheelTestScene();
     RegisterModelGalleryScene();
     RegisterWeaponRangeScene();
+    RegisterHealthScene();
+    RegisterMainScene();
+    RegisterModeScenes();
 }
 
 std::string FirstScene() {
-    return "Arena";
+    return "health";
 }
 
 }  // namespace content

@@ -131,7 +131,8 @@ TEST(Rubble, ScreenshotThatCannotBeWrittenFailsTheRun) {
                                 : c.target[0] == '/' ? fs::path(c.target)
                                                      : dir.Path() / c.target;
         ChildResult r = testing_support::RunChild(
-            SmallRun(dir.Path(), {"--frames", "2", "--screenshot", target.string()}), c.options);
+            SmallRun(dir.Path(), {"--scene", "Arena", "--frames", "2", "--screenshot", target.string()}),
+            c.options);  // the Arena: a picture that does not fit in 1 KiB
         EXPECT_EQ(r.signal, 0) << "killed by signal " << r.signal;
         EXPECT_EQ(r.exitCode, 3) << r.err;
         EXPECT_NE(r.err.find("cannot write " + target.string() + ": " + c.reason), std::string::npos)

@@ -101,6 +101,12 @@ void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& building
 }
 
 void BuildArena(engine::Scene&) {
+    BuildCamera(BuildArenaWorld());
+}
+
+}  // namespace
+
+std::vector<engine::Ref<game::DynamicVoxelObj>> BuildArenaWorld() {
     game::SoundMgr::Instance();  // the building-break sound plays through it
     BuildGround();
     BuildSun();
@@ -109,10 +115,8 @@ void BuildArena(engine::Scene&) {
     const Vector3 spots[] = {{-30, 0, 10}, {0, 0, 22}, {30, 0, 10}, {-22, 0, -22}, {22, 0, -22}, {0, 0, -5}};
     for (int i = 0; i < 6; ++i)
         buildings.emplace_back(BuildBuilding(vm, i + 1, spots[i]));
-    BuildCamera(buildings);
+    return buildings;
 }
-
-}  // namespace
 
 void RegisterArenaScene() {
     RegisterVoxelTemplates();

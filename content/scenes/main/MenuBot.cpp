@@ -1,0 +1,105 @@
+#include "content/scenes/main/MenuBot.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/game/GameMgr.h"
+#include "game/core/sceneflow/LoadScene.h"
+#include "game/core/sceneflow/SceneNames.h"
+
+namespace content {
+
+void MenuBot::Awake() {
+    engine::DontDestroyOnLoad(gameObject());
+}
+
+void MenuBot::Goal(const std::string& what) {
+    engine::Debug::Log("MenuBot: " + what);
+}
+
+bool MenuBot::Press(const std::string& path) {
+    engine::GameObject* go = engine::GameObject::Find(path);
+    engine::ui::EventSystem* es = engine::ui::EventSystem::current();
+    if (!go || !go->activeInHierarchy() || !es) return false;
+    auto* rt = go->GetComponent<engine::ui::RectTransform>();
+    if (!rt) return false;
+    engine::Vector3 c[4];
+    rt->GetWorldCorners(c);
+    pressAt = {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+    es->PointerDown(kFinger, pressAt);
+    releasing = true;
+    return true;
+}
+
+void MenuBot::Update() {
+    if (releasing) {
+        releasing = false;
+        if (engine::ui::EventSystem* es = engine::ui::EventSystem::current()) es->PointerUp(kFinger, pressAt);
+        wait = pause;
+        return;
+    }
+    wait -= engine::Time::unscaledDeltaTime();
+    if (wait > 0) return;
+    const std::string scene = engine::SceneManager::GetActiveScene().name();
+    const bool onMenu = scene == game::kMainScene;
+    switch (step) {
+        case Step::WaitMenu:
+            if (!onMenu) return;
+            Goal("main menu");
+            step = claimed ? Step::Start : Step::Claim;
+            wait = pause;
+            return;
+        case Step::Claim:
+            if (Press("MenuCanvas/MainView/VideoBtn")) {
+                claimed = true;
+                Goal("claimed the video diamonds");
+                step = Step::Start;
+            }
+            return;
+        case Step::Start:
+            if (next >= visits.size()) {
+                step = Step::Done;
+                Goal("every mode visited");
+                if (quitWhenDone)
+                    if (engine::Runtime* rt = engine::Runtime::Current()) rt->Quit();
+                return;
+            }
+            if (Press("MenuCanvas/MainView/StartBtn")) step = Step::Card;
+            return;
+        case Step::Card:
+            if (Press("MenuCanvas/ModeView/Modes/Mode" + std::to_string(visits[next].card)))
+                step = Step::Play;
+            return;
+        case Step::Play:
+            if (Press("MenuCanvas/ModeView/Chosen/StartBtn")) {
+                Goal("chose " + visits[next].scene);
+                step = Step::Loading;
+            }
+            return;
+        case Step::Loading: {
+            game::LoadScene* screen = game::LoadScene::Instance();
+            if (scene != visits[next].scene || (screen && screen->isLoading)) return;
+            if (!game::GameMgr::CompareState(game::GameState::Gaming)) return;
+            Goal("playing " + scene);
+            step = Step::Playing;
+            wait = 1.0f;  // a moment in the mode
+            return;
+        }
+        case Step::Playing:
+            if (Press("ModeCanvas/HomeBtn")) {
+                Goal("home from " + scene);
+                ++next;
+                step = Step::WaitMenu;
+            }
+            return;
+        case Step::Done:
+            return;
+    }
+}
+
+}  // namespace content
