@@ -18,10 +18,16 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Joystick.h"
+#include "game/core/partners/Partners.h"
 #include "game/core/sceneflow/MainMgr.h"
 #include "game/core/sceneflow/SceneNames.h"
 #include "game/core/sound/SoundMgr.h"
 #include "game/core/sound/Sounds.h"
+#include "game/progression/online/OnlineRewardsMgr.h"
+#include "game/progression/online/OnlineRewardsWidgets.h"
+#include "game/progression/tasks/TaskBar.h"
+#include "game/progression/tasks/TaskMgr.h"
+#include "game/progression/tasks/TaskWidgets.h"
 #include "game/ui/framework/GameUI.h"
 #include "game/ui/menus/MenuViews.h"
 #include "game/voxel/manager/VoxelManager.h"
@@ -33,6 +39,31 @@ using engine::GameObject;
 using engine::Vector2;
 using namespace engine::ui;
 using namespace palette;
+
+/// The menu's notice bar as the online rewards reach it (their partner interface lives above core,
+/// where the menu manager cannot see it).
+class MenuMessageBridge final : public engine::Component, public game::IMenuMessagePartner {
+public:
+    void Awake() override { game::Partners::Register<game::IMenuMessagePartner>(*this); }
+    void Show_Message(const std::string& msg) override {
+        if (game::MainMgr* m = game::MainMgr::Instance()) m->Show_Message(msg);
+    }
+};
+
+void BuildProgression(GameObject* root, game::MainView& main) {
+    // The task side bar at the left edge and the online-time reward button at the right; both belong
+    // to the main view (they go when the mode screen or the settings come), their panels to the canvas.
+    const game::TaskScreens taskScreens = game::BuildTaskScreens(root);
+    auto* tasks = GameObject::Create("TaskMgr")->AddComponent<game::TaskMgr>();
+    tasks->allTasks = game::TaskPool::Load();
+    auto* rewards = GameObject::Create("OnlineRewardsMgr")->AddComponent<game::OnlineRewardsMgr>();
+    rewards->SetSteps(game::OnlineRewardSteps::Load());
+    const game::OnlineRewardsScreens rewardScreens = game::BuildOnlineRewardsScreens(*rewards, root);
+    for (GameObject* bar : std::initializer_list<GameObject*>{
+             taskScreens.bar ? taskScreens.bar->gameObject() : nullptr, rewardScreens.sidebar})
+        if (bar) bar->transform()->SetParent(main.transform(), false);
+    root->AddComponent<MenuMessageBridge>();
+}
 
 GameObject* FullScreen(GameObject* parent, const std::string& name) {
     GameObject* go = MenuKit::Ui(name, parent);
@@ -249,6 +280,7 @@ void BuildMain(engine::Scene&) {
     ui->views = {main, mode, settings};
     root->AddComponent<game::MenuBack>();
     root->SetActive(true);
+    BuildProgression(root, *main);  // after the canvas woke: the task manager's first draw reaches its bar
 }
 
 }  // namespace
