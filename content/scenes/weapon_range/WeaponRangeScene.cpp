@@ -1,5 +1,6 @@
 #include "content/scenes/weapon_range/WeaponRangeScene.h"
 
+#include "content/templates/voxel/VoxelTemplates.h"
 #include "content/templates/weapons/WeaponTemplates.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/components/Camera.h"
@@ -15,6 +16,7 @@
 #include "game/player/projectiles/ExplosionItem.h"
 #include "game/player/weapons/Weapon.h"
 #include "game/player/weapons/kinds/WeaponLaseEye.h"
+#include "game/voxel/manager/VoxelManager.h"
 
 namespace content {
 namespace {
@@ -60,6 +62,10 @@ GameObject* Block(const char* name, const Vector3& at, const Vector3& size, cons
 
 void BuildRange(engine::Scene&) {
     game::SoundMgr::Instance();
+    // The weapons' models are voxel objects: they need the (persistent) voxel manager.
+    auto* vm = GameObject::FindObjectOfType<game::VoxelManager>(true);
+    if (!vm) vm = GameObject::Create("VoxelManager")->AddComponent<game::VoxelManager>();
+    ConfigureVoxelManager(*vm);
     RegisterWeaponTemplates();
     SetUpProjectileLayer();
     Block("Ground", {0, -0.5f, 0}, {120, 1, 120}, {0.42f, 0.5f, 0.36f});

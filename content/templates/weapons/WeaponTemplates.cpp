@@ -1,15 +1,19 @@
 #include "content/templates/weapons/WeaponTemplates.h"
 
+#include <optional>
+
 #include <functional>
 #include <map>
 #include <memory>
 
+#include "content/models/rig/RigLoader.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/components/Effects.h"
 #include "engine/render/components/MeshRenderer.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LayerMask.h"
 #include "engine/scene/Prefabs.h"
@@ -273,6 +277,57 @@ void TntBlock(GameObject& root) {
 
 // ---------------------------------------------------------------- weapons
 
+/// The generated model of each weapon key.
+std::string_view ModelOf(std::string_view key) {
+    static const std::map<std::string, std::string, std::less<>> models = {
+        {"Ak", "Rifle"},
+        {"Stinger", "RocketLauncher"},
+        {"Hand", "HandCannon"},
+        {"LaserGun", "LaserGun"},
+        {"Syringer_Magnify", "SyringeGun"},
+        {"Syringer_Reduce", "SyringeGun"},
+        {"Hammer", "Hammer"},
+        {"Drill", "Drill"},
+        {"Sword_1", "Sword"},
+        {"Sword_2", "Sword"},
+        {"Sword_3", "Sword"},
+        {"FiretipSpear", "FireSpear"},
+        {"BoxingGloves", "BoxingGloves"},
+        {"AirClaw", "AirClaw"},
+        {"Bomb", "Bomb"},
+        {"Explosive", "Explosive"},
+        {"Mine", "Mine"},
+        {"Tank", "TankCannon"},
+        {"Plane", "JetGun"},
+    };
+    const auto it = models.find(key);
+    return it == models.end() ? std::string_view{} : std::string_view(it->second);
+}
+
+/// The weapon's generated model under `root` (its grip on the origin, muzzle forward) in place of
+/// the plain shapes, which stay as the fallback when the model cannot be read. Returns the front
+/// of the model (metres ahead of the grip, at its height) when it was built.
+std::optional<Vector3> Model(GameObject& root, std::string_view key, GameObject* const* shapes,
+                             size_t count) {
+    const std::string_view model = ModelOf(key);
+    if (model.empty() || !engine::Resources::Exists("Rigs/" + std::string(model))) return std::nullopt;
+    std::optional<Rig> rig = LoadRig(model);
+    if (!rig || rig->parts.empty()) return std::nullopt;
+    BuildRig(*rig, root.transform());
+    for (size_t i = 0; i < count; ++i)
+        if (shapes[i]) shapes[i]->SetActive(false);
+    // Models face low y; the loader stands them up so that low y looks down +z and z is up.
+    float front = 1e9f;
+    Vector3 at{0};
+    for (const RigPart& p : rig->parts) {
+        const Vector3 low = rig->JointInRig(p.name) - p.pivot;
+        if (low.y >= front) continue;
+        front = low.y;
+        at = {low.x + p.size.x * 0.5f, low.z + p.size.z * 0.5f, -low.y};
+    }
+    return at * rig->cellSize;
+}
+
 /// Range, damage and cool-down from the weapon's catalogue record (a missing record keeps the
 /// defaults and says so).
 void Stats(game::Weapon& w, std::string_view key) {
@@ -304,10 +359,13 @@ void Gun(GameObject& root, std::string_view key, game::Weapons id, game::WeaponT
          const Color& colour, float length) {
     auto* w = Arm<W>(root, key, id, type);
     w->bullet = bullet;
-    Box(root, "Body", {0, 0, length * 0.5f}, {0.12f, 0.16f, length}, colour);
-    Box(root, "Grip", {0, -0.14f, 0.1f}, {0.08f, 0.18f, 0.1f}, {0.15f, 0.15f, 0.15f});
+    GameObject* shapes[] = {
+        Box(root, "Body", {0, 0, length * 0.5f}, {0.12f, 0.16f, length}, colour),
+        Box(root, "Grip", {0, -0.14f, 0.1f}, {0.08f, 0.18f, 0.1f}, {0.15f, 0.15f, 0.15f})};
+    const std::optional<Vector3> front = Model(root, key, shapes, std::size(shapes));
     GameObject* muzzle = GameObject::Create("Muzzle", root.transform());
-    muzzle->transform()->SetLocalPosition({0, 0, length + 0.05f});
+    muzzle->transform()->SetLocalPosition(front ? *front + Vector3(0, 0, 0.05f)
+                                                : Vector3(0, 0, length + 0.05f));
     w->shootPoint = muzzle->transform();
     w->shootParticle = MuzzleFlash(*muzzle, {}, {1, 0.85f, 0.45f, 1});
 }
@@ -317,8 +375,9 @@ void OneHand(GameObject& root, std::string_view key, game::Weapons id, const Col
              const Color& handle) {
     auto* w = Arm<W>(root, key, id, game::WeaponType::近战武器);
     w->bullet = kBulletMelee;
-    Box(root, "Handle", {0, 0, 0.25f}, {0.06f, 0.06f, 0.5f}, handle);
-    Box(root, "Head", {0, 0, 0.6f}, {0.18f, 0.2f, 0.3f}, head);
+    GameObject* shapes[] = {Box(root, "Handle", {0, 0, 0.25f}, {0.06f, 0.06f, 0.5f}, handle),
+                            Box(root, "Head", {0, 0, 0.6f}, {0.18f, 0.2f, 0.3f}, head)};
+    Model(root, key, shapes, std::size(shapes));
     GameObject* exit = GameObject::Create("Exit", root.transform());
     exit->transform()->SetLocalPosition({0, 0, 0.9f});
     w->bulletExit = exit->transform();
@@ -329,14 +388,17 @@ template <class W>
 void TwoHands(GameObject& root, std::string_view key, game::Weapons id, const Color& colour) {
     auto* w = Arm<W>(root, key, id, game::WeaponType::近战武器);
     w->bullet = kBulletMelee;
+    GameObject* shapes[2] = {};
     for (int side : {-1, 1}) {
-        Box(root, side < 0 ? "Left" : "Right", {side * 0.25f, 0, 0.3f}, {0.18f, 0.18f, 0.24f}, colour);
+        shapes[side < 0 ? 0 : 1] =
+            Box(root, side < 0 ? "Left" : "Right", {side * 0.25f, 0, 0.3f}, {0.18f, 0.18f, 0.24f}, colour);
         GameObject* exit = GameObject::Create(side < 0 ? "LeftExit" : "RightExit", root.transform());
         exit->transform()->SetLocalPosition({side * 0.25f, 0, 0.6f});
         auto* spark = HitSpark(*exit, {}, {0.8f, 0.9f, 1, 1});
         (side < 0 ? w->leftBulletExit : w->rightBulletExit) = exit->transform();
         (side < 0 ? w->leftHitParticle : w->rightHitParticle) = spark;
     }
+    Model(root, key, shapes, std::size(shapes));
 }
 
 template <class W>
@@ -344,7 +406,11 @@ void Thrown(GameObject& root, std::string_view key, game::Weapons id, const char
             const Color& colour) {
     auto* w = Arm<W>(root, key, id, game::WeaponType::投掷武器);
     w->charge = charge;
-    w->body = Box(root, "Charge", {0, 0, 0.2f}, Vector3(0.28f), colour);
+    GameObject* shape = Box(root, "Charge", {0, 0, 0.2f}, Vector3(0.28f), colour);
+    w->body = shape;
+    // The charge in the hand is the model when there is one: it is what hides while thrown.
+    if (Model(root, key, &shape, 1))
+        if (engine::Transform* model = root.transform()->Find(ModelOf(key))) w->body = model->gameObject();
 }
 
 using Builder = std::function<void(GameObject&)>;
@@ -442,14 +508,17 @@ const std::vector<std::pair<std::string, Builder>>& Weapons() {
          [](GameObject& r) {
              auto* w = Arm<game::WeaponPlane>(r, "Plane", Weapons::Plane, WeaponType::重型武器);
              w->bullet = kBulletPlaneRound;
+             GameObject* shapes[2] = {};
              for (int side : {-1, 1}) {
-                 Box(r, "Barrel", {side * 0.3f, 0, 0.4f}, {0.08f, 0.08f, 0.8f}, {0.3f, 0.3f, 0.32f});
+                 shapes[side < 0 ? 0 : 1] =
+                     Box(r, "Barrel", {side * 0.3f, 0, 0.4f}, {0.08f, 0.08f, 0.8f}, {0.3f, 0.3f, 0.32f});
                  GameObject* exit = GameObject::Create(side < 0 ? "LeftExit" : "RightExit", r.transform());
                  exit->transform()->SetLocalPosition({side * 0.3f, 0, 0.85f});
                  auto* flash = MuzzleFlash(*exit, {}, {1, 0.85f, 0.45f, 1});
                  (side < 0 ? w->leftBulletExit : w->rightBulletExit) = exit->transform();
                  (side < 0 ? w->leftHitParticle : w->rightHitParticle) = flash;
              }
+             Model(r, "Plane", shapes, std::size(shapes));
          }},
     };
     return all;
