@@ -42,6 +42,9 @@ const std::vector<std::string>& VehicleModelNames();
 const std::vector<std::string>& BossModelNames();
 
 ModelSet GeneratePlayerBody(uint64_t seed);
+/// How far below its shoulder joint the player's hand is, along the arm (metres): a weapon held in
+/// the third person puts its grip (its origin) there.
+inline constexpr float kPlayerHandBelowShoulder = 0.525f;
 /// The colour of the player's shirt and sleeves (the view models' arms wear it too).
 uint8_t PlayerShirt(uint64_t seed);
 /// Both sets of one weapon: [0] the model, [1] the view model. Empty for an unknown name.

@@ -121,31 +121,44 @@ TEST(FigureModels, RigsReadBackAndNameModelsOfTheirOwn) {
     }
 }
 
+/// Fails for every pair of parts of `set` that share a cell without being listed as meant to.
+void ExpectNoOverlaps(const ModelSet& set) {
+    SCOPED_TRACE(set.rig.name);
+    std::set<std::pair<std::string, std::string>> allowed;
+    for (const auto& [a, b] : set.rig.overlaps) {
+        allowed.emplace(a, b);
+        allowed.emplace(b, a);
+    }
+    std::map<std::tuple<int, int, int>, size_t> owner;
+    std::set<std::pair<std::string, std::string>> reported;
+    for (size_t i = 0; i < set.models.size(); ++i) {
+        const engine::Vector3 c = Corner(set.rig, i);
+        const engine::Vector3 r = glm::round(c);
+        // Parts rest on the figure's cell grid, so a cell either coincides with another or not.
+        ASSERT_LT(glm::length(c - r), 1e-3f) << set.rig.parts[i].name << " is off the figure's grid";
+        for (const engine::VoxCell& cell : set.models[i].cells) {
+            const auto key = std::make_tuple(int(r.x) + cell.x, int(r.y) + cell.y, int(r.z) + cell.z);
+            auto [it, fresh] = owner.emplace(key, i);
+            if (fresh) continue;
+            const std::string &a = set.rig.parts[it->second].name, &b = set.rig.parts[i].name;
+            if (!allowed.count({a, b}) && reported.emplace(a, b).second)
+                ADD_FAILURE() << a << " and " << b << " overlap at " << std::get<0>(key) << ","
+                              << std::get<1>(key) << "," << std::get<2>(key);
+        }
+    }
+}
+
 TEST(FigureModels, PartsOfOneFigureDoNotOverlap) {
-    for (const ModelSet& set : Shipped()) {
-        SCOPED_TRACE(set.rig.name);
-        std::set<std::pair<std::string, std::string>> allowed;
-        for (const auto& [a, b] : set.rig.overlaps) {
-            allowed.emplace(a, b);
-            allowed.emplace(b, a);
-        }
-        std::map<std::tuple<int, int, int>, size_t> owner;
-        std::set<std::pair<std::string, std::string>> reported;
-        for (size_t i = 0; i < set.models.size(); ++i) {
-            const engine::Vector3 c = Corner(set.rig, i);
-            const engine::Vector3 r = glm::round(c);
-            // Parts rest on the figure's cell grid, so a cell either coincides with another or not.
-            ASSERT_LT(glm::length(c - r), 1e-3f) << set.rig.parts[i].name << " is off the figure's grid";
-            for (const engine::VoxCell& cell : set.models[i].cells) {
-                const auto key = std::make_tuple(int(r.x) + cell.x, int(r.y) + cell.y, int(r.z) + cell.z);
-                auto [it, fresh] = owner.emplace(key, i);
-                if (fresh) continue;
-                const std::string &a = set.rig.parts[it->second].name, &b = set.rig.parts[i].name;
-                if (!allowed.count({a, b}) && reported.emplace(a, b).second)
-                    ADD_FAILURE() << a << " and " << b << " overlap at " << std::get<0>(key) << ","
-                                  << std::get<1>(key) << "," << std::get<2>(key);
-            }
-        }
+    for (const ModelSet& set : Shipped())
+        ExpectNoOverlaps(set);
+    // Seeds change proportions and add seeded details: no seed may push one part into another.
+    for (uint64_t seed = 2; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        for (const std::string& b : content::BossModelNames())
+            ExpectNoOverlaps(content::GenerateBoss(b, seed));
+        for (const std::string& v : content::VehicleModelNames())
+            ExpectNoOverlaps(content::GenerateVehicle(v, seed));
+        ExpectNoOverlaps(content::GeneratePlayerBody(seed));
     }
 }
 
@@ -193,6 +206,39 @@ TEST(FigureModels, SizesAreWhatTheGameExpects) {
             EXPECT_NEAR(b.lo.z, 0.0f, 1e-3f) << "its lowest cell is on the ground";
         }
     }
+}
+
+TEST(FigureModels, ThePlayersHandsAreWhereWeaponsAreHeld) {
+    const ModelSet& body = *FindSet("PlayerBody");
+    for (const char* arm : {"ArmL", "ArmR"}) {
+        SCOPED_TRACE(arm);
+        size_t i = 0;
+        while (i < body.rig.parts.size() && body.rig.parts[i].name != arm)
+            ++i;
+        ASSERT_LT(i, body.rig.parts.size());
+        const content::RigPart& p = body.rig.parts[i];
+        // The hand point in the arm's model cells: straight down from the joint.
+        const engine::Vector3 hand =
+            p.pivot - engine::Vector3(0, 0, content::kPlayerHandBelowShoulder / body.rig.cellSize);
+        const engine::Vector3Int cell = glm::floor(hand);
+        bool skin = false;
+        for (const engine::VoxCell& c : body.models[i].cells)
+            skin = skin || (engine::Vector3Int(c.x, c.y, c.z) == cell && c.colorIndex == content::kSkin);
+        EXPECT_TRUE(skin) << "a bare hand at " << cell.x << "," << cell.y << "," << cell.z;
+    }
+}
+
+TEST(FigureModels, EverySeedGivesBossesOfTwentyToFortyMetres) {
+    for (uint64_t seed = 1; seed <= 12; ++seed)
+        for (const std::string& name : content::BossModelNames()) {
+            SCOPED_TRACE(name + " seed " + std::to_string(seed));
+            const ModelSet set = content::GenerateBoss(name, seed);
+            ASSERT_FALSE(set.rig.parts.empty());
+            const float height = Bounds(set).Size().z * set.rig.cellSize;
+            EXPECT_GE(height, 20.0f);
+            EXPECT_LE(height, 40.0f);
+            EXPECT_NEAR(Bounds(set).lo.z, 0.0f, 1e-3f);
+        }
 }
 
 TEST(FigureModels, ViewModelsSitInFrontOfTheCameraWithinReach) {
