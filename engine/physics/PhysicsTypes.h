@@ -73,6 +73,9 @@ struct BodyDef {
     float angularDrag = 0.05f;  ///< angular damping per second
     bool useGravity = true;
     bool allowSleep = true;
+    /// Seconds a slow body rests before it falls asleep; 0 keeps the world's 2 s. Debris that only
+    /// has to settle and vanish sleeps sooner and stops costing contacts.
+    float restTimeToSleep = 0.0f;
     uint32_t constraints = ConstraintsNone;
     Vector3 centerOfMass{0, 0, 0};  ///< in the owner's local frame
     Vector3 velocity{0, 0, 0};

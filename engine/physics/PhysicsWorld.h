@@ -87,6 +87,8 @@ public:
     virtual void BodyAddTorque(BodyHandle body, const Vector3& t, ForceMode mode) = 0;
     virtual float BodyGetMass(BodyHandle body) const = 0;
     virtual void BodySetMass(BodyHandle body, float mass) = 0;
+    /// BodyDef::restTimeToSleep.
+    virtual void BodySetRestTimeToSleep(BodyHandle body, float seconds) = 0;
     virtual void BodySetDrag(BodyHandle body, float drag, float angularDrag) = 0;
     virtual bool BodyGetUseGravity(BodyHandle body) const = 0;
     virtual void BodySetUseGravity(BodyHandle body, bool on) = 0;

@@ -11,8 +11,11 @@ namespace {
 btTransform Translation(const Vector3& v) {
     return btTransform(btQuaternion::getIdentity(), ToBt(v));
 }
-bool IsIdentity(const Pose& p) {
-    return p.position == Vector3{0, 0, 0} && std::abs(std::abs(p.rotation.w) - 1.0f) < 1e-6f;
+// Unrotated and at `centre` to within a hundredth of a millimetre (the centre of mass a caller
+// derives from a collider's world pose carries rounding).
+bool IsCentredOn(const Pose& p, const Vector3& centre) {
+    const Vector3 d = p.position - centre;
+    return glm::dot(d, d) < 1e-10f && std::abs(std::abs(p.rotation.w) - 1.0f) < 1e-6f;
 }
 // Damping per second as the game's data states it (v' = v / (1 + drag dt) for small steps),
 // mapped to Bullet's damping factor, which scales velocity by (1 - d)^dt.
@@ -177,6 +180,7 @@ BodyHandle BulletWorld::BodyCreate(const BodyDef& def) {
     rec.angularDrag = def.angularDrag;
     rec.useGravity = def.useGravity;
     rec.allowSleep = def.allowSleep;
+    rec.restTimeToSleep = std::max(def.restTimeToSleep, 0.0f);
     rec.constraints = def.constraints;
     rec.com = def.centerOfMass;
     rec.layer = def.layer & 31;
@@ -243,7 +247,10 @@ void BulletWorld::RebuildBody(BodyHandle h, BodyRec& b) {
     b.compoundChildren.clear();
     b.directCollider = {};
     btCollisionShape* shape = &placeholder;
-    if (solids.size() == 1 && IsIdentity(colliders.Get(solids[0])->local) && b.com == Vector3{0, 0, 0}) {
+    // A lone collider centred on the centre of mass is the body's shape itself: a compound of one
+    // child would cost every contact of the body a second dispatch and a tree of its own.
+    const ColliderRec* lone = solids.size() == 1 ? colliders.Get(solids[0]) : nullptr;
+    if (lone && IsCentredOn(lone->local, b.com)) {
         b.directCollider = solids[0];
         shape = colliders.Get(solids[0])->shape.get();
     } else if (!solids.empty()) {
@@ -499,6 +506,10 @@ void BulletWorld::BodySetConstraints(BodyHandle h, uint32_t constraints) {
     if (!b) return;
     b->constraints = constraints;
     ApplyMassAndFlags(*b);
+}
+
+void BulletWorld::BodySetRestTimeToSleep(BodyHandle h, float seconds) {
+    if (BodyRec* b = GetBody(h, "BodySetRestTimeToSleep")) b->restTimeToSleep = std::max(seconds, 0.0f);
 }
 
 Vector3 BulletWorld::BodyGetCenterOfMass(BodyHandle h) const {

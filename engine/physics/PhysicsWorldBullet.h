@@ -100,6 +100,7 @@ struct BodyRec {
     float drag = 0, angularDrag = 0.05f;
     bool useGravity = true;
     bool allowSleep = true;
+    float restTimeToSleep = 0;  ///< 0: the world's deactivation time
     uint32_t constraints = 0;
     Vector3 com{0, 0, 0};
     int layer = 0;
@@ -211,6 +212,7 @@ public:
     void BodyAddTorque(BodyHandle body, const Vector3& t, ForceMode mode) override;
     float BodyGetMass(BodyHandle body) const override;
     void BodySetMass(BodyHandle body, float mass) override;
+    void BodySetRestTimeToSleep(BodyHandle body, float seconds) override;
     void BodySetDrag(BodyHandle body, float drag, float angularDrag) override;
     bool BodyGetUseGravity(BodyHandle body) const override;
     void BodySetUseGravity(BodyHandle body, bool on) override;

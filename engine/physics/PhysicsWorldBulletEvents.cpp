@@ -159,6 +159,14 @@ void BulletWorld::Step(float dt) {
     RecordPreStepVelocities();
     // maxSubSteps 0: exactly one step of dt (the caller owns the fixed-step clock).
     dynamics->stepSimulation(dt, 0);
+    // Bullet's rest clock counts up while a body is slow and is compared with one world-wide time;
+    // a body that should sleep sooner has its clock run faster, so that its island still decides.
+    for (BodyHandle h : nonStatic) {
+        const BodyRec* b = bodies.Get(h);
+        if (!b || b->restTimeToSleep <= 0 || !b->rb->isActive()) continue;
+        const btScalar rest = b->rb->getDeactivationTime();
+        if (rest > 0) b->rb->setDeactivationTime(rest + dt * (gDeactivationTime / b->restTimeToSleep - 1));
+    }
     for (BodyHandle h : nonStatic)
         if (const BodyRec* b = bodies.Get(h); b && (b->rb->isActive() || b->activeBefore)) SyncSensors(*b);
     CollectMoved();

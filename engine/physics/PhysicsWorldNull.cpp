@@ -90,6 +90,7 @@ public:
     void BodyAddTorque(BodyHandle, const Vector3&, ForceMode) override {}
     float BodyGetMass(BodyHandle b) const override { return Read(b, &BodyDef::mass); }
     void BodySetMass(BodyHandle b, float m) override { Write(b, &BodyDef::mass, m); }
+    void BodySetRestTimeToSleep(BodyHandle b, float s) override { Write(b, &BodyDef::restTimeToSleep, s); }
     void BodySetDrag(BodyHandle b, float d, float a) override {
         Write(b, &BodyDef::drag, d);
         Write(b, &BodyDef::angularDrag, a);

@@ -117,6 +117,11 @@ void Rigidbody::SetMass(float m) {
     def.mass = m;
     if (physics::PhysicsWorld* w = WorldIfLive(handle)) w->BodySetMass(handle, m);
 }
+void Rigidbody::SetRestTimeToSleep(float seconds) {
+    def.restTimeToSleep = std::max(seconds, 0.0f);
+    if (physics::PhysicsWorld* w = WorldIfLive(handle))
+        w->BodySetRestTimeToSleep(handle, def.restTimeToSleep);
+}
 void Rigidbody::SetDrag(float d) {
     def.drag = std::max(0.0f, d);
     if (physics::PhysicsWorld* w = WorldIfLive(handle)) w->BodySetDrag(handle, def.drag, def.angularDrag);

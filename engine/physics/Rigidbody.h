@@ -30,6 +30,9 @@ public:
     void SetAngularVelocity(const Vector3& w);
     float mass() const { return def.mass; }
     void SetMass(float m);
+    /// Seconds of rest before the body sleeps (0: the world's 2 s); debris sets it shorter.
+    float restTimeToSleep() const { return def.restTimeToSleep; }
+    void SetRestTimeToSleep(float seconds);
     float drag() const { return def.drag; }
     void SetDrag(float d);
     float angularDrag() const { return def.angularDrag; }

@@ -40,6 +40,8 @@ void BuildGridFragment(engine::GameObject& root) {
     AddMeshChild(*obj);
     auto* body = root.AddComponent<engine::Rigidbody>();
     body->SetMass(2.0f);
+    // It lives four seconds; resting half a second is enough to call it settled.
+    body->SetRestTimeToSleep(0.5f);
     root.AddComponent<game::DestroyVoxelObj>()->destroyTime = 4.0f;
 }
 

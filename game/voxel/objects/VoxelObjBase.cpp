@@ -200,6 +200,13 @@ void VoxelObjBase::SetMesh(std::shared_ptr<engine::Mesh> m, bool editorMode) {
         if (shown) {
             box->SetCenter(shown->bounds().center);
             box->SetSize(shown->bounds().size);
+            // A tumbling box of cells turns about its middle; with the centre of mass there the body
+            // collides as the box itself instead of a compound around it (the cheap narrow phase).
+            if (auto* rb = box->gameObject()->GetComponentInParent<engine::Rigidbody>()) {
+                const engine::Transform* body = rb->transform();
+                const engine::Vector3 centre = box->transform()->TransformPoint(shown->bounds().center);
+                rb->SetCenterOfMass(glm::inverse(body->rotation()) * (centre - body->position()));
+            }
         } else {
             box->SetSize({0, 0, 0});
         }
