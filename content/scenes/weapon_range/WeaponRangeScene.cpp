@@ -13,8 +13,10 @@
 #include "engine/scene/Transform.h"
 #include "game/core/pool/PoolMgr.h"
 #include "game/core/sound/SoundMgr.h"
+#include "game/player/health/HealthItem.h"
 #include "game/player/projectiles/ExplosionItem.h"
 #include "game/player/weapons/Weapon.h"
+#include "game/player/weapons/kinds/HitMarker.h"
 #include "game/player/weapons/kinds/WeaponLaseEye.h"
 #include "game/voxel/manager/VoxelManager.h"
 
@@ -69,7 +71,11 @@ void BuildRange(engine::Scene&) {
     RegisterWeaponTemplates();
     SetUpProjectileLayer();
     Block("Ground", {0, -0.5f, 0}, {120, 1, 120}, {0.42f, 0.5f, 0.36f});
-    Block("Wall", {0, 2.5f, 22}, {8, 5, 1}, {0.7f, 0.66f, 0.6f});
+    // The wall takes hits (without ever falling), so the hit marker shows.
+    Block("Wall", {0, 2.5f, 22}, {8, 5, 1}, {0.7f, 0.66f, 0.6f})
+        ->AddComponent<game::HealthItem>()
+        ->Init(int(game::HealthItem::kMaxHealth), nullptr, nullptr);
+    GameObject::Create("HitMarker")->AddComponent<game::HitMarker>();
     GameObject* target = Block("Target", {8, 1, 14}, {2, 2, 2}, {0.55f, 0.55f, 0.62f});
     Block("Post", {11, 2.5f, 8}, {0.4f, 5, 0.4f}, {0.3f, 0.3f, 0.32f});
 

@@ -27,6 +27,7 @@
 #include "game/player/projectiles/ExplosionItem.h"
 #include "game/player/projectiles/Throw.h"
 #include "game/player/weapons/WeaponNames.h"
+#include "game/player/weapons/kinds/HitMarker.h"
 #include "game/player/weapons/kinds/WeaponGuns.h"
 #include "game/player/weapons/kinds/WeaponKeys.h"
 #include "game/player/weapons/kinds/WeaponLaseEye.h"
@@ -631,6 +632,7 @@ game::WeaponKeys* ArmCamera(GameObject& camera) {
     holder->transform()->SetLocalPosition({0.3f, -0.28f, 0.75f});
     holder->transform()->SetLocalScale(engine::Vector3(0.6f));
     auto* keys = camera.AddComponent<game::WeaponKeys>();
+    GameObject::Create("HitMarker")->AddComponent<game::HitMarker>();
     for (const std::string& key : WeaponKeys()) {
         GameObject* w = engine::Prefabs::InstantiateUnder(WeaponTemplate(key), holder->transform());
         if (auto* weapon = w ? w->GetComponent<game::Weapon>() : nullptr) {

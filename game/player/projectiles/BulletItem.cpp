@@ -85,14 +85,17 @@ void BulletBase::Recycle(bool collide) {
     PushLater();
 }
 
-void BulletBase::AreaHurt(float radius, bool sparePlayer) {
+int BulletBase::AreaHurt(float radius, bool sparePlayer) {
+    int hurt = 0;
     const engine::Vector3 here = transform()->position();
     for (engine::Collider* col : engine::Physics::OverlapSphere(here, radius, layerMask_Damage)) {
         HealthItem* h = HealthOf(col->gameObject());
         if (!h || (sparePlayer && IsPlayerTagged(h->gameObject()))) continue;
         const float d = glm::length(h->transform()->position() - here);
         h->Hurt(float(AreaDamage(damage, d, radius)));
+        ++hurt;
     }
+    return hurt;
 }
 
 bool ResizeUnit(engine::GameObject* unit, bool grow) {
@@ -136,13 +139,16 @@ void BulletItem::Damage(const engine::Collision& c) {
     switch (type) {
         case BulletType::Invisible:
         case BulletType::Normal:
-            if (HealthItem* h = OwnHealth(c.gameObject)) h->Hurt(float(int(damage)));
+            if (HealthItem* h = OwnHealth(c.gameObject)) {
+                h->Hurt(float(int(damage)));
+                ReportHit();
+            }
             break;
         case BulletType::Stinger:
-            AreaHurt(12, true);
+            if (AreaHurt(12, true) > 0) ReportHit();
             break;
         case BulletType::Hand:
-            AreaHurt(10, true);
+            if (AreaHurt(10, true) > 0) ReportHit();
             break;
         case BulletType::Magnify:
             ResizeUnit(c.gameObject, true);

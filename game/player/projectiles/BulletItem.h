@@ -62,7 +62,8 @@ protected:
     virtual void Damage(const engine::Collision& c) = 0;
     virtual bool ExplodeSound() const = 0;
     /// Area damage around the bullet; `spare` decides who is left out.
-    void AreaHurt(float radius, bool sparePlayer);
+    /// How many were hurt.
+    int AreaHurt(float radius, bool sparePlayer);
 };
 
 /// The player's bullet.

@@ -30,6 +30,10 @@ void PlayCombatSound(std::string_view sound, const engine::Vector3& point, float
     SoundMgr::Instance().PlayOneShot(sound, point, volume, range);
 }
 
+void ReportHit() {
+    if (IHitMarker* marker = Partners::Find<IHitMarker>()) marker->ShowHit();
+}
+
 IUnitTarget* UnitOf(const engine::GameObject* go) {
     if (!go) return nullptr;
     for (const auto& c : go->AllComponents())

@@ -48,6 +48,17 @@ void PlayCombatSound(std::string_view sound);
 void PlayCombatSound(std::string_view sound, const engine::Vector3& point, float volume = 1,
                      float range = 200);
 
+/// The cross that tells the player his shot hurt something (the HUD's, or the arena's).
+class IHitMarker {
+public:
+    virtual void ShowHit() = 0;
+
+protected:
+    ~IHitMarker() = default;
+};
+/// Shows the hit marker, when one is in the scene.
+void ReportHit();
+
 /// Kinds of sandbox unit a bullet cares about.
 enum class UnitKind { Other, Paper, Enemy, Allies };
 /// What a sandbox unit tells the projectiles about itself (implemented by the units' component).

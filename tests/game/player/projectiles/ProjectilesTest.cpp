@@ -13,6 +13,7 @@
 #include "engine/scene/Prefabs.h"
 #include "engine/scene/Transform.h"
 #include "game/core/bus/GameMsg.h"
+#include "game/core/partners/Partners.h"
 #include "game/core/pool/PoolMgr.h"
 #include "game/player/health/HealthItem.h"
 #include "game/player/projectiles/Block.h"
@@ -154,6 +155,13 @@ void Projectile(engine::GameObject& root, BulletType type) {
     b->particle = kBoom;
 }
 
+class CountingMarker final : public engine::Component, public IHitMarker {
+public:
+    int shown = 0;
+    void Awake() override { Partners::Register<IHitMarker>(*this); }
+    void ShowHit() override { ++shown; }
+};
+
 struct BlastTest : CombatTest {
     BlastTest() {
         engine::Prefabs::Register(
@@ -209,9 +217,10 @@ TEST_F(BlastTest, ARocketBlastHurtsAroundTheImpactWithFallOffAndSparesThePlayerO
         const char* rocket;
         float player;
         int explodeSounds;
+        int hitMarks;
     } cases[] = {
-        {"the player's rocket", kRocket, 100, 1},
-        {"a unit's rocket", kNpcRocket, 0, 0},
+        {"the player's rocket", kRocket, 100, 1, 1},
+        {"a unit's rocket", kNpcRocket, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,6 +233,7 @@ TEST_F(BlastTest, ARocketBlastHurtsAroundTheImpactWithFallOffAndSparesThePlayerO
         HealthItem* far = Target("Far", {0, 9, 10});
         HealthItem* out = Target("Out", {0, 20, 10});
         HealthItem* player = Target("Player", {-1, 0, 10}, true);
+        auto* marker = engine::GameObject::Create("Marker")->AddComponent<CountingMarker>();
         runtime->StepFrames(1);
 
         engine::GameObject* rocket = PoolMgr::Instance().Get(c.rocket, {0, 0, 0});
@@ -239,6 +249,8 @@ TEST_F(BlastTest, ARocketBlastHurtsAroundTheImpactWithFallOffAndSparesThePlayerO
         EXPECT_FLOAT_EQ(player->value, c.player);
         EXPECT_EQ(Count("sound Explode at"), c.explodeSounds);
         EXPECT_EQ(Count("sound Boom at"), 1) << "one impact effect";
+        EXPECT_EQ(marker->shown, c.hitMarks) << "only the player's own shots mark their hits";
+        engine::DestroyImmediate(marker->gameObject());
         for (HealthItem* h : {near, far, out, player})
             engine::DestroyImmediate(h->gameObject());
         engine::DestroyImmediate(wall);
