@@ -5,8 +5,10 @@
 #include "content/launch/Launch.h"
 #include "content/scenes/arena/ArenaBot.h"
 #include "content/scenes/arena/ArenaCamera.h"
+#include "content/scenes/arena/ArenaPlayer.h"
 #include "content/scenes/arena/ArenaScore.h"
 #include "content/scenes/arena/CarveTool.h"
+#include "content/templates/player/PlayerTemplate.h"
 #include "content/templates/voxel/VoxelTemplates.h"
 #include "content/templates/weapons/WeaponTemplates.h"
 #include "engine/audio/AudioSource.h"
@@ -17,6 +19,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/sound/SoundMgr.h"
+#include "game/player/player/Player.h"
 #include "game/player/weapons/kinds/WeaponKeys.h"
 #include "game/voxel/manager/VoxelManager.h"
 #include "game/voxel/objects/DynamicVoxelObj.h"
@@ -97,6 +100,13 @@ void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& building
         bot->buildings = buildings;
     } else {
         cam->AddComponent<ArenaCamera>();
+        // The player walks the arena; the free camera is F1 away.
+        if (game::Player* player = SpawnPlayer({0, 0, -45}, 0)) {
+            auto* who = GameObject::Create("ArenaPlayer")->AddComponent<ArenaPlayer>();
+            who->player = player;
+            who->controls = GameObject::Find("OnFootControls");
+            who->freeCamera = cam;
+        }
     }
 }
 
