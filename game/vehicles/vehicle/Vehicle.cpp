@@ -144,4 +144,11 @@ void Vehicle::CrashDeath() {
         if (Player* p = Player::Instance()) p->Death();
 }
 
+void Vehicle::FireMountedWeapon() {
+    Weapon* gun = currentVehicleWeapon.Get();
+    if (!gun || gun->attacking || !PlayerRides() || !Player::Attacking()) return;
+    engine::Debug::Log("载具武器攻击！");
+    gun->Attack();
+}
+
 }  // namespace game

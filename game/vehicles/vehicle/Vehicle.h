@@ -101,6 +101,8 @@ protected:
     /// The scene-object switches shared by every vehicle's enter and leave.
     void SetDrivenLook(bool driven);
     void CrashDeath();
+    /// The mounted gun fires while the player riding this vehicle holds fire and it is ready.
+    void FireMountedWeapon();
 };
 
 /// The vehicle `go` or one of its ancestors belongs to, or null.
