@@ -114,7 +114,7 @@ game::MainView* BuildMainView(MenuKit& kit, GameObject* root) {
     GameObject* go = FullScreen(root, "MainView");
     auto* view = go->AddComponent<game::MainView>();
 
-    // The balance, top left, with the video reward under it.
+    // The balance, top left, with the video reward beside it.
     Image* box = kit.Picture(go, "DiamondBox", "panel_dark", ImageType::Sliced);
     MenuKit::Place(box->gameObject(), {0, 1}, {0, 1}, {0, 1}, {40, -32}, {330, 92});
     Image* icon = kit.Picture(box->gameObject(), "Icon", "icon_diamond", ImageType::Simple);
@@ -124,7 +124,7 @@ game::MainView* BuildMainView(MenuKit& kit, GameObject* root) {
     MenuKit::Place(num->gameObject(), {0, 0}, {1, 1}, {0, 0.5f}, {96, 0}, {-110, 0});
     view->diamondNum = num;
     Button* video = kit.MakeButton(go, "VideoBtn", "button_orange", "看视频领钻石", 30);
-    MenuKit::Place(video->gameObject(), {0, 1}, {0, 1}, {0, 1}, {40, -140}, {330, 96});
+    MenuKit::Place(video->gameObject(), {0, 1}, {0, 1}, {0, 1}, {396, -30}, {380, 96});
     view->videoBtn = video;
 
     Button* settings = kit.IconButton(go, "SettingBtn", "icon_settings");
