@@ -144,6 +144,8 @@ const std::vector<LayerRule>& GameLayerRules() {
         // with the projectiles' impact rules and fires the player's vehicle weapons; the player
         // reaches it back only through its ride interface (game/player/partners).
         {"game/vehicles", {"game/core", "game/voxel", "game/ui", "game/player", "game/vehicles"}},
+        // The mode guides turn the player's view at the start of a guide (the player controller).
+        {"game/tutorial", {"game/core", "game/voxel", "game/ui", "game/player", "game/tutorial"}},
     };
     return rules;
 }
