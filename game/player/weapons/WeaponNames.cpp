@@ -11,6 +11,31 @@ constexpr std::array<std::string_view, 23> kWeaponNames = {
     "TNT",    "炸药包", "激光枪", "坦克炮", "钢铁双拳",    "钻孔机",    "地雷",   "放大枪",
     "缩小枪", "飞机炮", "烈空爪", "火尖枪", "无铭刀_木偶", "利刃_白鞘", "锈刀",
 };
+constexpr std::array<std::string_view, 23> kWeaponKeys = {
+    "None",
+    "GravityGun",
+    "Hammer",
+    "Ak",
+    "Stinger",
+    "Hand",
+    "PortalGun",
+    "Explosive",
+    "TNT",
+    "Bomb",
+    "LaserGun",
+    "Tank",
+    "BoxingGloves",
+    "Drill",
+    "Mine",
+    "Syringer_Magnify",
+    "Syringer_Reduce",
+    "Plane",
+    "AirClaw",
+    "FiretipSpear",
+    "Sword_1",
+    "Sword_2",
+    "Sword_3",
+};
 constexpr std::array<std::string_view, 7> kTypeNames = {"放置枪",   "步枪",     "近战武器", "重型武器",
                                                         "投掷武器", "其他武器", "特殊武器"};
 }  // namespace
@@ -18,6 +43,11 @@ constexpr std::array<std::string_view, 7> kTypeNames = {"放置枪",   "步枪",
 std::string WeaponNameText(WeaponName name) {
     const auto i = static_cast<size_t>(name);
     return i < kWeaponNames.size() ? std::string(kWeaponNames[i]) : std::to_string(int(name));
+}
+
+std::string WeaponKey(Weapons id) {
+    const auto i = static_cast<size_t>(id);
+    return i < kWeaponKeys.size() ? std::string(kWeaponKeys[i]) : std::to_string(int(id));
 }
 
 WeaponName NameOf(Weapons id) {

@@ -41,6 +41,9 @@ enum class WeaponName : int32_t {
 
 /// The enumerator's own text ("AK步枪"); a value outside the enumeration gives its number.
 std::string WeaponNameText(WeaponName name);
+/// The enumerator's own name ("Ak", "Sword_1"): the key the sandbox catalogue and the weapon
+/// templates use. A value outside the enumeration gives its number.
+std::string WeaponKey(Weapons id);
 /// The HUD name of a weapon.
 WeaponName NameOf(Weapons id);
 /// The kind's own text ("近战武器").

@@ -17,6 +17,7 @@
 #include "game/core/pool/PoolMgr.h"
 #include "game/player/health/HealthItem.h"
 #include "game/player/projectiles/Block.h"
+#include "game/player/projectiles/BodyDestroy.h"
 #include "game/player/projectiles/BulletItem.h"
 #include "game/player/projectiles/Charges.h"
 #include "game/player/projectiles/ExplosionItem.h"
@@ -310,4 +311,43 @@ TEST_F(BlastTest, TheMineGoesOffAfterFiveSecondsAndTheHammerReturnsAfterFive) {
     EXPECT_NEAR(aside->value, 70, 1e-3f) << "7 of 10 m: 0.3 of the damage";
     EXPECT_FLOAT_EQ(player->value, 100) << "the player's own mine spares him";
     EXPECT_EQ(Count("sound Explode at"), 1);
+}
+
+// ---------------------------------------------------------------- body pieces
+
+TEST_F(BlastTest, ADeadUnitsPartFliesOffAsAPieceThatReturnsWithinFourSeconds) {
+    constexpr const char* kPiece = "ProjectilesTest/Piece";
+    engine::Prefabs::Register(kPiece, [](engine::GameObject& r) {
+        r.AddComponent<engine::BoxCollider>();
+        r.AddComponent<engine::Rigidbody>();
+        r.AddComponent<BodyDestroyClone>();
+    });
+    engine::GameObject* body = engine::GameObject::Create("Body");
+    body->transform()->SetLocalScale(engine::Vector3(2));
+    engine::GameObject* marker = engine::GameObject::Create("ArmMarker", body->transform());
+    marker->transform()->SetPosition({0, 40, 0});
+    auto* box = marker->AddComponent<engine::BoxCollider>();
+    box->SetSize({0.5f, 1, 0.5f});
+    auto* part = marker->AddComponent<BodyDestroyPart>();
+    part->bodyClone = kPiece;
+
+    part->BodyInit();
+    EXPECT_TRUE(body->activeSelf());
+    EXPECT_FALSE(marker->activeSelf()) << "the marker hides while the unit lives";
+    EXPECT_EQ(part->collider.Get(), box);
+
+    part->BodyDestroy();
+    EXPECT_FALSE(body->activeSelf()) << "the intact body goes";
+    auto pieces = engine::GameObject::FindObjectsOfType<BodyDestroyClone>();
+    ASSERT_EQ(pieces.size(), 1u);
+    BodyDestroyClone* piece = pieces.front();
+    EXPECT_TRUE(piece->collider->enabled());
+    EXPECT_TRUE(piece->rb->useGravity());
+    EXPECT_EQ(piece->collider->size(), engine::Vector3(0.5f, 1, 0.5f));
+    EXPECT_EQ(piece->transform()->localScale(), engine::Vector3(2)) << "the part's world scale";
+    EXPECT_GE(piece->left, 2);
+    EXPECT_LE(piece->left, 4);
+    Wait(4.2f);
+    EXPECT_FALSE(piece->gameObject()->activeSelf()) << "back in the pool";
+    EXPECT_FALSE(piece->collider->enabled());
 }

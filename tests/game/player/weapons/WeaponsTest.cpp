@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,11 +21,14 @@
 #include "game/player/partners/PlayerPartners.h"
 #include "game/player/projectiles/BulletItem.h"
 #include "game/player/projectiles/Charges.h"
+#include "game/player/weapons/WeaponNames.h"
 #include "game/player/weapons/kinds/WeaponGuns.h"
+#include "game/player/weapons/kinds/WeaponKeys.h"
 #include "game/player/weapons/kinds/WeaponLaseEye.h"
 #include "game/player/weapons/kinds/WeaponMelee.h"
 #include "game/player/weapons/kinds/WeaponNPC.h"
 #include "game/player/weapons/kinds/WeaponThrown.h"
+#include "game/sandbox/catalogue/SandboxItemDataContainer.h"
 #include "tests/game/player/weapons/CombatFixture.h"
 
 using namespace game;
@@ -411,4 +416,45 @@ TEST(WeaponNPCAim, AimsTwoMetresAboveTheTargetAndGivesZeroOnTopOfIt) {
         EXPECT_NEAR(d.y, c.dir.y, 1e-6f);
         EXPECT_NEAR(d.z, c.dir.z, 1e-6f);
     }
+}
+
+// ---------------------------------------------------------------- picking without a player
+
+TEST_F(WeaponsTest, WithoutAPlayerTheKeysShowOneWeaponOfTheArsenalAndCycleRound) {
+    auto* keys = engine::GameObject::Create("Camera")->AddComponent<WeaponKeys>();
+    std::vector<Weapon*> arms = {Make<WeaponAk>("Ak"), Make<WeaponStinger>("Stinger"),
+                                 Make<WeaponSword>("Sword")};
+    for (Weapon* w : arms)
+        keys->arsenal.emplace_back(w);
+    EXPECT_EQ(keys->Cycle(1), arms[0]) << "nothing in hand: forward starts at the first";
+    EXPECT_EQ(keys->Cycle(-1), arms[2]) << "and backward at the last";
+    keys->Select(arms[1]);
+    EXPECT_EQ(keys->Current(), arms[1]);
+    for (Weapon* w : arms)
+        EXPECT_EQ(w->gameObject()->activeSelf(), w == arms[1]) << w->name();
+    EXPECT_EQ(keys->Cycle(1), arms[2]);
+    keys->Select(arms[2]);
+    EXPECT_EQ(keys->Cycle(1), arms[0]) << "wraps round";
+    EXPECT_EQ(keys->Cycle(-3), arms[2]);
+}
+
+// ---------------------------------------------------------------- names
+
+TEST(WeaponNames, EveryCatalogueWeaponIsNamedAsTheHudNamesIt) {
+    std::ifstream in(std::string(RUBBLE_SOURCE_DIR) +
+                     "/content/data/SandboxData/SandboxItemDataContainer.json");
+    ASSERT_TRUE(in) << "the shipped catalogue";
+    std::stringstream text;
+    text << in.rdbuf();
+    const SandboxItemDataContainer catalogue = SandboxItemDataContainer::FromJson(text.str());
+    for (int i = 1; i <= 22; ++i) {
+        const auto id = static_cast<Weapons>(i);
+        const std::string key = WeaponKey(id);
+        std::optional<SandboxItemData> record =
+            catalogue.FindSandboxItemDataByPrefabName(SandboxType::Weapon, key);
+        ASSERT_TRUE(record.has_value()) << key;
+        EXPECT_EQ(record->itemName, WeaponNameText(NameOf(id))) << key;
+    }
+    EXPECT_EQ(WeaponNameText(static_cast<WeaponName>(99)), "99") << "an unknown value prints its number";
+    EXPECT_EQ(InsufficientText(WeaponBulletType::坦克弹药), "坦克弹药不足");
 }
