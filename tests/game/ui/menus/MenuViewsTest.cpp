@@ -8,12 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/RenderDevice.h"
+#include "engine/render/components/Camera.h"
+#include "engine/render/components/RenderSystem.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LayerMask.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/core/bus/GameMsg.h"
@@ -24,6 +29,7 @@
 #include "game/core/sceneflow/MainMgr.h"
 #include "game/ui/framework/GameUI.h"
 #include "game/ui/menus/MenuViews.h"
+#include "game/ui/menus/UIBackgroundBlur.h"
 #include "tests/game/core/partners/FakePartners.h"
 
 namespace {
@@ -244,6 +250,42 @@ TEST_F(MessageViewTest, TheNoticeBarComesAndGoesOnRealTimeWithTheGameClockStoppe
     EXPECT_FALSE(bar->activeSelf());
     EXPECT_EQ(view->message.Get()->text(), "");
     engine::Time::SetTimeScale(1);
+}
+
+TEST(UIBackgroundBlurTest, EnablingMakesTheLayersCameraAndTextureAndDisablingRemovesBoth) {
+    auto store = engine::CreateMemorySettingsStore();
+    engine::ScopedSettings use(*store);
+    std::unique_ptr<engine::RenderDevice> device = engine::CreateNullRenderDevice({1280, 720});
+    engine::Runtime runtime;
+    runtime.AddSystem(std::make_unique<engine::RenderSystem>(*device));
+    engine::LayerMask::SetLayerName(9, "UIBackground");
+    GameObject* go = engine::GameObject::Create("Backdrop");
+    go->SetActive(false);
+    auto* raw = go->AddComponent<engine::ui::RawImage>();
+    auto* blur = go->AddComponent<game::UIBackgroundBlur>();
+    go->SetActive(true);
+    engine::Camera* cam = blur->blurCamera.Get();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->gameObject()->name(), "BlurCamera");
+    EXPECT_EQ(cam->transform()->parent(), go->transform());
+    EXPECT_EQ(cam->cullingMask, 1u << 9);
+    EXPECT_TRUE(cam->orthographic);
+    EXPECT_EQ(cam->orthographicSize, 5);
+    EXPECT_EQ(cam->backgroundColor.a, 0);
+    ASSERT_TRUE(blur->blurTexture);
+    EXPECT_EQ(blur->blurTexture->name, "UIBackgroundBlurTex");
+    EXPECT_EQ(blur->blurTexture->width(), 1024);
+    EXPECT_EQ(cam->targetTexture, blur->blurTexture);
+    EXPECT_EQ(raw->texture, blur->blurTexture->ColorTexture());
+    engine::Ref<engine::Camera> camRef = cam;
+    go->SetActive(false);
+    runtime.StepFrames(1);
+    EXPECT_EQ(camRef.Get(), nullptr);
+    EXPECT_FALSE(blur->blurTexture);
+    // Enabled again, it makes a fresh pair.
+    go->SetActive(true);
+    EXPECT_NE(blur->blurCamera.Get(), nullptr);
+    EXPECT_TRUE(blur->blurTexture);
 }
 
 }  // namespace
