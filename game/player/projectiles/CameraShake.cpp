@@ -23,8 +23,9 @@ void CameraShake::Near(const engine::Vector3& point, float strength, float range
 
 void CameraShake::LateUpdate() {
     engine::Transform* t = transform();
-    // Take back last frame's offset first, so the rig that moves the camera keeps its own pose.
-    t->SetLocalPosition(t->localPosition() - applied);
+    // Take back last frame's offset first, so the rig that moves the camera keeps its own pose; a
+    // rig that placed the camera anew this frame has taken it back already.
+    if (t->localPosition() == shaken) t->SetLocalPosition(t->localPosition() - applied);
     applied = engine::Vec3::zero;
     if (left <= 0) return;
     left -= engine::Time::deltaTime();
@@ -33,6 +34,7 @@ void CameraShake::LateUpdate() {
     // A fixed pattern of offsets instead of random ones: runs repeat.
     applied = k * engine::Vector3(std::sin(step * 2.1f), std::cos(step * 2.9f), 0) * 0.5f;
     t->SetLocalPosition(t->localPosition() + applied);
+    shaken = t->localPosition();
     if (left <= 0) amplitude = 0;
 }
 

@@ -20,6 +20,7 @@ public:
 
 private:
     engine::Vector3 applied{0};
+    engine::Vector3 shaken{0};  ///< where the shake left the camera
     uint32_t step = 0;
 };
 

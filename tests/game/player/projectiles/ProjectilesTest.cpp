@@ -9,6 +9,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/components/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefabs.h"
 #include "engine/scene/Transform.h"
@@ -19,6 +20,7 @@
 #include "game/player/projectiles/Block.h"
 #include "game/player/projectiles/BodyDestroy.h"
 #include "game/player/projectiles/BulletItem.h"
+#include "game/player/projectiles/CameraShake.h"
 #include "game/player/projectiles/Charges.h"
 #include "game/player/projectiles/ExplosionItem.h"
 #include "game/player/projectiles/Hits.h"
@@ -350,4 +352,42 @@ TEST_F(BlastTest, ADeadUnitsPartFliesOffAsAPieceThatReturnsWithinFourSeconds) {
     Wait(4.2f);
     EXPECT_FALSE(piece->gameObject()->activeSelf()) << "back in the pool";
     EXPECT_FALSE(piece->collider->enabled());
+}
+
+// ---------------------------------------------------------------- camera shake
+
+namespace {
+/// A camera rig that places its camera anew every frame.
+class PlacingRig final : public engine::Component {
+public:
+    engine::Vector3 at{0, 5, -10};
+    void Update() override { transform()->SetLocalPosition(at); }
+};
+}  // namespace
+
+TEST_F(CombatTest, ANearbyBlastShakesTheCameraBrieflyAndLeavesItWhereItsRigPutIt) {
+    for (bool placedEveryFrame : {false, true}) {
+        SCOPED_TRACE(placedEveryFrame ? "a rig places the camera every frame" : "a camera left alone");
+        engine::GameObject* cam = engine::GameObject::Create("Camera");
+        cam->transform()->SetLocalPosition({0, 5, -10});
+        cam->AddComponent<engine::Camera>();
+        if (placedEveryFrame) cam->AddComponent<PlacingRig>();
+        engine::GameObject* far = engine::GameObject::Create("FarCamera");
+        far->transform()->SetLocalPosition({0, 5, 500});
+        far->AddComponent<engine::Camera>();
+        runtime->StepFrames(1);
+
+        CameraShake::Near({0, 0, 0}, 0.5f, 40);
+        EXPECT_EQ(far->GetComponent<CameraShake>(), nullptr) << "out of range";
+        bool moved = false;
+        for (int i = 0; i < 10; ++i) {
+            runtime->StepFrames(1);
+            moved |= cam->transform()->localPosition() != engine::Vector3(0, 5, -10);
+        }
+        EXPECT_TRUE(moved);
+        Wait(1);
+        EXPECT_EQ(cam->transform()->localPosition(), engine::Vector3(0, 5, -10)) << "no drift once it ends";
+        engine::DestroyImmediate(cam);
+        engine::DestroyImmediate(far);
+    }
 }
