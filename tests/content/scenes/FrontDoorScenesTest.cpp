@@ -14,9 +14,11 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/data/DataMgr.h"
+#include "game/core/game/GameMgr.h"
 #include "game/core/localization/LocalizationManager.h"
 #include "game/core/publisher/Constant.h"
 #include "game/core/sceneflow/LoadScene.h"
@@ -126,6 +128,32 @@ TEST(FrontDoorScenes, NoTextOfTheSplashTheLoadingScreenOrAModeIsClipped) {
             ASSERT_NE(notice, nullptr);
             EXPECT_EQ(Clipped(GameObject::Find("HealthCanvas")), std::vector<std::string>{});
         }
+}
+
+TEST(FrontDoorScenes, EscClosesTheMenusTopDialogAndAModeSceneStartsAsIfChosen) {
+    MenuRun run(kScreens[0], "zh");
+    run.Open("Main");
+    auto* main = GameObject::FindObjectOfType<game::MainView>();
+    auto* settings = GameObject::FindObjectOfType<game::SettingView>(true);
+    ASSERT_TRUE(main && settings);
+    game::MainMgr::Instance()->Main_Setting();
+    engine::ui::EventSystem::current()->Back();  // Esc
+    EXPECT_FALSE(settings->gameObject()->activeSelf());
+    EXPECT_TRUE(main->gameObject()->activeSelf());
+
+    // Started by name, a mode's scene is set up as if chosen on the mode screen, and its game runs.
+    for (const auto& [scene, index] : {std::pair{"FlyCar", 3}, {"City", 5}, {"Monkey", 1}}) {
+        game::DataMgr::GameModeSelected = 0;
+        run.Open(scene);
+        EXPECT_EQ(game::DataMgr::GameModeSelected, index) << scene;
+        EXPECT_TRUE(game::GameMgr::CompareState(game::GameState::Gaming)) << scene;
+        EXPECT_EQ(game::GameModeName(game::GameMgr::mode), scene);
+        // Esc opens the settings over the game and closes them again.
+        engine::ui::EventSystem::current()->Back();
+        EXPECT_TRUE(game::GameMgr::CompareState(game::GameState::Paused)) << scene;
+        engine::ui::EventSystem::current()->Back();
+        EXPECT_TRUE(game::GameMgr::CompareState(game::GameState::Gaming)) << scene;
+    }
 }
 
 }  // namespace
