@@ -305,6 +305,20 @@ std::string_view ModelOf(std::string_view key) {
     return it == models.end() ? std::string_view{} : std::string_view(it->second);
 }
 
+/// The front of a model (its foremost part's middle), in metres from its origin. Models face low y;
+/// the loader stands them up so that low y looks down +z and z is up.
+Vector3 FrontOf(const Rig& rig) {
+    float front = 1e9f;
+    Vector3 at{0};
+    for (const RigPart& p : rig.parts) {
+        const Vector3 low = rig.JointInRig(p.name) - p.pivot;
+        if (low.y >= front) continue;
+        front = low.y;
+        at = {low.x + p.size.x * 0.5f, low.z + p.size.z * 0.5f, -low.y};
+    }
+    return at * rig.cellSize;
+}
+
 /// The weapon's generated model under `root` (its grip on the origin, muzzle forward) in place of
 /// the plain shapes, which stay as the fallback when the model cannot be read. Returns the front
 /// of the model (metres ahead of the grip, at its height) when it was built.
@@ -317,16 +331,25 @@ std::optional<Vector3> Model(GameObject& root, std::string_view key, GameObject*
     BuildRig(*rig, root.transform());
     for (size_t i = 0; i < count; ++i)
         if (shapes[i]) shapes[i]->SetActive(false);
-    // Models face low y; the loader stands them up so that low y looks down +z and z is up.
-    float front = 1e9f;
-    Vector3 at{0};
-    for (const RigPart& p : rig->parts) {
-        const Vector3 low = rig->JointInRig(p.name) - p.pivot;
-        if (low.y >= front) continue;
-        front = low.y;
-        at = {low.x + p.size.x * 0.5f, low.z + p.size.z * 0.5f, -low.y};
-    }
-    return at * rig->cellSize;
+    return FrontOf(*rig);
+}
+
+/// Swaps a built weapon's look for its first-person view model (whose origin is the camera) and
+/// moves its muzzle to the view model's front. False when there is no view model.
+bool WearViewModel(GameObject& weapon, std::string_view key) {
+    // Charges leave from the weapon's own place: a thrown weapon stays in the hand, not at the eye.
+    if (weapon.GetComponent<game::WeaponThrown>()) return false;
+    const std::string view = std::string(ModelOf(key)) + "View";
+    if (view == "View" || !engine::Resources::Exists("Rigs/" + view)) return false;
+    std::optional<Rig> rig = LoadRig(view);
+    if (!rig || rig->parts.empty()) return false;
+    for (const char* look : {"Body", "Grip", "Handle", "Head", "Left", "Right", "Barrel", "Charge"})
+        if (engine::Transform* t = weapon.transform()->Find(look)) t->gameObject()->SetActive(false);
+    if (engine::Transform* t = weapon.transform()->Find(ModelOf(key))) t->gameObject()->SetActive(false);
+    BuildRig(*rig, weapon.transform());
+    if (engine::Transform* muzzle = weapon.transform()->Find("Muzzle"))
+        muzzle->SetLocalPosition(FrontOf(*rig) + Vector3(0, 0, 0.05f));
+    return true;
 }
 
 /// Range, damage and cool-down from the weapon's catalogue record (a missing record keeps the
@@ -566,7 +589,7 @@ void RegisterWeaponTemplates() {
     });
 
     engine::Prefabs::Register(kChargeBomb, [](GameObject& r) {
-        Charge<game::ThrowBomb>(r, 600, 6, {0.2f, 0.2f, 0.22f}, 0.3f);
+        Charge<game::ThrowBomb>(r, 600, 6, {0.2f, 0.2f, 0.22f}, 0.2f);
     });
     engine::Prefabs::Register(kChargeExplosive, [](GameObject& r) {
         Charge<game::ThrowExplosive>(r, 22, 9, {0.75f, 0.15f, 0.1f}, 0.4f);
@@ -575,7 +598,7 @@ void RegisterWeaponTemplates() {
         Charge<game::ThrowMine>(r, 14, 7, {0.35f, 0.4f, 0.3f}, 0.35f);
     });
     engine::Prefabs::Register(kChargeTutorialBomb, [](GameObject& r) {
-        Charge<game::BombFX>(r, 600, 6, {0.2f, 0.2f, 0.22f}, 0.3f);
+        Charge<game::BombFX>(r, 600, 6, {0.2f, 0.2f, 0.22f}, 0.2f);
     });
     engine::Prefabs::Register(kThrowHammer, Hammer);
     engine::Prefabs::Register(kBlock, [](GameObject& r) {
@@ -629,13 +652,16 @@ game::WeaponKeys* ArmCamera(GameObject& camera) {
     RegisterWeaponTemplates();
     SetUpProjectileLayer();
     GameObject* holder = GameObject::Create("Arsenal", camera.transform());
-    holder->transform()->SetLocalPosition({0.3f, -0.28f, 0.75f});
-    holder->transform()->SetLocalScale(engine::Vector3(0.6f));
     auto* keys = camera.AddComponent<game::WeaponKeys>();
     GameObject::Create("HitMarker")->AddComponent<game::HitMarker>();
     for (const std::string& key : WeaponKeys()) {
         GameObject* w = engine::Prefabs::InstantiateUnder(WeaponTemplate(key), holder->transform());
         if (auto* weapon = w ? w->GetComponent<game::Weapon>() : nullptr) {
+            // In first person: the view model around the camera, else the model held low right.
+            if (!WearViewModel(*w, key)) {
+                w->transform()->SetLocalPosition({0.3f, -0.28f, 0.75f});
+                w->transform()->SetLocalScale(engine::Vector3(0.6f));
+            }
             weapon->Hide();
             keys->arsenal.emplace_back(weapon);
         }
