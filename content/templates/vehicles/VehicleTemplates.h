@@ -1,0 +1,26 @@
+#pragma once
+// The object templates of the drivable vehicles, "Vehicles/<key>" under the keys the sandbox
+// catalogue lists (Jeep, BattleTank, FighterJet, ...). Each is a body with a box collider and a
+// rigid body, four wheel colliders with wheel models (cars and tanks), an entry zone, a camera on
+// an orbit rig that is on only while driven, and the health of its catalogue record. The tanks
+// carry a turret with the tank gun, the aircraft the plane gun; the helicopter spins its rotors.
+//
+//   RegisterVehicleTemplates();
+//   GameObject* car = Prefabs::Instantiate(VehicleTemplate("Jeep"), {0, 1, 0});
+//   car->GetComponent<game::Vehicle>()->Init();
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace content {
+
+/// Every vehicle key the templates know, in catalogue order.
+const std::vector<std::string>& VehicleKeys();
+/// "Vehicles/<key>".
+std::string VehicleTemplate(std::string_view key);
+/// Registers every vehicle template (and the weapon templates the armed ones carry); names the
+/// "VehicleObj" layer (and "Player" when no layer has that name yet).
+void RegisterVehicleTemplates();
+
+}  // namespace content
