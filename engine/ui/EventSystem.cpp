@@ -39,7 +39,7 @@ void EventSystem::OnDisable() {
     std::erase_if(Systems(), [this](const Ref<EventSystem>& r) { return r.Get() == this || !r.Get(); });
     // Fingers held on controls are let go: a disabled event system sends nothing more.
     std::vector<int> ids;
-    for (auto& [id, p] : pointers)
+    for (const auto& [id, p] : pointers)
         ids.push_back(id);
     for (int id : ids)
         PointerCancel(id);
@@ -65,12 +65,17 @@ RaycastResult EventSystem::TopHit(Vector2 position) {
 
 bool EventSystem::IsPointerDown(int pointerId) const {
     auto it = pointers.find(pointerId);
-    return it != pointers.end() && it->second.down;
+    return it != pointers.end() && it->second->down;
+}
+
+bool EventSystem::Live(int pointerId, const Pointer* p) const {
+    auto it = pointers.find(pointerId);
+    return it != pointers.end() && it->second.get() == p && isActiveAndEnabled();
 }
 
 GameObject* EventSystem::PointerOver(int pointerId) const {
     auto it = pointers.find(pointerId);
-    if (it != pointers.end()) return it->second.data.pointerEnter.Get();
+    if (it != pointers.end()) return it->second->data.pointerEnter.Get();
     return pointerId == 0 ? hover.data.pointerEnter.Get() : nullptr;
 }
 
@@ -79,31 +84,42 @@ void EventSystem::UpdateHover(Pointer& p, GameObject* now) {
     if (old == now) return;
     // Exit the objects the pointer left (up to the first one that still holds it), then enter the new
     // ones, deepest first in both cases.
+    // The handlers are collected before any is told: one may add components or destroy objects.
+    std::vector<Ref<Component>> exits, enters;
     for (GameObject* go = old; go;
          go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr) {
         if (IsAncestorOrSelf(go, now)) break;
-        for (const auto& c : go->AllComponents())
-            if (auto* h = dynamic_cast<IPointerExitHandler*>(c.get()); h && c->isActiveAndEnabled())
-                h->OnPointerExit(p.data);
+        for (Ref<Component>& r : HandlersOn<IPointerExitHandler>(go))
+            exits.push_back(std::move(r));
     }
-    p.data.pointerEnter = now;
     for (GameObject* go = now; go;
          go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr) {
         if (IsAncestorOrSelf(go, old)) break;
-        for (const auto& c : go->AllComponents())
-            if (auto* h = dynamic_cast<IPointerEnterHandler*>(c.get()); h && c->isActiveAndEnabled())
-                h->OnPointerEnter(p.data);
+        for (Ref<Component>& r : HandlersOn<IPointerEnterHandler>(go))
+            enters.push_back(std::move(r));
+    }
+    p.data.pointerEnter = now;
+    for (const Ref<Component>& r : exits)
+        if (Component* c = r.Get(); c && c->isActiveAndEnabled())
+            dynamic_cast<IPointerExitHandler*>(c)->OnPointerExit(p.data);
+    for (const Ref<Component>& r : enters) {
+        // An exit or enter handler that moved the pointer on (or ended it) has had its say.
+        if (p.data.pointerEnter.Get() != now) return;
+        if (Component* c = r.Get(); c && c->isActiveAndEnabled())
+            dynamic_cast<IPointerEnterHandler*>(c)->OnPointerEnter(p.data);
     }
 }
 
 void EventSystem::PointerDown(int pointerId, Vector2 position) {
+    if (!isActiveAndEnabled()) return;
     if (IsPointerDown(pointerId)) {
         PointerMove(pointerId, position);
         return;
     }
-    Pointer& p = pointers[pointerId];
+    const auto held = std::make_shared<Pointer>();
+    pointers[pointerId] = held;
+    Pointer& p = *held;
     PointerEventData& e = p.data;
-    e = PointerEventData{};
     e.pointerId = pointerId;
     e.position = position;
     e.pressPosition = position;
@@ -118,17 +134,18 @@ void EventSystem::PointerDown(int pointerId, Vector2 position) {
     }
     GameObject* hit = e.pointerCurrentRaycast.gameObject;
     UpdateHover(p, hit);
+    if (!Live(pointerId, &p)) return;
     e.rawPointerPress = hit;
     GameObject* press =
         ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    if (!Live(pointerId, &p)) return;
     if (!press) press = FindHandler<IPointerClickHandler>(hit);
     e.pointerPress = press;
     e.pointerDrag = FindHandler<IDragHandler>(hit);
-    if (GameObject* drag = e.pointerDrag.Get())
-        for (const auto& c : drag->AllComponents())
-            if (auto* h = dynamic_cast<IInitializePotentialDragHandler*>(c.get());
-                h && c->isActiveAndEnabled())
-                h->OnInitializePotentialDrag(e);
+    for (const Ref<Component>& r : HandlersOn<IInitializePotentialDragHandler>(e.pointerDrag.Get()))
+        if (Component* c = r.Get(); c && c->isActiveAndEnabled() && Live(pointerId, &p))
+            dynamic_cast<IInitializePotentialDragHandler*>(c)->OnInitializePotentialDrag(e);
+    if (!Live(pointerId, &p)) return;
     // The focus belongs to the keys and the controller: a finger (or the mouse) pressing anything
     // but the focused control takes the focus away, so that a tapped button does not stay marked.
     if (GameObject* focused = selected.Get(); focused && FindHandler<ISelectHandler>(hit) != focused)
@@ -136,17 +153,20 @@ void EventSystem::PointerDown(int pointerId, Vector2 position) {
 }
 
 void EventSystem::PointerMove(int pointerId, Vector2 position) {
+    if (!isActiveAndEnabled()) return;
     auto it = pointers.find(pointerId);
-    if (it == pointers.end() || !it->second.down) {
+    if (it == pointers.end() || !it->second->down) {
         if (pointerId == 0) MouseHover(position);
         return;
     }
-    Pointer& p = it->second;
+    const std::shared_ptr<Pointer> held = it->second;
+    Pointer& p = *held;
     PointerEventData& e = p.data;
     e.delta = position - e.position;
     e.position = position;
     e.pointerCurrentRaycast = TopHit(position);
     UpdateHover(p, e.pointerCurrentRaycast.gameObject);
+    if (!Live(pointerId, &p)) return;
     GameObject* drag = e.pointerDrag.Get();
     if (!drag) return;
     if (!e.dragging) {
@@ -156,6 +176,7 @@ void EventSystem::PointerMove(int pointerId, Vector2 position) {
         // A drag that another object takes (a list under a button) ends the chance of a click.
         if (e.pointerPress.Get() && e.pointerPress.Get() != drag) e.eligibleForClick = false;
         ExecuteHierarchy<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+        if (!Live(pointerId, &p)) return;
         // The first drag event covers the whole move since the press.
         const Vector2 step = e.delta;
         e.delta = position - e.pressPosition;
@@ -168,49 +189,58 @@ void EventSystem::PointerMove(int pointerId, Vector2 position) {
 }
 
 void EventSystem::PointerUp(int pointerId, Vector2 position) {
+    if (!isActiveAndEnabled()) return;
     auto it = pointers.find(pointerId);
-    if (it == pointers.end() || !it->second.down) return;
-    if (it->second.data.position != position) PointerMove(pointerId, position);
-    it = pointers.find(pointerId);
-    if (it == pointers.end()) return;
-    Pointer& p = it->second;
+    if (it == pointers.end() || !it->second->down) return;
+    const std::shared_ptr<Pointer> held = it->second;
+    Pointer& p = *held;
+    if (p.data.position != position) PointerMove(pointerId, position);
+    if (!Live(pointerId, &p)) return;
     PointerEventData& e = p.data;
     e.position = position;
     GameObject* hit = e.pointerCurrentRaycast.gameObject = TopHit(position).gameObject;
+    // The finger is up from here on: a cancel from a handler below sends no second up.
+    p.down = false;
     if (GameObject* press = e.pointerPress.Get()) {
         ExecuteHierarchy<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+        if (!Live(pointerId, &p)) return;
         GameObject* clickUnder = FindHandler<IPointerClickHandler>(hit);
         if (e.eligibleForClick && clickUnder == e.pointerPress.Get()) {
             e.clickCount = 1;
             ExecuteHierarchy<IPointerClickHandler>(clickUnder,
                                                    [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+            if (!Live(pointerId, &p)) return;
         }
     }
     if (e.dragging) {
         ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(e); });
+        if (!Live(pointerId, &p)) return;
         if (GameObject* drag = e.pointerDrag.Get())
             ExecuteHierarchy<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+        if (!Live(pointerId, &p)) return;
     }
     e.dragging = false;
     e.pointerPress.Reset();
     e.pointerDrag.Reset();
-    p.down = false;
+    pointers.erase(pointerId);
     // A finger that lifts leaves what it was over; the mouse keeps hovering.
     if (pointerId == 0) {
         hover.data = e;
         hover.data.pointerEnter = e.pointerEnter;
-        pointers.erase(it);
         MouseHover(position);
     } else {
         UpdateHover(p, nullptr);
-        pointers.erase(pointerId);
     }
 }
 
 void EventSystem::PointerCancel(int pointerId) {
     auto it = pointers.find(pointerId);
     if (it == pointers.end()) return;
-    Pointer& p = it->second;
+    // Out of the list before anyone is told, so that a handler's own cancel (or its stopping the
+    // event system) finds nothing left to cancel.
+    const std::shared_ptr<Pointer> held = std::move(it->second);
+    pointers.erase(it);
+    Pointer& p = *held;
     PointerEventData& e = p.data;
     e.eligibleForClick = false;
     // Cancel goes to what the finger pressed (and to what it drags, if that is something else).
@@ -221,14 +251,16 @@ void EventSystem::PointerCancel(int pointerId) {
     if (drag && FindHandler<IPointerCancelHandler>(drag) != FindHandler<IPointerCancelHandler>(target))
         ExecuteHierarchy<IPointerCancelHandler>(drag,
                                                 [&](IPointerCancelHandler& h) { h.OnPointerCancel(e); });
-    if (press) ExecuteHierarchy<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    if (press && p.down)
+        ExecuteHierarchy<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
     if (e.dragging && drag)
         ExecuteHierarchy<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+    p.down = false;
     UpdateHover(p, nullptr);
-    pointers.erase(pointerId);
 }
 
 void EventSystem::MouseHover(Vector2 position) {
+    if (!isActiveAndEnabled()) return;
     hover.data.pointerId = 0;
     hover.data.delta = position - hover.data.position;
     hover.data.position = position;
@@ -240,13 +272,13 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
     GameObject* old = selected.Get();
     if (old == go) return;
     selected = go;
-    if (old)
-        for (const auto& c : old->AllComponents())
-            if (auto* h = dynamic_cast<IDeselectHandler*>(c.get()); h && c->isActiveAndEnabled())
-                h->OnDeselect();
-    if (go)
-        for (const auto& c : go->AllComponents())
-            if (auto* h = dynamic_cast<ISelectHandler*>(c.get()); h && c->isActiveAndEnabled()) h->OnSelect();
+    const Ref<GameObject> next = go;
+    for (const Ref<Component>& r : HandlersOn<IDeselectHandler>(old))
+        if (Component* c = r.Get(); c && c->isActiveAndEnabled())
+            dynamic_cast<IDeselectHandler*>(c)->OnDeselect();
+    for (const Ref<Component>& r : HandlersOn<ISelectHandler>(next.Get()))
+        if (Component* c = r.Get(); c && c->isActiveAndEnabled())
+            dynamic_cast<ISelectHandler*>(c)->OnSelect();
 }
 
 void EventSystem::MoveFocus(MoveDirection dir) {
@@ -275,8 +307,9 @@ void EventSystem::MoveFocus(MoveDirection dir) {
 void EventSystem::Submit() {
     GameObject* go = selected.Get();
     if (!go || !go->activeInHierarchy()) return;
-    for (const auto& c : go->AllComponents())
-        if (auto* h = dynamic_cast<ISubmitHandler*>(c.get()); h && c->isActiveAndEnabled()) h->OnSubmit();
+    for (const Ref<Component>& r : HandlersOn<ISubmitHandler>(go))
+        if (Component* c = r.Get(); c && c->isActiveAndEnabled())
+            dynamic_cast<ISubmitHandler*>(c)->OnSubmit();
 }
 
 void EventSystem::Update() {

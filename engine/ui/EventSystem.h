@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -166,6 +167,10 @@ protected:
 /// The first object from `start` up its parent chain with a component of handler type H; null if none.
 template <class H>
 GameObject* FindHandler(GameObject* start);
+/// The enabled H components of `go`, collected before any is called: a handler may add or remove
+/// components.
+template <class H>
+std::vector<Ref<Component>> HandlersOn(GameObject* go);
 /// Calls `fn` on every enabled H of the first object up the chain that has one. Returns that object.
 template <class H, class Fn>
 GameObject* ExecuteHierarchy(GameObject* start, Fn&& fn);
@@ -217,12 +222,16 @@ private:
         PointerEventData data;
         bool down = false;
     };
+    /// False once `p` is no longer the record of `pointerId`: a handler cancelled the pointer or
+    /// stopped the event system, so the event in progress ends there.
+    bool Live(int pointerId, const Pointer* p) const;
     void UpdateHover(Pointer& p, GameObject* now);
     void ReadInput(InputState& input);
     void ReadKeys(InputState& input);
     RaycastResult TopHit(Vector2 position);
 
-    std::map<int, Pointer> pointers;
+    // Shared so that an event in progress keeps its record while a handler erases it.
+    std::map<int, std::shared_ptr<Pointer>> pointers;
     Pointer hover;  ///< the mouse without a button down
     Ref<GameObject> selected;
     uint32_t padButtons = 0;  ///< controller buttons held at the last frame (bit per button read)
@@ -243,15 +252,20 @@ GameObject* FindHandler(GameObject* start) {
     return nullptr;
 }
 
+template <class H>
+std::vector<Ref<Component>> HandlersOn(GameObject* go) {
+    std::vector<Ref<Component>> targets;
+    if (go)
+        for (const auto& c : go->AllComponents())
+            if (c->enabled() && dynamic_cast<H*>(c.get())) targets.push_back(c.get());
+    return targets;
+}
+
 template <class H, class Fn>
 GameObject* ExecuteHierarchy(GameObject* start, Fn&& fn) {
     GameObject* go = FindHandler<H>(start);
     if (!go) return nullptr;
-    // Collect first: a handler may add or remove components.
-    std::vector<Ref<Component>> targets;
-    for (const auto& c : go->AllComponents())
-        if (c->enabled() && dynamic_cast<H*>(c.get())) targets.push_back(c.get());
-    for (const Ref<Component>& r : targets)
+    for (const Ref<Component>& r : HandlersOn<H>(go))
         if (Component* c = r.Get(); c && c->isActiveAndEnabled()) fn(*dynamic_cast<H*>(c));
     return go;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ui/Selectable.h"
@@ -25,8 +27,12 @@ class Recorder : public Component,
                  public IPointerCancelHandler {
 public:
     std::vector<std::string>* log = nullptr;
-    std::vector<int> fingers;  // pointer ids seen on down
-    void Add(const char* what) { log->push_back(gameObject()->name() + ":" + what); }
+    std::vector<int> fingers;                     // pointer ids seen on down
+    std::function<void(std::string_view)> after;  // runs after each event is logged
+    void Add(const char* what) {
+        log->push_back(gameObject()->name() + ":" + what);
+        if (after) after(what);
+    }
     void OnPointerDown(PointerEventData& e) override {
         fingers.push_back(e.pointerId);
         Add("down");
@@ -302,6 +308,58 @@ TEST_F(Events, DestroyingTheHeldControlMidPressSendsNothingToIt) {
     events->PointerMove(0, {180, 150});
     events->PointerUp(0, {180, 150});
     EXPECT_EQ(log, (std::vector<std::string>{"A:enter", "A:down"}));
+}
+
+// A handler may end the event system under its own feet (a button that opens a loading screen) or
+// add components to the object being told: the pointer then ends where it stands, with a cancel to
+// what it pressed, and nothing more is sent.
+TEST_F(Events, HandlersThatStopTheEventSystemOrAddComponentsMidEvent) {
+    enum class Act { StopEvents, AddComponents };
+    struct Case {
+        const char* at;
+        Act act;
+        std::vector<std::string> want;
+    };
+    const std::vector<std::string> whole = {"A:enter", "A:down",  "A:begindrag", "A:drag",
+                                            "A:up",    "A:click", "A:drop",      "A:enddrag"};
+    const Case cases[] = {
+        {"enter", Act::StopEvents, {"A:enter", "A:exit"}},
+        {"down", Act::StopEvents, {"A:enter", "A:down", "A:cancel", "A:exit"}},
+        {"begindrag",
+         Act::StopEvents,
+         {"A:enter", "A:down", "A:begindrag", "A:cancel", "A:up", "A:enddrag", "A:exit"}},
+        {"up",
+         Act::StopEvents,
+         {"A:enter", "A:down", "A:begindrag", "A:drag", "A:up", "A:cancel", "A:enddrag", "A:exit"}},
+        {"click",
+         Act::StopEvents,
+         {"A:enter", "A:down", "A:begindrag", "A:drag", "A:up", "A:click", "A:cancel", "A:enddrag",
+          "A:exit"}},
+        {"enter", Act::AddComponents, whole},
+        {"down", Act::AddComponents, whole},
+    };
+    struct Inert : Component {};
+    for (const Case& c : cases) {
+        log.clear();
+        events->gameObject()->SetActive(true);
+        Image* a = Panel("A", {100, 100}, {100, 100});
+        Recorder* rec = Rec(a);
+        rec->after = [&](std::string_view what) {
+            if (what != c.at) return;
+            if (c.act == Act::StopEvents) events->gameObject()->SetActive(false);
+            for (int i = 0; c.act == Act::AddComponents && i < 16; ++i)
+                a->gameObject()->AddComponent<Inert>();
+        };
+        events->PointerDown(0, {150, 150});
+        events->PointerMove(0, {180, 150});
+        events->PointerUp(0, {180, 150});
+        EXPECT_FALSE(events->IsPointerDown(0)) << c.at;
+        EXPECT_EQ(log, c.want) << c.at;
+        rec->after = nullptr;
+        DestroyImmediate(a->gameObject());
+        events->gameObject()->SetActive(true);
+        events->MouseHover({0, 0});
+    }
 }
 
 TEST_F(Events, TheFrameReadsTouchesAndTheMouseFromTheInputState) {
