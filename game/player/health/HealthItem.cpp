@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "game/core/bus/GameMsg.h"
 #include "game/core/data/DataMgr.h"
 #include "game/core/partners/Partners.h"
+#include "game/core/pool/PoolMgr.h"
+#include "game/player/health/HealthBar.h"
 #include "game/player/partners/PlayerPartners.h"
 #include "game/player/partners/RideVehicle.h"
 
@@ -18,6 +22,15 @@ bool TutorialShieldsPlayer() {
     return guide != nullptr && guide->IsGuiding() && !DataMgr::CityGuidedGroup3();
 }
 
+IHealthBarUnit* UnitOf(engine::GameObject& go, engine::Component*& component) {
+    for (const auto& c : go.AllComponents())
+        if (auto* unit = dynamic_cast<IHealthBarUnit*>(c.get())) {
+            component = c.get();
+            return unit;
+        }
+    return nullptr;
+}
+
 }  // namespace
 
 void HealthItem::Init(int health, Action death, Action hurt) {
@@ -25,13 +38,32 @@ void HealthItem::Init(int health, Action death, Action hurt) {
     value = maxValue = std::clamp(static_cast<float>(health), 0.0f, kMaxHealth);
     deathAction = std::move(death);
     hurtAction = std::move(hurt);
-    // The floating bar of sandbox units comes with the units themselves.
+    if (barTemplate.empty()) return;
+    engine::Component* unitComponent = nullptr;
+    IHealthBarUnit* unit = UnitOf(*gameObject(), unitComponent);
+    if (!unit) return;  // only sandbox units float a bar
+    if (HealthBar* bar = healthBar.Get()) {
+        bar->Init(unit->BarIsEnemy(), this, unitComponent);
+        return;
+    }
+    const engine::Vector3 at = transform()->position() + engine::Vector3{0, unit->BarBaseHeight() + 2, 0};
+    engine::GameObject* go = PoolMgr::Instance().Get(barTemplate, at);
+    HealthBar* bar = go ? go->GetComponent<HealthBar>() : nullptr;
+    if (!bar) {
+        if (go) PoolMgr::Instance().Push(go);
+        engine::Debug::LogWarning("HealthItem: the bar template " + barTemplate + " has no HealthBar");
+        return;
+    }
+    bar->Init(unit->BarIsEnemy(), this, unitComponent);
+    go->transform()->SetParent(transform(), true);
+    healthBar = bar;
 }
 
 void HealthItem::Hurt(float damage) {
     if (!inited || !isActiveAndEnabled()) return;
     const bool shielded = gameObject()->CompareTag("Player") && TutorialShieldsPlayer();
     if (!shielded) value = std::clamp(value - damage, 0.0f, kMaxHealth);
+    if (HealthBar* bar = healthBar.Get()) bar->UpdateHealthBar();
     // The vehicle HUD shows the health of the vehicle the player drives.
     for (const auto& c : gameObject()->AllComponents())
         if (const auto* ride = dynamic_cast<const IRideVehicle*>(c.get()); ride && ride->IsDriven()) {
@@ -43,6 +75,8 @@ void HealthItem::Hurt(float damage) {
     if (Action hurt = hurtAction) hurt();
     if (!self || value > 0 || !inited) return;
     inited = false;  // before the callback: a hit from inside it is ignored, death is told once
+    if (HealthBar* bar = healthBar.Get()) bar->Recycle();
+    healthBar = nullptr;
     if (Action death = deathAction) death();
 }
 

@@ -12,10 +12,14 @@
 // still runs, so the health display still updates). Values stay within 0..9999.
 
 #include <functional>
+#include <string>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 namespace game {
+
+class HealthBar;
 
 class HealthItem final : public engine::Component {
 public:
@@ -31,6 +35,12 @@ public:
     Action hurtAction;
     /// Called once, when health reaches 0.
     Action deathAction;
+
+    /// Pool template of the floating bar a sandbox unit (an IHealthBarUnit on this object) shows;
+    /// empty: no bar. Scene data.
+    std::string barTemplate;
+    /// The bar shown, if any.
+    engine::Ref<HealthBar> healthBar;
 
     static constexpr float kMaxHealth = 9999;
 
