@@ -36,6 +36,9 @@ void InputState::MouseButtonEvent(int button, bool down, Vector2 position) {
 void InputState::MouseMoveEvent(Vector2 position) {
     pending.push_back({Event::Kind::MouseMove, 0, 0, false, 0, position});
 }
+void InputState::MouseRelativeEvent(Vector2 delta) {
+    pending.push_back({Event::Kind::MouseRelative, 0, 0, false, 0, delta});
+}
 void InputState::GamepadConnected(bool connected) {
     pending.push_back({Event::Kind::PadConnect, 0, 0, connected, 0, {}});
 }
@@ -68,11 +71,12 @@ void InputState::NewFrame(float dt) {
         }
     }
     mouseAtLastFrame = mouse;
+    relativeMotion = {0, 0};
     std::vector<Event> events;
     events.swap(pending);
     for (const Event& e : events)
         Apply(e);
-    mouseDelta = mouse - mouseAtLastFrame;
+    mouseDelta = mouse - mouseAtLastFrame + relativeMotion;
     if (dt > 0) {
         smoothHorizontal = Approach(
             smoothHorizontal, KeyAxis(KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow), dt);
@@ -99,12 +103,23 @@ void InputState::Apply(const Event& e) {
             uint8_t& b = mouseButtons[size_t(e.code)];
             if (e.down && !(b & kHeld)) b |= kHeld | kWentDown;
             if (!e.down && (b & kHeld)) b = uint8_t((b & ~kHeld) | kWentUp);
-            if (e.code == 0) ApplyTouch(0, e.down ? TouchPhase::Began : TouchPhase::Ended, e.position);
+            // A held pointer's clicks are the game's, not a finger's; a press made before the capture
+            // still ends its finger.
+            if (e.code == 0) {
+                const bool fingerDown =
+                    std::any_of(touches.begin(), touches.end(),
+                                [](const TrackedTouch& t) { return t.touch.fingerId == 0; });
+                if (!captured || (!e.down && fingerDown))
+                    ApplyTouch(0, e.down ? TouchPhase::Began : TouchPhase::Ended, e.position);
+            }
             return;
         }
         case Event::Kind::MouseMove:
             mouse = e.position;
-            if (mouseButtons[0] & kHeld) ApplyTouch(0, TouchPhase::Moved, e.position);
+            if ((mouseButtons[0] & kHeld) && !captured) ApplyTouch(0, TouchPhase::Moved, e.position);
+            return;
+        case Event::Kind::MouseRelative:
+            relativeMotion += e.position;
             return;
         case Event::Kind::PadConnect:
             gamepad = Gamepad{};

@@ -138,6 +138,16 @@ public:
     void GamepadAxisEvent(GamepadAxis axis, float value);
     /// Lifts every key, button and finger (the window lost focus).
     void ReleaseAll();
+    /// Motion of a held pointer (pixels, y up): it moves "Mouse X"/"Mouse Y" but not the pointer.
+    void MouseRelativeEvent(Vector2 delta);
+
+    // --- pointer capture for mouse look: the game asks, the window layer answers ---
+    void RequestPointerCapture(bool on) { captureWanted = on; }
+    bool PointerCaptureRequested() const { return captureWanted; }
+    /// Set by the window layer: the pointer is held (hidden, reporting relative motion). While it is
+    /// held the left button does not act as finger 0, so clicks fire instead of pressing widgets.
+    void SetPointerCaptured(bool on) { captured = on; }
+    bool PointerCaptured() const { return captured; }
 
     /// Applies the events fed since the last call and advances edges, touch phases and the
     /// smoothed axes by `dt` seconds. Called once per frame before the frame's updates.
@@ -171,6 +181,7 @@ private:
             Touch,
             MouseButton,
             MouseMove,
+            MouseRelative,
             PadConnect,
             PadButton,
             PadAxis,
@@ -204,6 +215,8 @@ private:
     Vector2 mouse{0, 0};
     Vector2 mouseAtLastFrame{0, 0};
     Vector2 mouseDelta{0, 0};
+    Vector2 relativeMotion{0, 0};
+    bool captureWanted = false, captured = false;
     Gamepad gamepad;
     float smoothHorizontal = 0, smoothVertical = 0;
 };

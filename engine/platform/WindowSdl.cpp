@@ -98,6 +98,7 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e))
             if (!Translate(e, input)) open = false;
+        SyncPointerCapture(input);
         return open;
     }
     void SwapBuffers() override { SDL_GL_SwapWindow(window); }
@@ -132,6 +133,23 @@ private:
         const float sx = float(d.x) / float(std::max(ww, 1)), sy = float(d.y) / float(std::max(wh, 1));
         return {x * sx, float(d.y) - y * sy};
     }
+    // Holds or lets go of the pointer as the game asks, and tells the game what it got.
+    void SyncPointerCapture(InputState& input) {
+        const bool want = input.PointerCaptureRequested();
+        if (want != pointerHeld) {
+            if (want) {
+                pointerHeld = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+                if (!pointerHeld) {
+                    Debug::LogWarning(std::string("Window: the pointer cannot be held: ") + SDL_GetError());
+                    input.RequestPointerCapture(false);
+                }
+            } else {
+                SDL_SetRelativeMouseMode(SDL_FALSE);
+                pointerHeld = false;
+            }
+        }
+        input.SetPointerCaptured(pointerHeld);
+    }
     int FingerSlot(SDL_FingerID id, bool create);
     bool Translate(const SDL_Event& e, InputState& input);
     void TranslateController(const SDL_Event& e, InputState& input);
@@ -141,6 +159,7 @@ private:
     SDL_GameController* controller = nullptr;
     bool gles;
     bool open = true;
+    bool pointerHeld = false;  ///< relative mouse mode is on
     Vector2Int lastSize;
     std::vector<SDL_FingerID> fingers;  ///< slot = our finger id; 0 is left to the mouse when possible
 };
@@ -165,7 +184,10 @@ bool SdlWindow::Translate(const SDL_Event& e, InputState& input) {
         case SDL_QUIT:
             return false;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAll();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                input.ReleaseAll();
+                input.RequestPointerCapture(false);  // a click in the window takes it again
+            }
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
             return true;
         case SDL_KEYDOWN:
@@ -192,8 +214,12 @@ bool SdlWindow::Translate(const SDL_Event& e, InputState& input) {
             return true;
         }
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID)
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+            if (pointerHeld) {
+                input.MouseRelativeEvent({float(e.motion.xrel), -float(e.motion.yrel)});
+            } else {
                 input.MouseMoveEvent(ToScreen(float(e.motion.x), float(e.motion.y)));
+            }
             return true;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:

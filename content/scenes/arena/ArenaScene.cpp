@@ -20,6 +20,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/core/sound/SoundMgr.h"
 #include "game/player/player/Player.h"
+#include "game/player/player/PlayerGamepad.h"
 #include "game/player/weapons/kinds/WeaponKeys.h"
 #include "game/voxel/manager/VoxelManager.h"
 #include "game/voxel/objects/DynamicVoxelObj.h"
@@ -102,6 +103,9 @@ void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& building
         cam->AddComponent<ArenaCamera>();
         // The player walks the arena; the free camera is F1 away.
         if (game::Player* player = SpawnPlayer({0, 0, -45}, 0)) {
+            // At a screen the pointer is held for mouse look while playing.
+            if (auto* pad = player->gameObject()->GetComponent<game::PlayerGamepad>())
+                pad->capturePointer = !Launch().headless;
             auto* who = GameObject::Create("ArenaPlayer")->AddComponent<ArenaPlayer>();
             who->player = player;
             who->controls = GameObject::Find("OnFootControls");

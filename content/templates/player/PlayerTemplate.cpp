@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/models/rig/RigLoader.h"
 #include "content/templates/weapons/WeaponTemplates.h"
@@ -282,8 +283,17 @@ engine::GameObject* BuildOnFootControls(game::Player& player) {
     jet->AddComponent<game::EnergyItem>();
     auto* jetButton = jet->AddComponent<game::JetButton>();
     jetButton->ring = ring;
-    if (auto* pad = player.gameObject()->GetComponent<game::PlayerGamepad>())
+    if (auto* pad = player.gameObject()->GetComponent<game::PlayerGamepad>()) {
         pad->jet = jet->GetComponent<game::EnergyItem>();
+        // A click on a button presses it; one on the look pad (or the bare screen) takes the pointer.
+        pad->overControls = [lookPad = engine::Ref<GameObject>(lookArea)](Vector2 at) {
+            std::vector<ui::RaycastResult> hits;
+            ui::EventSystem::RaycastAll(at, hits);
+            for (const ui::RaycastResult& h : hits)
+                if (h.gameObject != lookPad.Get()) return true;
+            return false;
+        };
+    }
 
     GameObject* toss = RoundButton(a, canvas, "Throw", "投掷", {-420, 440}, 120, kOrange);
     toss->AddComponent<game::HoldButton>()->onDown = [] {

@@ -10,15 +10,64 @@
 
 namespace game {
 
+void PlayerGamepad::FollowCapture(bool playing) {
+    engine::InputState& in = engine::Input::State();
+    if (asked && !in.PointerCaptureRequested()) {  // the window let go (focus lost, refused)
+        asked = false;
+        letGo = true;
+    }
+    if (!playing || !capturePointer) {
+        if (asked) in.RequestPointerCapture(false);
+        asked = letGo = false;
+    } else if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+        if (asked) in.RequestPointerCapture(false);
+        asked = false;
+        letGo = true;
+    } else if (!asked) {
+        const bool click = in.GetMouseButtonDown(0) && !(overControls && overControls(in.MousePosition()));
+        if (!letGo || click) {
+            in.RequestPointerCapture(true);
+            asked = true;
+            letGo = false;
+        }
+    }
+    pointerCaptured = asked && in.PointerCaptured();
+}
+
+void PlayerGamepad::OnDisable() {
+    FollowCapture(false);
+    if (mouseFiring) Player::SetAttacking(false);
+    mouseFiring = false;
+}
+
 void PlayerGamepad::Update() {
     Player* player = Player::Instance();
     PlayerController* c = player ? player->controller.Get() : nullptr;
-    if (c == nullptr || !c->control) return;
+    FollowCapture(c != nullptr && c->control);
+    if (c == nullptr || !c->control) {
+        if (mouseFiring) Player::SetAttacking(false);
+        mouseFiring = false;
+        return;
+    }
     using engine::GamepadAxis;
     using engine::GamepadButton;
     using engine::Input;
     const engine::InputState& in = Input::State();
-    if (Input::GetKeyDown(engine::KeyCode::Escape)) pointerCaptured = false;
+
+    // The keyboard's jet and the held pointer's fire, on their edges like the controller's.
+    const bool shift = Input::GetKey(engine::KeyCode::LeftShift);
+    if (shift != shiftJet)
+        if (EnergyItem* button = jet.Get()) {
+            if (shift) {
+                button->OnPointerDown();
+            } else {
+                button->OnPointerUp();
+            }
+        }
+    shiftJet = shift;
+    const bool mouseFire = pointerCaptured && in.GetMouseButton(0);
+    if (mouseFire != mouseFiring) Player::SetAttacking(mouseFire);
+    mouseFiring = mouseFire;
 
     float yaw = 0, pitch = 0;
     if (in.GamepadIsConnected()) {

@@ -7,6 +7,9 @@
 //   auto* pad = player->AddComponent<PlayerGamepad>();
 //   pad->jet = jetButton;          // the jet button's energy rules apply to the controller's jet
 
+#include <functional>
+
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
@@ -20,14 +23,26 @@ public:
     float stickLookSpeed = 150;
     /// Degrees per unit of the "Mouse X" / "Mouse Y" axes.
     float mouseLookGain = 2;
-    /// The pointer is held by the window for mouse look.
+    /// Desktop play: hold the pointer for mouse look while the player has control.
+    bool capturePointer = false;
+    /// True for a screen point on a control that a click should press instead of taking the
+    /// pointer (the scene's controls set it); none: every click takes it.
+    std::function<bool(engine::Vector2)> overControls;
+    /// The pointer is held by the window for mouse look (the window layer's answer).
     bool pointerCaptured = false;
     /// The jet button whose energy the controller's jet spends.
     engine::Ref<EnergyItem> jet;
 
     void Update() override;
+    void OnDisable() override;
 
 private:
+    void FollowCapture(bool playing);
+
+    bool asked = false;  ///< the window was asked to hold the pointer
+    bool letGo = false;  ///< Esc (or a lost focus) let it go: a click takes it again
+    bool mouseFiring = false;
+    bool shiftJet = false;
     bool firing = false;
     bool jumping = false;
     bool jetting = false;

@@ -264,19 +264,67 @@ TEST_F(MovementTest, AGameControllerLooksFiresJumpsAndJets) {
 
 TEST_F(MovementTest, TheMouseLooksOnlyWhileThePointerIsHeld) {
     auto* gamepad = body->AddComponent<PlayerGamepad>();
+    // The window layer, reduced to what it answers: it holds the pointer when asked.
+    auto frame = [&] {
+        keys.SetPointerCaptured(keys.PointerCaptureRequested());
+        Frames(1);
+    };
     keys.MouseMoveEvent({100, 100});
-    Frames(1);
+    frame();
     const float yaw = controller->angle_H;
     keys.MouseMoveEvent({200, 100});
-    Frames(1);
+    frame();
     EXPECT_FLOAT_EQ(controller->angle_H, yaw) << "a free pointer belongs to the interface";
-    gamepad->pointerCaptured = true;
-    keys.MouseMoveEvent({300, 100});
-    Frames(1);
-    EXPECT_GT(controller->angle_H, yaw + 1.0f);
+    EXPECT_FALSE(keys.PointerCaptureRequested()) << "only desktop play holds the pointer";
+
+    gamepad->capturePointer = true;
+    frame();
+    frame();
+    EXPECT_TRUE(gamepad->pointerCaptured) << "playing: held";
+    keys.MouseRelativeEvent({100, 0});
+    frame();
+    EXPECT_GT(controller->angle_H, yaw + 1.0f) << "a held pointer's motion turns the view";
+
+    keys.MouseButtonEvent(0, true, {640, 360});
+    frame();
+    EXPECT_TRUE(Player::Attacking()) << "a held pointer's click fires";
+    EXPECT_EQ(keys.TouchCount(), 0) << "and presses no widget";
+    keys.MouseButtonEvent(0, false, {640, 360});
+    frame();
+    EXPECT_FALSE(Player::Attacking());
+
     keys.KeyEvent(engine::KeyCode::Escape, true);
-    Frames(1);
+    frame();
+    keys.KeyEvent(engine::KeyCode::Escape, false);
+    frame();
     EXPECT_FALSE(gamepad->pointerCaptured) << "Esc hands the pointer back";
+    frame();
+    EXPECT_FALSE(keys.PointerCaptureRequested()) << "and it stays free";
+
+    // A click on a control presses it; a click elsewhere takes the pointer again.
+    gamepad->overControls = [](engine::Vector2 p) { return p.x > 1000; };
+    const struct {
+        engine::Vector2 at;
+        bool takes;
+    } clicks[] = {{{1100, 200}, false}, {{300, 200}, true}};
+    for (const auto& c : clicks) {
+        keys.MouseButtonEvent(0, true, c.at);
+        frame();
+        keys.MouseButtonEvent(0, false, c.at);
+        frame();
+        EXPECT_EQ(gamepad->pointerCaptured, c.takes) << c.at.x;
+    }
+    EXPECT_FALSE(Player::Attacking()) << "the click that takes the pointer does not fire";
+
+    controller->control = false;  // a view, a pause, death
+    frame();
+    frame();
+    EXPECT_FALSE(keys.PointerCaptureRequested());
+    EXPECT_FALSE(gamepad->pointerCaptured);
+    controller->control = true;
+    frame();
+    frame();
+    EXPECT_TRUE(gamepad->pointerCaptured) << "back in play: held again";
 }
 
 TEST_F(MovementTest, TheTailChasesItsTargetAndBillboardsFaceThePlayer) {
