@@ -1,6 +1,7 @@
 #include "content/boot/Content.h"
 
 #include "content/scenes/arena/ArenaScene.h"
+#include "content/scenes/guide_test/GuideTestScene.h"
 #include "content/scenes/health/HealthScene.h"
 #include "content/scenes/main/FrontDoor.h"
 #include "content/scenes/model_gallery/ModelGalleryScene.h"
@@ -26,6 +27,7 @@ void RegisterContent(const LaunchOptions& options) {
     RegisterHealthScene();
     RegisterMainScene();
     RegisterModeScenes();
+    RegisterGuideTestScene();
 }
 
 std::string FirstScene() {

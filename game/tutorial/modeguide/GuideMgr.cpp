@@ -296,7 +296,9 @@ void GuideMgr::SetGuideTips(GuideParme& param) {
     if (engine::ui::Text* t = tipsText.Get()) t->SetText(param.tips);
     if (engine::ui::RectTransform* box = tips.Get()) {
         box->SetSizeDelta(param.size);
-        box->transform()->SetPosition(at + param.offset);
+        // The offset is in the tip's canvas units, so it keeps its look at every screen size.
+        engine::Transform* parent = box->transform()->parent();
+        box->transform()->SetPosition(at + (parent ? parent->TransformVector(param.offset) : param.offset));
     }
     if (param.raycast && param.control)
         SetControls(true, param.controlName);

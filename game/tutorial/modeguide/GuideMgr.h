@@ -50,7 +50,7 @@ struct GuideParme {
     /// The highlighted rectangle; when null, the object named `target` is looked up when shown.
     engine::Ref<engine::ui::RectTransform> rect;
     std::string target;
-    /// The tip box's place relative to the hand, and its size.
+    /// The tip box's place relative to the hand and its size, in the canvas's units.
     engine::Vector3 offset{0, 0, 0};
     engine::Vector2 size{400, 120};
     /// The tip text.
@@ -70,7 +70,8 @@ public:
     bool skip = false;
     GuideType type = GuideType::BurstMode;
     engine::Ref<GuideMask> mask;
-    /// The pointing hand and the tip box with its text.
+    /// The pointing hand and the tip box with its text (children of the mask's object, so that
+    /// they go with it).
     engine::Ref<engine::Transform> hand;
     engine::Ref<engine::ui::RectTransform> tips;
     engine::Ref<engine::ui::Text> tipsText;

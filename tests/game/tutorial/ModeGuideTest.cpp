@@ -322,6 +322,18 @@ TEST_F(ModeGuide, StepsMoveTheHoleHandAndTipAndTheEndClearsTheStoredFlag) {
     }
 }
 
+TEST_F(ModeGuide, TheTipOffsetIsInCanvasUnits) {
+    // A canvas drawn at half scale (a small screen): the tip keeps its place beside the hand.
+    auto* scaler = canvas->AddComponent<engine::ui::CanvasScaler>();
+    scaler->scaleFactor = 0.5f;
+    Frame();
+    MakeGuide(GuideType::BurstMode);
+    guide->GuideStart();
+    const Vector3 at = hand->position();
+    EXPECT_NEAR(tipBox->transform()->position().x - at.x, -50, 1e-3f);
+    EXPECT_NEAR(tipBox->transform()->position().y - at.y, 25, 1e-3f);
+}
+
 TEST_F(ModeGuide, SkipShowsNothingAndIgnoresNextStep) {
     engine::LogCapture log;
     MakeGuide(GuideType::BurstMode, /*skip=*/true);
