@@ -9,6 +9,7 @@
 #include "content/scenes/arena/ArenaScore.h"
 #include "content/scenes/arena/CarveTool.h"
 #include "content/templates/player/PlayerTemplate.h"
+#include "content/templates/vehicles/VehicleTemplates.h"
 #include "content/templates/voxel/VoxelTemplates.h"
 #include "content/templates/weapons/WeaponTemplates.h"
 #include "engine/audio/AudioSource.h"
@@ -129,6 +130,7 @@ std::vector<engine::Ref<game::DynamicVoxelObj>> BuildArenaWorld() {
     const Vector3 spots[] = {{-30, 0, 10}, {0, 0, 22}, {30, 0, 10}, {-22, 0, -22}, {22, 0, -22}, {0, 0, -5}};
     for (int i = 0; i < 6; ++i)
         buildings.emplace_back(BuildBuilding(vm, i + 1, spots[i]));
+    ParkVehicles({0, 0, -39});
     return buildings;
 }
 

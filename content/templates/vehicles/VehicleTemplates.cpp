@@ -20,6 +20,7 @@
 #include "game/player/weapons/Weapon.h"
 #include "game/sandbox/catalogue/SandboxItemDataContainer.h"
 #include "game/vehicles/vehicle/VehicleChecker.h"
+#include "game/vehicles/vehicle/VehicleControls.h"
 #include "game/vehicles/vehicle/VehiclePlane.h"
 #include "game/vehicles/vehicle/VehicleTank.h"
 
@@ -354,6 +355,25 @@ void RegisterVehicleTemplates() {
         const Builder b = build;
         engine::Prefabs::Register(VehicleTemplate(k), [k, b](GameObject& root) { b(root, k); });
     }
+}
+
+std::vector<GameObject*> ParkVehicles(const Vector3& spot) {
+    RegisterVehicleTemplates();
+    if (!game::VehicleControls::Instance())
+        GameObject::Create("VehicleControls")->AddComponent<game::VehicleControls>();
+    const std::pair<const char*, Vector3> parked[] = {
+        {"Jeep", {-9, 1.2f, 0}},
+        {"BattleTank", {9, 1.5f, 0}},
+        {"FighterJet", {0, 1.2f, 12}},
+    };
+    std::vector<GameObject*> out;
+    for (const auto& [key, at] : parked) {
+        GameObject* go = engine::Prefabs::Instantiate(VehicleTemplate(key), spot + at);
+        if (!go) continue;
+        if (auto* v = go->GetComponent<game::Vehicle>()) v->Init();
+        out.push_back(go);
+    }
+    return out;
 }
 
 }  // namespace content

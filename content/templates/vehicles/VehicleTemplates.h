@@ -13,6 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.h"
+
+namespace engine {
+class GameObject;
+}
+
 namespace content {
 
 /// Every vehicle key the templates know, in catalogue order.
@@ -22,5 +28,9 @@ std::string VehicleTemplate(std::string_view key);
 /// Registers every vehicle template (and the weapon templates the armed ones carry); names the
 /// "VehicleObj" layer (and "Player" when no layer has that name yet).
 void RegisterVehicleTemplates();
+
+/// Parks a jeep, a tank and a jet beside `spot` (facing +z), set up and ready to be entered, and
+/// gives the scene the desktop's vehicle controls when it has none. Returns them.
+std::vector<engine::GameObject*> ParkVehicles(const engine::Vector3& spot);
 
 }  // namespace content
