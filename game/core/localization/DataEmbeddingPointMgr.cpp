@@ -121,6 +121,8 @@ void DataEmbeddingPointMgr::WriteToFile(const std::string& text) {
     }
     std::ofstream out(*file, std::ios::app | std::ios::binary);
     out << text << '\n';
+    // The line sits in the stream's buffer until the close: only the close says whether it landed.
+    out.close();
     if (!out && !warnedFile) {
         engine::Debug::LogWarning("ReportAnalytics: cannot write " + file->string());
         warnedFile = true;

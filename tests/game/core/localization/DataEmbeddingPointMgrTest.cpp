@@ -142,6 +142,18 @@ TEST_F(AnalyticsTest, ReportsGoToTheFileBesideTheStoreOnlyWhenTheSettingsAskForI
     }
 }
 
+TEST_F(AnalyticsTest, AReportFileOnAFullDiskSaysSoOnce) {
+    // The report file stands for a disk with no room: every line written to it fails.
+    std::filesystem::create_symlink("/dev/full", data.Path() / "analytics.log");
+    WriteAsset("Analytics/Settings.json", R"({"writeFile": true})");
+    LogCapture log;
+    DataEmbeddingPointMgr* mgr = Launch();
+    mgr->ReportAnalytics(game::AnalyticType::Main, DataEmbeddingPointMgr::Number(10000));
+    EXPECT_EQ(log.Count("ReportAnalytics: cannot write"), 1u);
+    EXPECT_EQ(Reports(log).size(), 3u) << "the reports are still logged";
+    std::filesystem::remove(data.Path() / "analytics.log");
+}
+
 TEST_F(AnalyticsTest, AStoreInMemoryWritesNoReportFile) {
     auto memory = engine::CreateMemorySettingsStore();
     engine::ScopedSettings inMemory(*memory);
