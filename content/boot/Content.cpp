@@ -8,6 +8,7 @@
 #include "content/scenes/modes/ModeScenes.h"
 #include "content/scenes/progression/ProgressionScene.h"
 #include "content/scenes/ui_gallery/UiGalleryScene.h"
+#include "content/scenes/vehicle_test/VehicleTestScene.h"
 #include "content/scenes/weapon_range/WeaponRangeScene.h"
 #include "content/scenes/wheel_test/WheelTestScene.h"
 #include "engine/scene/SceneManager.h"
@@ -22,6 +23,7 @@ void RegisterContent(const LaunchOptions& options) {
     RegisterUiGalleryScene();
     RegisterProgressionScene();
     RegisterWheelTestScene();
+    RegisterVehicleTestScenes();
     RegisterModelGalleryScene();
     RegisterWeaponRangeScene();
     RegisterHealthScene();

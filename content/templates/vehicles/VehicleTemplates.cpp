@@ -184,6 +184,24 @@ void Car(GameObject& root, std::string_view key, Wheeled w) {
         ps->def.shapeAngle = 8;
         car->nitrogenAccelerationPS.push_back(ps);
     }
+    // Tyre smoke behind the rear wheels, while the car slides.
+    for (float side : {-w.track, w.track}) {
+        GameObject* smoke = GameObject::Create("TyreSmoke", root.transform());
+        smoke->transform()->SetLocalPosition({side, w.mount - w.radius + 0.1f, -w.axle});
+        smoke->transform()->SetLocalEulerAngles({-60, 180, 0});
+        auto* ps = smoke->AddComponent<engine::ParticleSystem>();
+        ps->def.playOnAwake = false;
+        ps->def.startColor = {0.85f, 0.85f, 0.85f, 0.7f};
+        ps->def.endColor = {1, 1, 1, 0};
+        ps->def.startSpeed = {0.5f, 1.5f};
+        ps->def.startLifetime = {0.8f, 1.2f};
+        ps->def.startSize = {0.5f, 0.8f};
+        ps->def.endSize = 3;
+        ps->def.drag = 1;
+        ps->def.emissionRate = 40;
+        ps->def.shapeAngle = 40;
+        car->tyreSmoke.push_back(ps);
+    }
 }
 
 void Tank(GameObject& root, std::string_view key, const Color& paint, float damageScale) {

@@ -146,6 +146,12 @@ void VehicleCar::Update() {
             if (in.nitro && !p->isPlaying()) p->Play();
             if (!in.nitro && p->isPlaying()) p->Stop();
         }
+        for (auto& ps : tyreSmoke) {
+            engine::ParticleSystem* p = ps.Get();
+            if (!p) continue;
+            if (drive.isDrifting && !p->isPlaying()) p->Play();
+            if (!drive.isDrifting && p->isPlaying()) p->Stop();
+        }
         if (engine::FreeLookRig* rig = cameraFreeLook.Get()) {
             const engine::Vector2 look = VehicleControls::Look();
             rig->xAxis.inputValue = look.x;

@@ -36,6 +36,8 @@ public:
     engine::Ref<engine::AudioSource> vehicleDrift;
     engine::Ref<engine::FreeLookRig> cameraFreeLook;
     std::vector<engine::Ref<engine::ParticleSystem>> nitrogenAccelerationPS;
+    /// Tyre smoke, played while the car slides sideways.
+    std::vector<engine::Ref<engine::ParticleSystem>> tyreSmoke;
 
     void Awake() override;
     void Start() override;
