@@ -21,6 +21,10 @@ void PeakLimiter::Process(float* s, size_t frames) {
     gains.resize(frames);
     // Forward: each frame's gain is the recovering envelope, cut to what the frame itself needs.
     for (size_t i = 0; i < frames; ++i) {
+        // A sample that is no number (a voice whose gain went bad) is silenced: as a peak it would
+        // cut the gain to nothing, and the recovery of an infinite cut never ends.
+        for (size_t k = 2 * i; k < 2 * i + 2; ++k)
+            if (!std::isfinite(s[k])) s[k] = 0.0f;
         const float peak = std::max(std::fabs(s[2 * i]), std::fabs(s[2 * i + 1]));
         // Recover in decibels (the log of the gain decays towards 0): a deep cut then rises by the
         // same ratio per frame as a shallow one, so a loud tone is not let back up between its

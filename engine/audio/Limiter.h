@@ -1,6 +1,7 @@
 #pragma once
 // The master mix's peak limiter: keeps the summed output under full scale by riding its gain
-// instead of flattening the waveform. Below the ceiling it leaves every sample exactly as it is.
+// instead of flattening the waveform. Below the ceiling it leaves every sample exactly as it is;
+// a sample that is not a finite number comes out as silence.
 //
 //   engine::PeakLimiter limiter(44100);
 //   limiter.Process(frames, count);   // interleaved stereo, in place

@@ -94,3 +94,19 @@ TEST(LimiterTest, TheGainGlidesDownBeforeAPeakAndRecoversAfterIt) {
     EXPECT_LT(out[2 * 1101], 0.5f) << "recovers slowly";
     EXPECT_FLOAT_EQ(out[2 * 44099], 0.5f) << "and fully";
 }
+
+TEST(LimiterTest, ASampleThatIsNoNumberIsSilencedAndTheMixGoesOn) {
+    // One broken sample (a voice whose gain went bad) must not hold the master gain down for good:
+    // it comes out as silence and the quiet mix after it is untouched.
+    for (float bad : {INFINITY, -INFINITY, NAN}) {
+        SCOPED_TRACE(bad);
+        std::vector<float> signal = Sine(0.5f, 8000);
+        signal[2 * 100] = bad;
+        const std::vector<float> out = Limit(signal, 512);
+        EXPECT_EQ(out[2 * 100], 0.0f);
+        EXPECT_LE(Peak(out), PeakLimiter::kCeiling);
+        const size_t later = 4000;  // well past any recovery
+        EXPECT_EQ(std::vector<float>(out.begin() + 2 * later, out.end()),
+                  std::vector<float>(signal.begin() + 2 * later, signal.end()));
+    }
+}
