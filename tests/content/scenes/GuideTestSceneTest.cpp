@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "content/boot/Content.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/components/RenderSystem.h"
@@ -12,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "game/core/localization/LocalizationManager.h"
 #include "game/tutorial/modeguide/GuideMgr.h"
 
@@ -23,11 +26,13 @@ using engine::ui::EventSystem;
 using engine::ui::RectTransform;
 
 struct GuideRun {
-    GuideRun() {
+    explicit GuideRun(engine::Vector2Int screen = {1280, 720}, const char* lang = "zh")
+        : device(engine::CreateNullRenderDevice(screen)) {
         game::LocalizationManager::Reset();
         content::LaunchOptions launch;
         launch.headless = true;
         content::RegisterContent(launch);
+        game::LocalizationManager::GetInstance().setLang(lang);
         runtime.AddSystem(std::make_unique<engine::RenderSystem>(*device));
         engine::SceneManager::LoadScene("GuideTest");
         runtime.StepFrames(3);
@@ -35,7 +40,7 @@ struct GuideRun {
     ~GuideRun() { game::LocalizationManager::Reset(); }
     std::unique_ptr<engine::SettingsStore> store = engine::CreateMemorySettingsStore();
     engine::ScopedSettings settings{*store};
-    std::unique_ptr<engine::RenderDevice> device = engine::CreateNullRenderDevice({1280, 720});
+    std::unique_ptr<engine::RenderDevice> device;
     engine::Runtime runtime;
 };
 
@@ -75,6 +80,35 @@ TEST(GuideTestScene, TheHighlightedButtonMovesTheGuideOnAndTheFrameEatsTheRest) 
     Tap(Centre("GuideCanvas/GuideEnd/OkBtn"));
     EXPECT_FALSE(game::GuideMgr::Guided);
     EXPECT_EQ(run.store->GetInt("BurstGuided", 1), 0);
+}
+
+// The tip of every step and the end panel's text fit their boxes on a PC window and on a wide
+// phone, in both languages.
+TEST(GuideTestScene, NoTipIsClippedOnEitherScreenInEitherLanguage) {
+    for (engine::Vector2Int screen : {engine::Vector2Int{1280, 720}, engine::Vector2Int{2278, 804}})
+        for (const char* lang : {"zh", "en"}) {
+            SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y) + " " + lang);
+            GuideRun run(screen, lang);
+            game::GuideMgr* guide = game::GuideMgr::Instance();
+            ASSERT_NE(guide, nullptr);
+            int looked = 0;  // a tip for each step, then the end panel's text
+            for (size_t step = 0; step <= guide->parmes.size(); ++step) {
+                guide->Show(int(step));
+                run.runtime.StepFrames(1);
+                for (const char* path :
+                     {"GuideCanvas/GuideMask/GuideTips/Text", "GuideCanvas/GuideEnd/Text"}) {
+                    GameObject* go = GameObject::Find(path);
+                    if (go == nullptr) continue;  // not shown at this step
+                    auto* text = go->GetComponent<engine::ui::Text>();
+                    ASSERT_NE(text, nullptr) << path;
+                    ++looked;
+                    EXPECT_FALSE(text->text().empty()) << path << " step " << step;
+                    const engine::Rect r = go->GetComponent<RectTransform>()->rect();
+                    EXPECT_LE(text->preferredHeight(), r.height + 0.5f) << path << ": " << text->text();
+                }
+            }
+            EXPECT_EQ(looked, int(guide->parmes.size()) + 1);
+        }
 }
 
 }  // namespace
