@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/templates/vehicles/VehicleTemplates.h"
+#include "content/templates/voxel/VoxelTemplates.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/components/Lighting.h"
 #include "engine/render/components/MeshRenderer.h"
@@ -15,6 +16,7 @@
 #include "game/vehicles/vehicle/VehicleCar.h"
 #include "game/vehicles/vehicle/VehicleControls.h"
 #include "game/vehicles/vehicle/VehiclePlane.h"
+#include "game/voxel/manager/VoxelManager.h"
 
 namespace content {
 namespace {
@@ -45,6 +47,10 @@ void BuildGround() {
         for (int z = -10; z <= 10; ++z)
             if ((x + z) % 3 == 0)
                 Block("Post", {x * 20.0f, 0.75f, z * 20.0f}, {0.4f, 1.5f, 0.4f}, {0.85f, 0.8f, 0.7f});
+    // The vehicles' generated models are voxel objects: they need the (persistent) voxel manager.
+    auto* vm = GameObject::FindObjectOfType<game::VoxelManager>(true);
+    if (!vm) vm = GameObject::Create("VoxelManager")->AddComponent<game::VoxelManager>();
+    ConfigureVoxelManager(*vm);
     GameObject* sun = GameObject::Create("Sun");
     sun->transform()->SetEulerAngles({48, -35, 0});
     sun->AddComponent<engine::Light>();

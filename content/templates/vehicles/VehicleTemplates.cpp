@@ -1,8 +1,11 @@
 #include "content/templates/vehicles/VehicleTemplates.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "content/models/rig/RigLoader.h"
 #include "content/templates/weapons/WeaponTemplates.h"
 #include "engine/camera_rig/FreeLookRig.h"
 #include "engine/core/Log.h"
@@ -23,6 +26,7 @@
 #include "game/vehicles/vehicle/VehicleControls.h"
 #include "game/vehicles/vehicle/VehiclePlane.h"
 #include "game/vehicles/vehicle/VehicleTank.h"
+#include "game/voxel/manager/VoxelManager.h"
 
 namespace content {
 
@@ -72,7 +76,23 @@ struct Wheeled {
     Color paint{0.8f, 0.2f, 0.15f, 1};
     game::CarSettings drive;
     bool tank = false;
+    const char* model = nullptr;  ///< generated rig with Body and WheelFL..WheelRR parts, if any
 };
+
+/// Takes the wheel size and places from a car rig (its cells: x right, y front to back, z up), so
+/// the wheel colliders sit in the model's wheels. False when the rig cannot be read.
+bool FitToModel(const Rig& rig, Wheeled& w) {
+    if (!rig.Find("WheelFL") || !rig.Find("WheelRL") || !rig.Find("Body")) return false;
+    const float cell = rig.cellSize;
+    const Vector3 fl = rig.JointInRig("WheelFL") * cell;
+    const Vector3 rl = rig.JointInRig("WheelRL") * cell;
+    w.radius = fl.z;
+    w.track = std::fabs(fl.x);
+    w.axle = (rl.y - fl.y) * 0.5f;
+    const engine::Vector3Int size = rig.Find("Body")->size;
+    w.half = {size.x * cell * 0.5f, w.half.y, size.y * cell * 0.5f};
+    return true;
+}
 
 /// The catalogue record's health (800 when the record is missing, with a log line).
 int CatalogueHealth(std::string_view key) {
@@ -131,28 +151,47 @@ V* WheeledVehicle(GameObject& root, std::string_view key, const Wheeled& w) {
     GameObject* body = GameObject::Create("Collider", root.transform());
     body->AddComponent<engine::BoxCollider>()->SetSize(w.half * 2.0f);
     body->SetLayer(kVehicleLayer);
-    Box(root.transform(), "Hull", {}, w.half * 2.0f, w.paint);
-    if (!w.tank)
-        Box(root.transform(), "Cabin", {0, w.half.y * 1.5f, -w.half.z * 0.15f},
-            {w.half.x * 1.8f, w.half.y * 1.1f, w.half.z}, {0.2f, 0.25f, 0.3f, 1});
+    // The model's parts are voxel objects: without a voxel manager in the scene they would hold
+    // nothing, so the plain shapes stand in.
+    std::optional<Rig> rig = w.model && game::VoxelManager::Instance() ? LoadRig(w.model) : std::nullopt;
+    Wheeled fitted = w;
+    GameObject* figure = nullptr;
+    if (rig && FitToModel(*rig, fitted)) {
+        // The rig's origin is on the ground below the car's middle: where the tyres touch at rest.
+        figure = BuildRig(*rig, root.transform());
+        figure->transform()->SetLocalPosition({0, w.mount - 0.125f - fitted.radius, 0});
+        body->GetComponent<engine::BoxCollider>()->SetSize(fitted.half * 2.0f);
+    } else {
+        Box(root.transform(), "Hull", {}, w.half * 2.0f, w.paint);
+        if (!w.tank)
+            Box(root.transform(), "Cabin", {0, w.half.y * 1.5f, -w.half.z * 0.15f},
+                {w.half.x * 1.8f, w.half.y * 1.1f, w.half.z}, {0.2f, 0.25f, 0.3f, 1});
+    }
 
     auto* v = root.AddComponent<V>();
     v->drive.settings = w.drive;
     v->bodyMassCenter = com;
     v->collider = body;
     v->vehicleName = game::VehicleName::吉普车;
-    const float xs[2] = {-w.track, w.track};
+    const float xs[2] = {-fitted.track, fitted.track};
+    static const char* const kModelWheels[4] = {"Body/WheelFL", "Body/WheelFR", "Body/WheelRL",
+                                                "Body/WheelRR"};
     for (int i = 0; i < 4; ++i) {
         GameObject* mount = GameObject::Create(i < 2 ? "FrontWheel" : "RearWheel", root.transform());
-        mount->transform()->SetLocalPosition({xs[i % 2], w.mount, i < 2 ? w.axle : -w.axle});
+        mount->transform()->SetLocalPosition({xs[i % 2], w.mount, i < 2 ? fitted.axle : -fitted.axle});
         auto* wheel = mount->AddComponent<engine::WheelCollider>();
-        wheel->SetRadius(w.radius);
+        wheel->SetRadius(fitted.radius);
         wheel->SetMass(15);
         wheel->SetSuspensionDistance(0.25f);
         wheel->SetSuspensionSpring({20000, 2000, 0.5f});
         wheel->SetForceAppPointDistance(0.2f);
         wheel->SetLayerMask(~((1u << 2) | (1u << kVehicleLayer)));
         v->wheelColliders[size_t(i)] = wheel;
+        if (figure)
+            if (engine::Transform* part = figure->transform()->Find(kModelWheels[i])) {
+                v->wheelMeshes[size_t(i)] = part;
+                continue;
+            }
         // The wheel model sits apart from the mount so it can follow the wheel's pose.
         GameObject* model = GameObject::Create("WheelModel", root.transform());
         Shape(engine::PrimitiveType::Cylinder, model->transform(), "Tyre", {},
@@ -284,8 +323,9 @@ void Plane(GameObject& root, std::string_view key, bool helicopter) {
 
 using Builder = std::function<void(GameObject&, std::string_view)>;
 
-Wheeled CarOf(Vector3 half, float mass, Color paint, int maxSpeed = 90) {
+Wheeled CarOf(Vector3 half, float mass, Color paint, int maxSpeed = 90, const char* model = nullptr) {
     Wheeled w;
+    w.model = model;
     w.half = half;
     w.mass = mass;
     w.paint = paint;
@@ -299,15 +339,15 @@ const std::vector<std::pair<std::string, Builder>>& Builders() {
     static const std::vector<std::pair<std::string, Builder>> all = {
         {"FalaJeep",
          [](GameObject& r, std::string_view k) {
-             Car(r, k, CarOf({0.9f, 0.45f, 2.0f}, 250, {0.9f, 0.75f, 0.1f, 1}, 110));
+             Car(r, k, CarOf({0.9f, 0.45f, 2.0f}, 250, {0.9f, 0.75f, 0.1f, 1}, 110, "CarSport"));
          }},
         {"Jeep",
          [](GameObject& r, std::string_view k) {
-             Car(r, k, CarOf({0.9f, 0.45f, 2.0f}, 250, {0.3f, 0.45f, 0.25f, 1}));
+             Car(r, k, CarOf({0.9f, 0.45f, 2.0f}, 250, {0.3f, 0.45f, 0.25f, 1}, 90, "CarJeep"));
          }},
         {"Limousine",
          [](GameObject& r, std::string_view k) {
-             Car(r, k, CarOf({0.9f, 0.4f, 2.8f}, 320, {0.1f, 0.1f, 0.12f, 1}));
+             Car(r, k, CarOf({0.9f, 0.4f, 2.8f}, 320, {0.1f, 0.1f, 0.12f, 1}, 90, "CarTaxi"));
          }},
         {"SemiTruck",
          [](GameObject& r, std::string_view k) {
@@ -323,7 +363,7 @@ const std::vector<std::pair<std::string, Builder>>& Builders() {
          }},
         {"OffRoader",
          [](GameObject& r, std::string_view k) {
-             Car(r, k, CarOf({0.95f, 0.5f, 2.1f}, 270, {0.6f, 0.35f, 0.2f, 1}));
+             Car(r, k, CarOf({0.95f, 0.5f, 2.1f}, 270, {0.6f, 0.35f, 0.2f, 1}, 90, "CarJeep"));
          }},
         {"Van",
          [](GameObject& r, std::string_view k) {

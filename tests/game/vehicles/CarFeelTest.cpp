@@ -1,18 +1,21 @@
 // How the game's vehicles feel on the real wheel model, driven through the same buttons the player
 // presses: a jeep reaches town speed within a short run, stops by itself when the pedals rest,
-// turns round tightly at town speed, drifts under the handbrake and gets its grip back, and runs straight without
-// tipping over; the tank climbs a 20 degree ramp.
+// turns round tightly at town speed, drifts under the handbrake and gets its grip back, and runs straight
+// without tipping over; the tank climbs a 20 degree ramp.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "content/templates/vehicles/VehicleTemplates.h"
+#include "content/templates/voxel/VoxelTemplates.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefabs.h"
 #include "engine/scene/Runtime.h"
@@ -23,6 +26,7 @@
 #include "game/player/input/GameInput.h"
 #include "game/vehicles/vehicle/VehicleCar.h"
 #include "game/vehicles/vehicle/VehicleTank.h"
+#include "game/voxel/manager/VoxelManager.h"
 #include "tests/support/TestSupport.h"
 
 using namespace game;
@@ -36,11 +40,18 @@ struct Drive : ::testing::Test {
     engine::ScopedSettings use{*store};
     std::unique_ptr<engine::Runtime> runtime;
     GameInput* input = nullptr;
+    std::filesystem::path previousRoot = engine::Resources::Root();
 
     Drive() {
+        // The shipped catalogue and generated models.
+        engine::Resources::SetRoot(testing_support::AssetsDir());
         GameMsg::Clear();
         Partners::Clear();
         runtime = std::make_unique<engine::Runtime>();
+        // The jeep wears its generated model (its wheels set the wheel size) when a voxel manager
+        // is in the scene, as in the game's scenes.
+        content::ConfigureVoxelManager(
+            *engine::GameObject::Create("VoxelManager")->AddComponent<VoxelManager>());
         content::RegisterVehicleTemplates();
         input = engine::GameObject::Create("Input")->AddComponent<GameInput>();
         input->useKeyboard = false;
@@ -50,6 +61,7 @@ struct Drive : ::testing::Test {
     }
     ~Drive() override {
         runtime.reset();
+        engine::Resources::SetRoot(previousRoot);
         GameMsg::Clear();
         Partners::Clear();
     }
@@ -92,6 +104,7 @@ float Heading(const Vehicle* v) {
 TEST_F(Drive, TheJeepReachesSixtyWithinAHundredMetresAndTheGaugeAgreesWithTheGround) {
     VehicleCar* car = Spawn("Jeep");
     ASSERT_NE(car, nullptr);
+    ASSERT_NE(car->transform()->Find("CarJeep"), nullptr) << "the jeep wears its generated model";
     const Vector3 start = car->transform()->position();
     Press(true, false, false, false);
     ASSERT_TRUE(RunUntil(20, [&] { return car->drive.carSpeed >= 60; })) << car->drive.carSpeed;
@@ -121,14 +134,16 @@ TEST_F(Drive, FullLockAtTownSpeedTurnsTheJeepRoundWithinEightMetres) {
     const Vector3 from = car->transform()->position();
     const float h0 = Heading(car);
     float widest = 0;
-    ASSERT_TRUE(RunUntil(15, [&] {
-        // Full lock at town speed: the driver taps the throttle to hold about 25.
-        Press(car->drive.carSpeed < 25, false, true, false);
-        widest = std::max(widest, glm::distance(from, car->transform()->position()));
-        float turned = Heading(car) - h0;
-        if (turned < 0) turned += 360;
-        return turned > 170 && turned < 190;
-    })) << "never turned round: heading " << Heading(car) - h0 << " speed " << car->drive.carSpeed
+    ASSERT_TRUE(RunUntil(15,
+                         [&] {
+                             // Full lock at town speed: the driver taps the throttle to hold about 25.
+                             Press(car->drive.carSpeed < 25, false, true, false);
+                             widest = std::max(widest, glm::distance(from, car->transform()->position()));
+                             float turned = Heading(car) - h0;
+                             if (turned < 0) turned += 360;
+                             return turned > 170 && turned < 190;
+                         }))
+        << "never turned round: heading " << Heading(car) - h0 << " speed " << car->drive.carSpeed
         << " steer " << car->wheelColliders[0]->steerAngle() << " up " << car->transform()->up().y;
     EXPECT_LT(widest / 2, 8.0f) << "turn radius at " << car->drive.carSpeed;
     EXPECT_GT(car->transform()->up().y, 0.9f);
