@@ -57,7 +57,7 @@ void BuildGround() {
     engine::RenderSettings::Reset();
 }
 
-/// Drives the jeep through the driving buttons: speed up to 55, then a right-hand handbrake turn
+/// Drives the jeep through the driving buttons: speed up to 40, then a right-hand handbrake turn
 /// for 1.5 s, and again.
 class DriftDriver final : public engine::Component {
 public:
@@ -66,7 +66,7 @@ public:
         game::VehicleCar* c = car.Get();
         if (!c) return;
         t += engine::Time::deltaTime();
-        if (!drifting && c->drive.carSpeed >= 55) {
+        if (!drifting && c->drive.carSpeed >= 40) {
             drifting = true;
             since = t;
         }
