@@ -32,6 +32,7 @@ bool ArenaBot::BoundsOf(game::DynamicVoxelObj& building, engine::Bounds& out) {
 void ArenaBot::Update() {
     const float dt = engine::Time::deltaTime();
     Orbit(dt);
+    Walk(dt);
     sinceShot += dt;
     sinceDemolish += dt;
     if (cutStep >= 0) {

@@ -2,7 +2,9 @@
 // An automatic player for the arena: it circles the buildings with the camera, shoots holes into
 // them where the camera looks, and every few seconds cuts one building through at a storey so that
 // the part above comes loose and falls. Its choices come from the engine's random source, so a run
-// with the same seed carves the same holes.
+// with the same seed carves the same holes. With a `walker` it also plays the player on foot through
+// the player's own inputs (the movement axes, jump, the jet button): it walks to one building after
+// another, jumps on arrival and then jets up, logging each goal as it takes it up.
 
 #include <vector>
 
@@ -10,9 +12,11 @@
 #include "engine/mesh/Bounds.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "game/player/input/MoveAxes.h"
 
 namespace game {
 class DynamicVoxelObj;
+class Player;
 class WeaponKeys;
 }  // namespace game
 
@@ -20,7 +24,7 @@ namespace content {
 
 class CarveTool;
 
-class ArenaBot : public engine::Component {
+class ArenaBot : public engine::Component, public game::IMoveAxes {
 public:
     float orbitRadius = 95.0f;      ///< metres from the arena's centre
     float orbitHeight = 36.0f;      ///< metres above the ground
@@ -32,8 +36,18 @@ public:
     /// a laser shot instead of a plain hole.
     engine::Ref<game::WeaponKeys> arsenal;
     std::vector<engine::Ref<game::DynamicVoxelObj>> buildings;
+    /// The player the bot walks, jumps and jets with; none: it only carves.
+    engine::Ref<game::Player> walker;
+
+    /// What the bot is doing on foot.
+    enum class Goal { Walk, Jump, Jet };
 
     void Update() override;
+    float Horizontal() const override { return 0; }
+    float Vertical() const override { return stickForward; }
+    Goal CurrentGoal() const { return goal; }
+    /// Goals taken up so far.
+    int Goals() const { return goalsTaken; }
     int Shots() const { return shots; }
     int Cuts() const { return cutsDone; }
     int WeaponShots() const { return weaponShots; }
@@ -43,6 +57,8 @@ private:
     void Shoot();
     void Demolish();
     void FireWeapon(game::WeaponKeys& keys, const engine::Vector3& aim);
+    void Walk(float dt);
+    void TakeUp(Goal next);
     /// The world box of a building's mesh; false when it is gone or not meshed yet.
     static bool BoundsOf(game::DynamicVoxelObj& building, engine::Bounds& out);
 
@@ -56,6 +72,12 @@ private:
     size_t nextBuilding = 0;
     int cutStep = -1;  ///< next line of the storey cut in progress; -1: none
     float cutHeight = 0;
+    Goal goal = Goal::Walk;
+    float goalTime = 0;
+    int goalsTaken = 0;
+    size_t nextStop = 0;
+    engine::Vector3 stop{0, 0, 0};
+    float stickForward = 0;
 };
 
 }  // namespace content

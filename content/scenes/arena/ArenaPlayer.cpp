@@ -7,6 +7,7 @@
 #include "engine/render/components/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "game/player/player/Player.h"
 #include "game/player/player/PlayerController.h"
 #include "game/player/weapons/kinds/WeaponKeys.h"
@@ -24,11 +25,11 @@ void Enable(engine::GameObject* go, bool on) {
 }  // namespace
 
 void ArenaPlayer::Start() {
-    Use(onFoot);
+    Use(onFoot && !botPlays);
 }
 
 void ArenaPlayer::Update() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::F1)) Use(!onFoot);
+    if (!botPlays && engine::Input::GetKeyDown(engine::KeyCode::F1)) Use(!onFoot);
 }
 
 void ArenaPlayer::Use(bool playerInUse) {
@@ -42,11 +43,16 @@ void ArenaPlayer::Use(bool playerInUse) {
     if (free)
         if (engine::Transform* arsenal = free->transform()->Find("Arsenal"))
             arsenal->gameObject()->SetActive(!onFoot);
-    if (engine::GameObject* c = controls.Get()) c->SetActive(onFoot);
+    // Watched from the bot's camera the controls stay live (the jet button's routine runs on them)
+    // but are not drawn.
+    if (engine::GameObject* c = controls.Get()) {
+        c->SetActive(onFoot || botPlays);
+        Enable<engine::ui::Canvas>(c, onFoot);
+    }
     game::Player* p = player.Get();
     if (!p) return;
     if (game::PlayerController* c = p->controller.Get()) {
-        c->control = onFoot && !p->death;
+        c->control = (onFoot || botPlays) && !p->death;
         if (engine::Transform* head = c->camera.Get()) {
             Enable<engine::Camera>(head->gameObject(), onFoot);
             Enable<engine::AudioListener>(head->gameObject(), onFoot);
@@ -56,7 +62,7 @@ void ArenaPlayer::Use(bool playerInUse) {
             }
         }
     }
-    if (!onFoot) game::Player::SetAttacking(false);
+    if (!onFoot && !botPlays) game::Player::SetAttacking(false);
 }
 
 }  // namespace content

@@ -22,6 +22,9 @@ public:
     engine::Ref<engine::GameObject> controls;
     /// The free camera's object.
     engine::Ref<engine::GameObject> freeCamera;
+    /// The bot plays: its camera watches, the player keeps control without its own view, and F1
+    /// does nothing.
+    bool botPlays = false;
 
     void Start() override;
     void Update() override;

@@ -100,6 +100,15 @@ void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& building
         bot->tool = tool;
         bot->arsenal = arsenal;
         bot->buildings = buildings;
+        // The bot also plays on foot, watched from its camera.
+        if (game::Player* player = SpawnPlayer({0, 0, -45}, 0)) {
+            auto* who = GameObject::Create("ArenaPlayer")->AddComponent<ArenaPlayer>();
+            who->player = player;
+            who->controls = GameObject::Find("OnFootControls");
+            who->freeCamera = cam;
+            who->botPlays = true;
+            bot->walker = player;
+        }
     } else {
         cam->AddComponent<ArenaCamera>();
         // The player walks the arena; the free camera is F1 away.

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "content/boot/Content.h"
+#include "content/scenes/arena/ArenaBot.h"
 #include "content/scenes/arena/ArenaPlayer.h"
 #include "content/templates/player/PlayerTemplate.h"
 #include "engine/core/Random.h"
@@ -23,6 +25,11 @@
 #include "game/player/player/PlayerController.h"
 
 namespace {
+
+engine::Camera* CameraOfHead(game::Player& p) {
+    engine::Transform* head = p.controller->camera.Get();
+    return head ? head->gameObject()->GetComponent<engine::Camera>() : nullptr;
+}
 
 struct ArenaOnFoot : ::testing::Test {
     ArenaOnFoot() {
@@ -122,4 +129,52 @@ TEST_F(ArenaOnFoot, F1HandsTheArenaToTheFreeCameraAndBack) {
     EXPECT_FALSE(free->enabled());
     EXPECT_TRUE(player->controller->control);
     EXPECT_TRUE(who->controls->activeSelf());
+}
+
+namespace {
+
+struct ArenaBotOnFoot : ::testing::Test {
+    ArenaBotOnFoot() {
+        content::LaunchOptions launch;
+        launch.headless = true;
+        launch.bot = true;
+        content::RegisterContent(launch);
+        engine::Random::InitState(5);
+        engine::SceneManager::LoadScene("Arena");
+    }
+    engine::InlineJobsScope jobs;
+    std::unique_ptr<engine::SettingsStore> store = engine::CreateMemorySettingsStore();
+    engine::ScopedSettings settings{*store};
+    engine::Runtime runtime;
+};
+
+}  // namespace
+
+TEST_F(ArenaBotOnFoot, TheBotWalksJumpsAndJetsWhileItCarves) {
+    runtime.StepFrames(1);
+    auto* bot = engine::GameObject::FindObjectOfType<content::ArenaBot>();
+    ASSERT_NE(bot, nullptr);
+    game::Player* player = game::Player::Instance();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(bot->walker.Get(), player);
+
+    const engine::Vector3 start = player->transform()->position();
+    const float energy = player->energy;
+    float highest = 0;
+    bool walked = false, jumped = false, jetted = false;
+    for (int i = 0; i < 60 * 40 && !(walked && jumped && jetted && bot->Goals() > 3); ++i) {
+        runtime.StepFrames(1);
+        const engine::Vector3 at = player->transform()->position();
+        highest = std::max(highest, at.y);
+        walked = walked || engine::Magnitude(at - start) > 20;
+        jumped = jumped || (bot->CurrentGoal() == content::ArenaBot::Goal::Jump && at.y > 0.5f);
+        jetted = jetted || player->controller->jetted;
+    }
+    EXPECT_TRUE(walked) << "to a building";
+    EXPECT_TRUE(jumped);
+    EXPECT_TRUE(jetted);
+    EXPECT_LT(player->energy, energy) << "the jet spent energy";
+    EXPECT_GT(bot->Goals(), 3) << "and on to the next building";
+    EXPECT_GT(bot->Shots(), 0) << "carving all the while";
+    EXPECT_FALSE(CameraOfHead(*player)->enabled()) << "watched from the bot's camera";
 }
