@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/boot/Content.h"
+#include "engine/core/Random.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/scene/GameObject.h"
@@ -40,6 +41,8 @@ constexpr const char* kLanguages[] = {"zh", "en"};
 struct MenuRun {
     MenuRun(Screen s, const char* lang) : device(engine::CreateNullRenderDevice({s.width, s.height})) {
         game::LocalizationManager::Reset();
+        // The menu's random task must not depend on what earlier tests drew.
+        engine::Random::InitState(1);
         content::LaunchOptions launch;
         launch.headless = true;
         content::RegisterContent(launch);
