@@ -95,7 +95,7 @@ TaskBar* BuildBar(const WidgetKit& kit, GameObject* canvas) {
 
     GameObject* descBlock = WidgetKit::Ui("GoalBlock", barGo);
     WidgetKit::Place(descBlock, {0, 1}, {0, 1}, {0, 1}, {24, -70}, {330, 56});
-    engine::ui::Text* desc = WidgetKit::Label(descBlock, "Goal", {}, 26, kWhite, TextAlign::MiddleLeft);
+    engine::ui::Text* desc = WidgetKit::Label(descBlock, "Goal", {}, 22, kWhite, TextAlign::MiddleLeft);
     desc->gameObject()->GetComponent<engine::ui::RectTransform>()->StretchToParent();
     bar->siderTaskDesc = desc;
 

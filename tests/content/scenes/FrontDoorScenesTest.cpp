@@ -24,6 +24,9 @@
 #include "game/core/publisher/Constant.h"
 #include "game/core/sceneflow/LoadScene.h"
 #include "game/core/sceneflow/MainMgr.h"
+#include "game/progression/tasks/TaskBar.h"
+#include "game/progression/tasks/TaskMgr.h"
+#include "game/progression/tasks/TaskView.h"
 #include "game/ui/framework/GameUI.h"
 #include "game/ui/menus/MenuViews.h"
 
@@ -70,7 +73,9 @@ std::vector<std::string> Clipped(GameObject* root) {
             under = under || p->gameObject() == root;
         if (!under || t->text().empty()) continue;
         const engine::Rect r = go->GetComponent<engine::ui::RectTransform>()->rect();
-        if (t->preferredHeight() > r.height + 0.5f) out.push_back(go->name() + ": " + t->text());
+        if (t->preferredHeight() > r.height + 0.5f)
+            out.push_back(go->name() + ": " + t->text() + " (needs " + std::to_string(t->preferredHeight()) +
+                          " in " + std::to_string(r.width) + "x" + std::to_string(r.height) + ")");
     }
     return out;
 }
@@ -84,6 +89,27 @@ TEST(FrontDoorScenes, NoTextOfTheMenuIsClippedOnEitherScreenInEitherLanguage) {
             GameObject* canvas = GameObject::Find("MenuCanvas");
             ASSERT_NE(canvas, nullptr);
             EXPECT_EQ(Clipped(canvas), std::vector<std::string>{}) << "main view";
+            // The random draw shows three tasks: every task of the pool must fit its row in the
+            // panel and the side bar, in progress and waiting to be claimed.
+            game::TaskMgr* tasks = game::TaskMgr::Instance();
+            ASSERT_NE(tasks, nullptr);
+            ASSERT_FALSE(tasks->allTasks.empty());
+            auto* bar = GameObject::FindObjectOfType<game::TaskBar>();
+            ASSERT_NE(bar, nullptr);
+            for (game::TaskState state : {game::TaskState::Incomplete, game::TaskState::Completed}) {
+                tasks->activeTasks = tasks->allTasks;
+                for (game::Task& task : tasks->activeTasks)
+                    task.state = state;
+                tasks->UpdateUI();
+                run.runtime.StepFrames(1);
+                EXPECT_EQ(Clipped(canvas), std::vector<std::string>{}) << "every task in the panel";
+                for (const game::Task& task : tasks->activeTasks) {
+                    bar->UpdateSider(&task, false);
+                    run.runtime.StepFrames(1);
+                    EXPECT_EQ(Clipped(canvas), std::vector<std::string>{}) << "side bar";
+                }
+            }
+            tasks->GenerateNewTasks();
             game::MainMgr::Instance()->Main_Mode();
             auto* mode = GameObject::FindObjectOfType<game::ModeView>();
             ASSERT_NE(mode, nullptr);
