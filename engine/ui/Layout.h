@@ -20,6 +20,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/Alignment.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
@@ -57,18 +58,6 @@ public:
 /// The combined sizes of an object: each value from the highest-priority element with an opinion;
 /// an object without opinion reports its current size as preferred, 0 as minimum, 0 as flexible.
 LayoutSizes GetLayoutProperties(RectTransform& rect);
-
-enum class Alignment : uint8_t {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 
 struct Padding {
     float left = 0, right = 0, top = 0, bottom = 0;

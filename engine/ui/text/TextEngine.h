@@ -44,6 +44,7 @@
 
 #include "engine/core/Math.h"           // Color
 #include "engine/render/RenderTypes.h"  // Rect, TextureHandle, Image
+#include "engine/ui/Alignment.h"
 
 namespace engine {
 class RenderDevice;
@@ -51,17 +52,8 @@ class RenderDevice;
 
 namespace engine::ui {
 
-enum class TextAlign : uint8_t {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
+/// Where the lines sit in the text's box.
+using TextAlign = Alignment;
 enum class TextOverflow : uint8_t { Overflow, Truncate };
 
 struct TextStyle {
