@@ -198,15 +198,20 @@ struct BulletLook {
     const char* effect;  ///< template taken at the impact
     bool visible = true;
     bool beam = false;
+    /// Flies as a rigid body instead of by ray: the melee hit volumes, which must also strike what
+    /// they are spawned touching.
+    bool body = false;
 };
 
 template <class B>
 void Bullet(GameObject& root, const BulletLook& look) {
     root.SetLayer(kProjectileLayer);
-    auto* rb = root.AddComponent<engine::Rigidbody>();
-    rb->SetUseGravity(false);
-    rb->SetMass(0.2f);
-    root.AddComponent<engine::SphereCollider>()->SetRadius(std::max(look.size * 0.5f, 0.1f));
+    if (look.body) {
+        auto* rb = root.AddComponent<engine::Rigidbody>();
+        rb->SetUseGravity(false);
+        rb->SetMass(0.2f);
+        root.AddComponent<engine::SphereCollider>()->SetRadius(std::max(look.size * 0.5f, 0.1f));
+    }
     auto* b = root.AddComponent<B>();
     b->type = look.type;
     b->speed = look.speed;
@@ -576,7 +581,7 @@ void RegisterWeaponTemplates() {
         {kBulletShrink, {BulletType::Reduce, 40, 0, {1, 0.3f, 0.9f, 1}, 0.12f, nullptr}},
         {kBulletTankShell, {BulletType::Stinger, 70, 7, {1, 0.6f, 0.2f, 1}, 0.35f, kEffectExplosion}},
         {kBulletPlaneRound, {BulletType::Normal, 90, 3, bright, 0.16f, kEffectImpact}},
-        {kBulletMelee, {BulletType::Invisible, 25, 2.5f, {}, 0.6f, kEffectImpact, false}},
+        {kBulletMelee, {BulletType::Invisible, 25, 2.5f, {}, 0.6f, kEffectImpact, false, false, true}},
     };
     for (const auto& [path, look] : players)
         engine::Prefabs::Register(path, [look](GameObject& r) { Bullet<game::BulletItem>(r, look); });

@@ -23,9 +23,24 @@ void BulletBase::Awake() {
     rb = gameObject()->GetComponent<engine::Rigidbody>();
 }
 
-void BulletBase::Launch(const engine::Vector3& velocity) {
-    if (engine::Rigidbody* body = rb.Get()) body->SetVelocity(velocity);
+void BulletBase::Launch(const engine::Vector3& v) {
+    if (engine::Rigidbody* body = rb.Get()) {
+        body->SetVelocity(v);
+    } else {
+        velocity = v;
+        // What a body on this layer would strike; taken now, as the layer table may change after
+        // the template was built.
+        const int own = gameObject()->layer();
+        castLayers = 0;
+        for (int layer = 0; layer < 32; ++layer)
+            if (!engine::Physics::GetIgnoreLayerCollision(own, layer)) castLayers |= 1u << layer;
+    }
     inited = true;
+}
+
+engine::Vector3 BulletBase::Velocity() const {
+    const engine::Rigidbody* body = rb.Get();
+    return body ? body->velocity() : velocity;
 }
 
 void BulletBase::Tick() {
@@ -34,26 +49,39 @@ void BulletBase::Tick() {
 }
 
 void BulletBase::FixedUpdate() {
-    engine::Rigidbody* body = rb.Get();
-    if (!sweep || !inited || PushPending() || !body) return;
-    const engine::Vector3 v = body->velocity();
-    const float step = glm::length(v) * engine::Time::fixedDeltaTime();
-    if (step < 1e-4f) return;
+    if (!inited || PushPending()) return;
+    const bool body = rb.Get() != nullptr;
+    if (body && !sweep) return;
+    const engine::Vector3 v = Velocity();
+    const float dt = engine::Time::fixedDeltaTime();
+    const float stretch = glm::length(v) * dt;
+    if (stretch < 1e-4f) return;
+    if (CastAlong(v, stretch) || body) return;
+    transform()->SetPosition(transform()->position() + v * dt);
+}
+
+bool BulletBase::CastAlong(const engine::Vector3& v, float stretch) {
+    // A body's own collider sits on its layer: its ray leaves that layer out.
+    const uint32_t layers =
+        rb.Get() ? engine::Physics::kDefaultRaycastLayers & ~(1u << gameObject()->layer()) : castLayers;
     engine::RaycastHit hit;
-    const uint32_t others = engine::Physics::kDefaultRaycastLayers & ~(1u << gameObject()->layer());
-    if (!engine::Physics::Raycast(transform()->position(), v / glm::length(v), hit, step, others,
+    if (!engine::Physics::Raycast(transform()->position(), v / glm::length(v), hit, stretch, layers,
                                   engine::QueryTriggerInteraction::Ignore) ||
         !hit.collider)
-        return;
+        return false;
     engine::Collision c;
     c.collider = hit.collider;
     c.gameObject = hit.collider->gameObject();
     c.rigidbody = hit.rigidbody;
     c.transform = hit.transform;
-    c.relativeVelocity = (hit.rigidbody ? hit.rigidbody->velocity() : engine::Vec3::zero) - v;
+    // As a contact reports it: the struck body's velocity at the point (a spinning body's surface
+    // moves faster than its centre) minus the bullet's.
+    c.relativeVelocity =
+        (hit.rigidbody ? hit.rigidbody->GetPointVelocity(hit.point) : engine::Vec3::zero) - v;
     c.contacts.push_back({hit.point, hit.normal, 0, nullptr, hit.collider});
     transform()->SetPosition(hit.point);
     OnCollisionEnter(c);
+    return true;
 }
 
 void BulletBase::OnCollisionEnter(const engine::Collision& c) {
@@ -73,6 +101,7 @@ void BulletBase::OnCollisionEnter(const engine::Collision& c) {
 void BulletBase::Recycle(bool collide) {
     if (!inited) return;
     if (engine::Rigidbody* body = rb.Get()) body->SetVelocity(engine::Vec3::zero);
+    velocity = engine::Vec3::zero;
     inited = false;
     if (collide && !particle.empty())
         if (engine::GameObject* fx = PoolMgr::Instance().Get(particle, transform()->position()))

@@ -2,6 +2,13 @@
 // Bullets and melee hit volumes. A weapon takes one from the pool at its muzzle (or exit) and starts
 // it with Init; it flies until it hits something or leaves its range, and goes back to the pool.
 //
+// A bullet without a rigid body (every flying bullet of the game) moves itself: each physics step
+// one ray along the stretch it travels, the first thing struck being its collision. Hundreds of
+// fast bodies cost the physics world their pair finding every step, and these need no more than
+// the ray. A bullet with a body (the melee hit volumes, which must also catch what they are spawned
+// touching) flies as that body, with the same ray cast ahead so that it cannot pass through a thin
+// wall between two steps.
+//
 //   GameObject* b = PoolMgr::Instance().Get(bulletTemplate, muzzle->position(), muzzle->rotation());
 //   b->GetComponent<BulletItem>()->Init(atkRange, atkDamage);
 //
@@ -40,20 +47,25 @@ public:
     float distance = 0;
     float damage = 0;
     engine::Vector3 initPos{0};
+    /// The body of a bullet that flies as one; none for the ones that fly by ray.
     engine::Ref<engine::Rigidbody> rb;
     /// Colour of the surface struck last (the impact dust takes it).
     std::optional<engine::Color> struckColour;
 
-    /// Look ahead along the flight each physics step (fast bullets would pass through thin walls
-    /// between two steps otherwise).
+    /// A bullet with a body: look ahead along the flight each physics step (fast bullets would
+    /// pass through thin walls between two steps otherwise).
     bool sweep = true;
 
     void Awake() override;
-    /// The look-ahead: a hit within the next step's flight counts as the collision.
+    /// One step of flight: a hit within the step's stretch counts as the collision; a bullet
+    /// without a body then moves to the end of the stretch.
     void FixedUpdate() override;
     void OnCollisionEnter(const engine::Collision& c) override;
     /// Stops, shows the impact effect when it collided, and returns to the pool (after the step).
     void Recycle(bool collide);
+
+    /// The flight velocity (the body's, when it has one).
+    engine::Vector3 Velocity() const;
 
 protected:
     void Tick() override;
@@ -64,6 +76,17 @@ protected:
     /// Area damage around the bullet; `spare` decides who is left out.
     /// How many were hurt.
     int AreaHurt(float radius, bool sparePlayer);
+
+private:
+    /// The first collider along `stretch` from the bullet, as the collision a body would have had
+    /// there (point, surface normal, the struck body's velocity at the point minus the bullet's);
+    /// the bullet is moved onto the point and handles it. False when nothing is in the way.
+    bool CastAlong(const engine::Vector3& v, float stretch);
+
+    /// Velocity of a bullet without a body.
+    engine::Vector3 velocity{0};
+    /// Layers a body on this bullet's layer would collide with (taken at launch).
+    uint32_t castLayers = 0;
 };
 
 /// The player's bullet.

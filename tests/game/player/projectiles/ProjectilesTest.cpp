@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/components/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -141,17 +142,22 @@ namespace {
 
 constexpr const char* kRocket = "ProjectilesTest/Rocket";
 constexpr const char* kNpcRocket = "ProjectilesTest/NpcRocket";
+constexpr const char* kRayRocket = "ProjectilesTest/RayRocket";
+constexpr const char* kNpcRayRocket = "ProjectilesTest/NpcRayRocket";
 constexpr const char* kBoom = "ProjectilesTest/Boom";
 constexpr const char* kTnt = "ProjectilesTest/Tnt";
 constexpr const char* kBlock = "ProjectilesTest/Block";
 constexpr const char* kMine = "ProjectilesTest/Mine";
 constexpr const char* kHammer = "ProjectilesTest/Hammer";
 
+/// A bullet flying as a body, or (`body` false) by ray alone.
 template <class B>
-void Projectile(engine::GameObject& root, BulletType type) {
-    auto* rb = root.AddComponent<engine::Rigidbody>();
-    rb->SetUseGravity(false);
-    root.AddComponent<engine::SphereCollider>()->SetRadius(0.1f);
+void Projectile(engine::GameObject& root, BulletType type, bool body = true) {
+    if (body) {
+        auto* rb = root.AddComponent<engine::Rigidbody>();
+        rb->SetUseGravity(false);
+        root.AddComponent<engine::SphereCollider>()->SetRadius(0.1f);
+    }
     auto* b = root.AddComponent<B>();
     b->type = type;
     b->speed = 20;
@@ -171,6 +177,11 @@ struct BlastTest : CombatTest {
             kRocket, [](engine::GameObject& r) { Projectile<BulletItem>(r, BulletType::Stinger); });
         engine::Prefabs::Register(
             kNpcRocket, [](engine::GameObject& r) { Projectile<NpcBulletItem>(r, BulletType::Stinger); });
+        engine::Prefabs::Register(
+            kRayRocket, [](engine::GameObject& r) { Projectile<BulletItem>(r, BulletType::Stinger, false); });
+        engine::Prefabs::Register(kNpcRayRocket, [](engine::GameObject& r) {
+            Projectile<NpcBulletItem>(r, BulletType::Stinger, false);
+        });
         engine::Prefabs::Register(kBoom, [](engine::GameObject& r) {
             auto* fx = r.AddComponent<ExplosionItem>();
             fx->sound = "Boom";
@@ -224,6 +235,8 @@ TEST_F(BlastTest, ARocketBlastHurtsAroundTheImpactWithFallOffAndSparesThePlayerO
     } cases[] = {
         {"the player's rocket", kRocket, 100, 1, 1},
         {"a unit's rocket", kNpcRocket, 0, 0, 0},
+        {"the player's rocket flying by ray", kRayRocket, 100, 1, 1},
+        {"a unit's rocket flying by ray", kNpcRayRocket, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -259,6 +272,112 @@ TEST_F(BlastTest, ARocketBlastHurtsAroundTheImpactWithFallOffAndSparesThePlayerO
         engine::DestroyImmediate(wall);
         runtime->StepFrames(1);
     }
+}
+
+namespace {
+/// A bullet that keeps the collisions it handled, fired with a velocity of the test's choosing.
+class RecordingBullet final : public BulletBase {
+public:
+    struct Struck {
+        engine::Collision collision;
+        engine::Vector3 wallAt;  ///< where the struck object was at the hit
+    };
+    std::vector<Struck> struck;
+    void Fire(float dis, const engine::Vector3& v) {
+        distance = dis;
+        initPos = transform()->position();
+        Launch(v);
+    }
+
+protected:
+    void Damage(const engine::Collision& c) override {
+        struck.push_back({c, c.gameObject->transform()->position()});
+    }
+    bool ExplodeSound() const override { return false; }
+};
+}  // namespace
+
+TEST_F(BlastTest, ABulletStrikesWhatABodyWouldWithThePointNormalAndRelativeVelocityOfTheContact) {
+    constexpr const char* kRay = "ProjectilesTest/RecordingRay";
+    constexpr const char* kBody = "ProjectilesTest/RecordingBody";
+    constexpr int kOwnLayer = 13;
+    for (bool body : {false, true})
+        engine::Prefabs::Register(body ? kBody : kRay, [body](engine::GameObject& r) {
+            r.SetLayer(kOwnLayer);  // as the game's bullets, on a layer that passes through itself
+            if (body) {
+                r.AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+                r.AddComponent<engine::SphereCollider>()->SetRadius(0.1f);
+            }
+            r.AddComponent<RecordingBullet>()->particle = kBoom;
+        });
+    engine::Physics::IgnoreLayerCollision(kOwnLayer, kOwnLayer);
+    enum class Wall { None, Solid, Trigger, OwnLayer };
+    const struct {
+        const char* what;
+        float speed;
+        Wall wall;
+        float thickness;
+        engine::Vector3 wallVelocity;
+        bool hit;
+    } cases[] = {
+        {"a still wall", 20, Wall::Solid, 1, {0, 0, 0}, true},
+        {"a wall coming at it: its velocity adds", 20, Wall::Solid, 1, {0, 0, -5}, true},
+        {"a wall moving away: its velocity takes off", 20, Wall::Solid, 1, {0, 0, 10}, true},
+        {"a sheet far thinner than one step's flight", 300, Wall::Solid, 0.02f, {0, 0, 0}, true},
+        {"a trigger is flown through", 20, Wall::Trigger, 1, {0, 0, 0}, false},
+        {"a wall on a layer its own ignores", 20, Wall::OwnLayer, 1, {0, 0, 0}, false},
+        {"nothing in the way", 20, Wall::None, 1, {0, 0, 0}, false},
+    };
+    for (bool body : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (body ? ", flying as a body" : ", flying by ray"));
+            events.clear();
+            // The wall's near face is 10 m ahead of the muzzle.
+            engine::GameObject* wall = nullptr;
+            if (c.wall != Wall::None) {
+                wall = engine::GameObject::Create("Wall");
+                wall->transform()->SetPosition({0, 0, 10 + c.thickness / 2});
+                auto* box = wall->AddComponent<engine::BoxCollider>();
+                box->SetSize({4, 4, c.thickness});
+                box->SetIsTrigger(c.wall == Wall::Trigger);
+                if (c.wall == Wall::OwnLayer) wall->SetLayer(kOwnLayer);
+                if (c.wallVelocity != engine::Vec3::zero) {
+                    auto* rb = wall->AddComponent<engine::Rigidbody>();
+                    rb->SetUseGravity(false);
+                    rb->SetVelocity(c.wallVelocity);
+                }
+            }
+            runtime->StepFrames(1);
+
+            engine::GameObject* go = PoolMgr::Instance().Get(body ? kBody : kRay, {0, 0, 0});
+            auto* bullet = go->GetComponent<RecordingBullet>();
+            bullet->struck.clear();
+            const engine::Vector3 v{0, 0, c.speed};
+            bullet->Fire(30, v);
+            Wait(2.5f);
+
+            EXPECT_FALSE(go->activeSelf()) << "back in the pool, struck or out of range";
+            EXPECT_EQ(Count("sound Boom at"), c.hit ? 1 : 0) << "the impact effect only on a hit";
+            ASSERT_EQ(bullet->struck.size(), c.hit ? 1u : 0u);
+            if (c.hit) {
+                const RecordingBullet::Struck& s = bullet->struck.front();
+                EXPECT_EQ(s.collision.gameObject, wall);
+                ASSERT_EQ(s.collision.contactCount(), 1);
+                const engine::ContactPoint contact = s.collision.GetContact(0);
+                // A body's contact is told after the step, when a moving wall has gone on a little.
+                const float moved = glm::length(c.wallVelocity) * engine::Time::fixedDeltaTime();
+                EXPECT_NEAR(contact.point.z, s.wallAt.z - c.thickness / 2, 0.01f + (body ? moved : 0))
+                    << "on the near face";
+                EXPECT_NEAR(contact.point.x, 0, 1e-3f);
+                EXPECT_NEAR(contact.point.y, 0, 1e-3f);
+                EXPECT_GT(glm::dot(contact.normal, engine::Vector3(0, 0, -1)), 0.99f) << "out of the face";
+                const engine::Vector3 relative = c.wallVelocity - v;
+                EXPECT_NEAR(glm::length(s.collision.relativeVelocity - relative), 0, 0.5f)
+                    << "the struck wall's velocity less the bullet's";
+            }
+            if (wall) engine::DestroyImmediate(wall);
+            runtime->StepFrames(1);
+        }
 }
 
 TEST_F(BlastTest, OneDetonationBlowsUpEveryTntBlockWithOneExplosionSound) {
