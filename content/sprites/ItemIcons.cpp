@@ -1,10 +1,15 @@
 #include "content/sprites/ItemIcons.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <set>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 #include "content/models/BuildingGenerator.h"
+#include "content/models/Models.h"
 #include "content/sprites/VisualStyle.h"
 
 namespace spritegen {
@@ -93,6 +98,57 @@ engine::Image Outlined(const engine::Image& im, float radius) {
     }
     return out;
 }
+
+enum class FigureKind { Weapon, Vehicle, Prop };
+
+struct CatalogueModel {
+    const char* key;  ///< the catalogue's key
+    FigureKind kind;
+    const char* figure;  ///< the generated figure's name
+    /// Keys that share a figure with another (or that the game builds from plain boxes) repaint its
+    /// most common colour, so that no two cells show the same picture; 0 keeps the figure's own.
+    uint8_t paint = 0;
+};
+
+// Weapons show the model the player holds (as the weapon templates pick it); the tank's and the
+// jet's guns are weapon keys of their own.
+const CatalogueModel kCatalogueModels[] = {
+    {"GravityGun", FigureKind::Weapon, "LaserGun", content::kOrange},
+    {"Hammer", FigureKind::Weapon, "Hammer"},
+    {"Ak", FigureKind::Weapon, "Rifle"},
+    {"Stinger", FigureKind::Weapon, "RocketLauncher"},
+    {"Hand", FigureKind::Weapon, "HandCannon"},
+    {"PortalGun", FigureKind::Prop, "PortalBlue"},
+    {"Explosive", FigureKind::Weapon, "Explosive"},
+    {"TNT", FigureKind::Prop, "Tnt"},
+    {"Bomb", FigureKind::Weapon, "Bomb"},
+    {"LaserGun", FigureKind::Weapon, "LaserGun"},
+    {"Tank", FigureKind::Weapon, "TankCannon"},
+    {"BoxingGloves", FigureKind::Weapon, "BoxingGloves"},
+    {"Drill", FigureKind::Weapon, "Drill"},
+    {"Mine", FigureKind::Weapon, "Mine"},
+    {"Syringer_Magnify", FigureKind::Weapon, "SyringeGun"},
+    {"Syringer_Reduce", FigureKind::Weapon, "SyringeGun", content::kPurple},
+    {"Plane", FigureKind::Weapon, "JetGun"},
+    {"AirClaw", FigureKind::Weapon, "AirClaw"},
+    {"FiretipSpear", FigureKind::Weapon, "FireSpear"},
+    {"Sword_1", FigureKind::Weapon, "Sword"},
+    {"Sword_2", FigureKind::Weapon, "Sword", content::kCyan},
+    {"Sword_3", FigureKind::Weapon, "Sword", content::kGold},
+    {"FalaJeep", FigureKind::Vehicle, "CarSport"},
+    {"Jeep", FigureKind::Vehicle, "CarJeep"},
+    {"Limousine", FigureKind::Vehicle, "CarTaxi"},
+    {"SemiTruck", FigureKind::Vehicle, "CarTaxi", content::kBlue},
+    {"DumpTruck", FigureKind::Vehicle, "CarJeep", content::kOrange},
+    {"ArmoredCar", FigureKind::Vehicle, "CarJeep", content::kOlive},
+    {"OffRoader", FigureKind::Vehicle, "CarJeep", content::kWood},
+    {"Van", FigureKind::Vehicle, "CarTaxi", content::kWhite},
+    {"WideBody", FigureKind::Vehicle, "CarSport", content::kPurple},
+    {"BattleTank", FigureKind::Vehicle, "Tank"},
+    {"EmTank", FigureKind::Vehicle, "EmTank"},
+    {"Gunship", FigureKind::Vehicle, "Helicopter"},
+    {"FighterJet", FigureKind::Vehicle, "Jet"},
+};
 
 }  // namespace
 
@@ -198,6 +254,110 @@ std::vector<SpriteImage> BuildingIcons(engine::RenderDevice& device) {
             content::GenerateBuilding(content::RandomBuildingPlan(uint64_t(i + 1)));
         out.push_back(RenderVoxelIcon(device, "item_Building" + std::to_string(i + 1), b.size, b.cells,
                                       b.palette, style::kCellSize));
+    }
+    return out;
+}
+
+content::PartModel MergedFigure(const content::ModelSet& set) {
+    engine::Vector3Int lo{INT_MAX, INT_MAX, INT_MAX}, hi{INT_MIN, INT_MIN, INT_MIN};
+    for (const content::PartModel& m : set.models)
+        for (const engine::VoxCell& c : m.cells) {
+            const engine::Vector3Int at = m.origin + engine::Vector3Int(c.x, c.y, c.z);
+            lo = glm::min(lo, at);
+            hi = glm::max(hi, at);
+        }
+    content::PartModel out;
+    if (lo.x > hi.x) return out;
+    const engine::Vector3Int size = hi - lo + engine::Vector3Int(1);
+    if (size.x > 256 || size.y > 256 || size.z > 256) return out;
+    out.size = size;
+    out.origin = lo;
+    // Parts may share cells (a hand round a grip); the part listed last shows.
+    std::unordered_map<uint64_t, size_t> index;
+    for (const content::PartModel& m : set.models)
+        for (const engine::VoxCell& c : m.cells) {
+            const engine::Vector3Int at = m.origin + engine::Vector3Int(c.x, c.y, c.z) - lo;
+            const engine::VoxCell cell{uint8_t(at.x), uint8_t(at.y), uint8_t(at.z), c.colorIndex};
+            const auto [it, fresh] = index.emplace(CellKey(at.x, at.y, at.z), out.cells.size());
+            if (fresh)
+                out.cells.push_back(cell);
+            else
+                out.cells[it->second] = cell;
+        }
+    return out;
+}
+
+uint8_t CataloguePaint(std::string_view key) {
+    for (const CatalogueModel& m : kCatalogueModels)
+        if (key == m.key) return m.paint;
+    return 0;
+}
+
+content::ModelSet CatalogueFigure(std::string_view key) {
+    for (const CatalogueModel& m : kCatalogueModels) {
+        if (key != m.key) continue;
+        switch (m.kind) {
+            case FigureKind::Weapon: {
+                std::vector<content::ModelSet> sets =
+                    content::GenerateWeapon(m.figure, content::kShippedModelSeed);
+                return sets.empty() ? content::ModelSet{} : std::move(sets[0]);
+            }
+            case FigureKind::Vehicle:
+                return content::GenerateVehicle(m.figure, content::kShippedModelSeed);
+            case FigureKind::Prop:
+                for (content::ModelSet& s : content::GenerateProps(content::kShippedModelSeed))
+                    if (s.rig.name == m.figure) return std::move(s);
+                return {};
+        }
+    }
+    return {};
+}
+
+std::vector<SpriteImage> CatalogueIcons(engine::RenderDevice& device, std::string_view catalogueJson,
+                                        std::vector<std::string>* warnings) {
+    auto warn = [&](std::string line) {
+        if (warnings) warnings->push_back(std::move(line));
+    };
+    std::vector<SpriteImage> out;
+    const nlohmann::json root = nlohmann::json::parse(catalogueJson, nullptr, false);
+    if (!root.is_object()) {
+        warn("the catalogue is not a JSON object; no weapon or vehicle pictures");
+        return out;
+    }
+    std::set<std::string> drawn;
+    for (const char* list : {"weaponItems", "vehicleItems"}) {
+        const auto items = root.find(list);
+        if (items == root.end() || !items->is_array()) {
+            warn(std::string("the catalogue has no list ") + list);
+            continue;
+        }
+        for (const nlohmann::json& item : *items) {
+            if (!item.is_object()) continue;
+            const std::string key = item.value("prefabName", std::string());
+            std::vector<std::string> names;
+            for (const char* field : {"menuSprite", "bottomRailSprite"}) {
+                const std::string name = item.value(field, std::string());
+                if (!name.empty() && drawn.insert(name).second) names.push_back(name);
+            }
+            if (names.empty()) continue;
+            content::PartModel model = MergedFigure(CatalogueFigure(key));
+            if (const uint8_t paint = CataloguePaint(key)) {
+                int count[256] = {};
+                for (const engine::VoxCell& c : model.cells)
+                    ++count[c.colorIndex];
+                const auto most = uint8_t(std::max_element(count, count + 256) - count);
+                for (engine::VoxCell& c : model.cells)
+                    if (c.colorIndex == most) c.colorIndex = paint;
+            }
+            if (model.cells.empty()) {
+                warn("no generated model pictures the catalogue's \"" + key + "\"");
+                continue;
+            }
+            const SpriteImage picture = RenderVoxelIcon(device, names[0], model.size, model.cells,
+                                                        content::ModelPalette(), style::kCellSize);
+            for (const std::string& name : names)
+                out.push_back({name, picture.image});
+        }
     }
     return out;
 }

@@ -1,13 +1,16 @@
 // spritegen: draws every interface picture, renders the item pictures of the generated buildings
-// offscreen, and packs them into the "UI/ui" atlas under the assets folder (UI/ui.png and its index
-// UI/ui.json).
+// and of every weapon and vehicle the catalogue lists offscreen, and packs them into the "UI/ui" atlas under
+// the assets folder (UI/ui.png and its index UI/ui.json).
 //
-//   spritegen --out build/assets            write the atlas (the build does this)
+//   spritegen --out build/assets --catalogue content/data/SandboxData/SandboxItemDataContainer.json
+//                                           write the atlas (the build does this)
 //   spritegen --out DIR --loose             also write each picture as its own PNG under DIR/UI/loose
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "content/sprites/ItemIcons.h"
@@ -18,16 +21,18 @@
 
 int main(int argc, char** argv) {
     engine::IgnoreFileSizeSignal();  // a file-size limit fails the write, which says so
-    std::filesystem::path out;
+    std::filesystem::path out, catalogue;
     bool loose = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
             out = argv[++i];
+        else if (std::strcmp(argv[i], "--catalogue") == 0 && i + 1 < argc)
+            catalogue = argv[++i];
         else if (std::strcmp(argv[i], "--loose") == 0)
             loose = true;
     }
     if (out.empty()) {
-        std::fprintf(stderr, "usage: spritegen --out ASSETS_DIR [--loose]\n");
+        std::fprintf(stderr, "usage: spritegen --out ASSETS_DIR [--catalogue JSON] [--loose]\n");
         return 2;
     }
     std::vector<spritegen::SpriteImage> sprites = spritegen::UiSprites();
@@ -37,6 +42,19 @@ int main(int argc, char** argv) {
     if (auto device = engine::CreateOffscreenRenderDevice(def)) {
         for (spritegen::SpriteImage& icon : spritegen::BuildingIcons(*device))
             sprites.push_back(std::move(icon));
+        // The weapon and vehicle pictures are named by the catalogue itself, so its cells and the
+        // atlas cannot drift apart.
+        if (!catalogue.empty()) {
+            std::ifstream in(catalogue, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            if (!in) std::fprintf(stderr, "spritegen: cannot read %s\n", catalogue.string().c_str());
+            std::vector<std::string> warnings;
+            for (spritegen::SpriteImage& icon : spritegen::CatalogueIcons(*device, text.str(), &warnings))
+                sprites.push_back(std::move(icon));
+            for (const std::string& w : warnings)
+                std::fprintf(stderr, "spritegen: %s\n", w.c_str());
+        }
     } else {
         std::fprintf(stderr, "spritegen: no offscreen GL; the item pictures are left out\n");
     }

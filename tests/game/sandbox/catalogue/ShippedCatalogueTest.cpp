@@ -111,7 +111,7 @@ TEST_F(ShippedCatalogue, EveryKeyIsUniqueAndEveryNameIsATextInBothLanguages) {
     }
 }
 
-TEST_F(ShippedCatalogue, BuildingsAreTheGeneratedModelsAndShowTheirPictures) {
+TEST_F(ShippedCatalogue, BuildingsWeaponsAndVehiclesShowTheirGeneratedPictures) {
     const auto atlas = engine::ui::SpriteAtlas::Load("UI/ui", nullptr);
     ASSERT_TRUE(atlas->Loaded());
     const std::vector<std::string> names = atlas->Names();
@@ -125,6 +125,15 @@ TEST_F(ShippedCatalogue, BuildingsAreTheGeneratedModelsAndShowTheirPictures) {
             EXPECT_TRUE(atlas->Has(b->data.menuSprite)) << b->data.menuSprite;
         }
     }
+    // Every weapon and vehicle cell shows a picture rendered from its generated model.
+    if (!pictures) GTEST_SKIP() << "the atlas was built without GL, so it has no item pictures";
+    for (const auto* list : {&catalogue->weaponItems, &catalogue->vehicleItems})
+        for (const auto& item : *list) {
+            EXPECT_TRUE(atlas->Has(item->data.menuSprite))
+                << item->data.prefabName << ": " << item->data.menuSprite;
+            EXPECT_TRUE(atlas->Has(item->data.bottomRailSprite))
+                << item->data.prefabName << ": " << item->data.bottomRailSprite;
+        }
 }
 
 }  // namespace
