@@ -12,17 +12,17 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
 #include "game/core/data/DataMgr.h"
-#include "game/progression/common/ProgressionWidgets.h"
 #include "game/tutorial/modeguide/GuideMask.h"
 #include "game/tutorial/modeguide/GuideMgr.h"
+#include "game/ui/kit/UiKit.h"
 
 namespace content {
 namespace {
 
 using engine::GameObject;
 using engine::Vector2;
-using game::WidgetKit;
-namespace Colors = game::ProgressionColors;
+using game::UiKit;
+namespace Colors = game::UiColors;
 
 // Starts the guide the way the game-mode manager does once a scene has loaded, then (with the bot)
 // moves it on every few seconds.
@@ -70,55 +70,55 @@ void BuildGuideTest(engine::Scene&) {
     scaler->referenceResolution = {1920, 1080};
     scaler->matchWidthOrHeight = 0.5f;
 
-    WidgetKit kit;
+    UiKit kit;
     // The stand-in HUD: four weapon slots along the bottom, the item box and the erase button on
     // the right, as the on-foot screen places them.
-    GameObject* hud = WidgetKit::Ui("PlayerView", root);
-    WidgetKit::Place(hud, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    GameObject* hud = UiKit::Ui("PlayerView", root);
+    UiKit::Place(hud, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     const char* slots[] = {"GravityItem", "WeaponItem", "MeleeWeaponItem", "WeaponItem2"};
     const char* labels[] = {"抓取", "开火", "投掷", "喷射"};
     for (int i = 0; i < 4; ++i) {
         engine::ui::Button* b = kit.MakeButton(hud, slots[i], "button_blue", labels[i], 30);
-        WidgetKit::Place(b->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-270.0f + 180.0f * float(i), 30},
-                         {160, 120});
+        UiKit::Place(b->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-270.0f + 180.0f * float(i), 30},
+                     {160, 120});
         NextOnClick(b);
     }
     engine::ui::Button* boxBtn = kit.MakeButton(hud, "BoxBtn", "button_orange", "道具箱", 30);
-    WidgetKit::Place(boxBtn->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-40, -160}, {150, 110});
+    UiKit::Place(boxBtn->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-40, -160}, {150, 110});
     NextOnClick(boxBtn);
     engine::ui::Button* eraseBtn = kit.MakeButton(hud, "EraseBtn", "button_purple", "清除", 32);
-    WidgetKit::Place(eraseBtn->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-40, -290}, {150, 110});
+    UiKit::Place(eraseBtn->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-40, -290}, {150, 110});
 
     // The guide's layer on top: the mask with the hand and the tip box inside it (hiding the mask
     // hides them too), and the end panel.
-    GameObject* maskGo = WidgetKit::Ui("GuideMask", root);
-    WidgetKit::Place(maskGo, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    GameObject* maskGo = UiKit::Ui("GuideMask", root);
+    UiKit::Place(maskGo, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto* mask = maskGo->AddComponent<game::GuideMask>();
     mask->SetColor({0.05f, 0.06f, 0.09f, 0.62f});
 
     engine::ui::Image* tipBox = kit.Picture(maskGo, "GuideTips", "panel");
-    WidgetKit::Place(tipBox->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {520, 130});
+    UiKit::Place(tipBox->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {520, 130});
     tipBox->raycastTarget = false;
-    engine::ui::Text* tipText = WidgetKit::Label(tipBox->gameObject(), "Text", "", 32, Colors::kInk,
-                                                 engine::ui::TextAlign::MiddleCenter);
-    WidgetKit::Place(tipText->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20});
+    engine::ui::Text* tipText =
+        UiKit::Label(tipBox->gameObject(), "Text", "", 32, Colors::kInk, engine::ui::TextAlign::MiddleCenter);
+    UiKit::Place(tipText->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20});
     tipText->raycastTarget = false;
 
     engine::ui::Image* hand = kit.Picture(maskGo, "GuideHand", "icon_hand", engine::ui::ImageType::Simple);
     // The fingertip is the point that sits on the highlighted corner; the hand points down at it from
     // above, so that it stays on screen over the bottom bar too.
-    WidgetKit::Place(hand->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.44f, 0.97f}, {0, 0}, {110, 110});
+    UiKit::Place(hand->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.44f, 0.97f}, {0, 0}, {110, 110});
     hand->transform()->SetLocalEulerAngles({0, 0, 180});
     hand->raycastTarget = false;
 
     engine::ui::Image* endPanel = kit.Picture(root, "GuideEnd", "panel");
-    WidgetKit::Place(endPanel->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {820, 300});
+    UiKit::Place(endPanel->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {820, 300});
     engine::ui::Text* endText =
-        WidgetKit::Label(endPanel->gameObject(), "Text", "先打碎首领的外壳，再摧毁它的核心！", 36,
-                         Colors::kInk, engine::ui::TextAlign::MiddleCenter);
-    WidgetKit::Place(endText->gameObject(), {0, 0.4f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, -30});
+        UiKit::Label(endPanel->gameObject(), "Text", "先打碎首领的外壳，再摧毁它的核心！", 36, Colors::kInk,
+                     engine::ui::TextAlign::MiddleCenter);
+    UiKit::Place(endText->gameObject(), {0, 0.4f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, -30});
     engine::ui::Button* ok = kit.MakeButton(endPanel->gameObject(), "OkBtn", "button_green", "确定", 34);
-    WidgetKit::Place(ok->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {240, 90});
+    UiKit::Place(ok->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {240, 90});
     NextOnClick(ok);
 
     // Shown again in this scene on every visit.

@@ -7,7 +7,6 @@
 #include "content/models/rig/RigLoader.h"
 #include "content/scenes/main/FrontDoor.h"
 #include "content/scenes/main/MenuBot.h"
-#include "content/scenes/main/MenuKit.h"
 #include "content/templates/voxel/VoxelTemplates.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/components/Camera.h"
@@ -29,6 +28,7 @@
 #include "game/progression/tasks/TaskMgr.h"
 #include "game/progression/tasks/TaskWidgets.h"
 #include "game/ui/framework/GameUI.h"
+#include "game/ui/kit/UiKit.h"
 #include "game/ui/menus/MenuViews.h"
 #include "game/voxel/manager/VoxelManager.h"
 
@@ -38,7 +38,7 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 using namespace engine::ui;
-using namespace palette;
+using namespace game::UiColors;
 
 /// The menu's notice bar as the online rewards reach it (their partner interface lives above core,
 /// where the menu manager cannot see it).
@@ -66,8 +66,8 @@ void BuildProgression(GameObject* root, game::MainView& main) {
 }
 
 GameObject* FullScreen(GameObject* parent, const std::string& name) {
-    GameObject* go = MenuKit::Ui(name, parent);
-    MenuKit::Rt(go)->StretchToParent();
+    GameObject* go = game::UiKit::Ui(name, parent);
+    game::UiKit::Rt(go)->StretchToParent();
     return go;
 }
 
@@ -110,84 +110,85 @@ void BuildCameraAndLight() {
     engine::RenderSettings::Reset();
 }
 
-game::MainView* BuildMainView(MenuKit& kit, GameObject* root) {
+game::MainView* BuildMainView(game::UiKit& kit, GameObject* root) {
     GameObject* go = FullScreen(root, "MainView");
     auto* view = go->AddComponent<game::MainView>();
 
     // The balance, top left, with the video reward beside it.
     Image* box = kit.Picture(go, "DiamondBox", "panel_dark", ImageType::Sliced);
-    MenuKit::Place(box->gameObject(), {0, 1}, {0, 1}, {0, 1}, {40, -32}, {330, 92});
+    game::UiKit::Place(box->gameObject(), {0, 1}, {0, 1}, {0, 1}, {40, -32}, {330, 92});
     Image* icon = kit.Picture(box->gameObject(), "Icon", "icon_diamond", ImageType::Simple);
-    MenuKit::Place(icon->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {16, 0}, {64, 64});
+    game::UiKit::Place(icon->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {16, 0}, {64, 64});
     icon->raycastTarget = false;
-    Text* num = MenuKit::Label(box->gameObject(), "DiamondNum", {}, 44, kCyan, TextAlign::MiddleLeft, "0");
-    MenuKit::Place(num->gameObject(), {0, 0}, {1, 1}, {0, 0.5f}, {96, 0}, {-110, 0});
+    Text* num =
+        game::UiKit::Label(box->gameObject(), "DiamondNum", {}, 44, kCyan, TextAlign::MiddleLeft, "0");
+    game::UiKit::Place(num->gameObject(), {0, 0}, {1, 1}, {0, 0.5f}, {96, 0}, {-110, 0});
     view->diamondNum = num;
     Button* video = kit.MakeButton(go, "VideoBtn", "button_orange", "看视频领钻石", 30);
-    MenuKit::Place(video->gameObject(), {0, 1}, {0, 1}, {0, 1}, {396, -30}, {380, 96});
+    game::UiKit::Place(video->gameObject(), {0, 1}, {0, 1}, {0, 1}, {396, -30}, {380, 96});
     view->videoBtn = video;
 
     Button* settings = kit.IconButton(go, "SettingBtn", "icon_settings");
-    MenuKit::Place(settings->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-36, -32}, {96, 96});
+    game::UiKit::Place(settings->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-36, -32}, {96, 96});
     view->settingBtn = settings;
 
     Button* start = kit.MakeButton(go, "StartBtn", "button_green", "开始游戏", 52);
-    MenuKit::Place(start->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 64}, {480, 140});
+    game::UiKit::Place(start->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 64}, {480, 140});
     view->startBtn = start;
 
     // The look pad over the figure: drag sideways to turn it.
-    GameObject* padArea = MenuKit::Ui("LookPad", go);
-    MenuKit::Place(padArea, {0.3f, 0.25f}, {0.7f, 0.85f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    GameObject* padArea = game::UiKit::Ui("LookPad", go);
+    game::UiKit::Place(padArea, {0.3f, 0.25f}, {0.7f, 0.85f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     padArea->AddComponent<Image>()->SetColor({1, 1, 1, 0});
-    GameObject* knobBase = MenuKit::Ui("Base", padArea);
-    MenuKit::Rt(knobBase)->SetSizeDelta({200, 200});
-    GameObject* knob = MenuKit::Ui("Knob", knobBase);
-    MenuKit::Rt(knob)->SetSizeDelta({80, 80});
+    GameObject* knobBase = game::UiKit::Ui("Base", padArea);
+    game::UiKit::Rt(knobBase)->SetSizeDelta({200, 200});
+    GameObject* knob = game::UiKit::Ui("Knob", knobBase);
+    game::UiKit::Rt(knob)->SetSizeDelta({80, 80});
     auto* pad = padArea->AddComponent<Joystick>();
     pad->type = JoystickType::Floating;
-    pad->background = MenuKit::Rt(knobBase);
-    pad->handle = MenuKit::Rt(knob);
+    pad->background = game::UiKit::Rt(knobBase);
+    pad->handle = game::UiKit::Rt(knob);
     view->turntable.lookJoystick = pad;
     return view;
 }
 
-game::ModeView* BuildModeView(MenuKit& kit, GameObject* root) {
+game::ModeView* BuildModeView(game::UiKit& kit, GameObject* root) {
     GameObject* go = FullScreen(root, "ModeView");
     auto* view = go->AddComponent<game::ModeView>();
     Image* shade = kit.Picture(go, "Shade", "white", ImageType::Simple, {0.11f, 0.13f, 0.19f, 0.55f});
-    MenuKit::Rt(shade->gameObject())->StretchToParent();
+    game::UiKit::Rt(shade->gameObject())->StretchToParent();
 
     Button* back = kit.IconButton(go, "BackBtn", "icon_back");
-    MenuKit::Place(back->gameObject(), {0, 1}, {0, 1}, {0, 1}, {36, -28}, {96, 96});
+    game::UiKit::Place(back->gameObject(), {0, 1}, {0, 1}, {0, 1}, {36, -28}, {96, 96});
     view->backBtn = back;
-    Text* heading = MenuKit::Label(go, "Heading", "选择模式", 56, kWhite, TextAlign::MiddleLeft);
-    MenuKit::Place(heading->gameObject(), {0, 1}, {0, 1}, {0, 1}, {160, -28}, {700, 96});
+    Text* heading = game::UiKit::Label(go, "Heading", "选择模式", 56, kWhite, TextAlign::MiddleLeft);
+    game::UiKit::Place(heading->gameObject(), {0, 1}, {0, 1}, {0, 1}, {160, -28}, {700, 96});
 
     // Entries in mode-index order (1 Monkey ... 5 City), then the faction battle, which has no index.
     view->modeDesc = {
-        {"猴子救援", kit.Find("icon_coin"), "打破钱笼，救出小猴子。", ""},
-        {"巨人爆破", kit.Find("icon_tnt"), "一个又一个体素巨人出现，把它们拆成碎块！", ""},
-        {"飞车巨人", kit.Find("icon_car"), "驾驶载具追打会飞的巨型汽车，伤害越高奖励越多。", ""},
-        {"刀剑对决", kit.Find("icon_star"), "只用刀和剑，看谁能站到最后。", ""},
-        {"城市沙盒", kit.Find("item_Building2"), "在城市里自由破坏，跟着引导学会每一种玩法。", ""},
-        {"花园大战", kit.Find("icon_heart"), "十对十的阵营大战，选好一边就开打。", "GardenWar"},
+        {"猴子救援", kit.Sprite("icon_coin"), "打破钱笼，救出小猴子。", ""},
+        {"巨人爆破", kit.Sprite("icon_tnt"), "一个又一个体素巨人出现，把它们拆成碎块！", ""},
+        {"飞车巨人", kit.Sprite("icon_car"), "驾驶载具追打会飞的巨型汽车，伤害越高奖励越多。", ""},
+        {"刀剑对决", kit.Sprite("icon_star"), "只用刀和剑，看谁能站到最后。", ""},
+        {"城市沙盒", kit.Sprite("item_Building2"), "在城市里自由破坏，跟着引导学会每一种玩法。", ""},
+        {"花园大战", kit.Sprite("icon_heart"), "十对十的阵营大战，选好一边就开打。", "GardenWar"},
     };
     // The cards: two columns of three on the left.
-    GameObject* grid = MenuKit::Ui("Modes", go);
-    MenuKit::Place(grid, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {80, -40}, {900, 540});
+    GameObject* grid = game::UiKit::Ui("Modes", go);
+    game::UiKit::Place(grid, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {80, -40}, {900, 540});
     const int order[] = {5, 2, 3, 4, 6, 1};  // City first, as the guide expects a new player there
     for (int i = 0; i < 6; ++i) {
         const int index = order[i];
         const game::ModeDesc& d = view->modeDesc[size_t(index - 1)];
         Image* card = kit.Picture(grid, "Mode" + std::to_string(index), "button_white", ImageType::Sliced);
-        MenuKit::Place(card->gameObject(), {0, 1}, {0, 1}, {0, 1},
-                       {float(i % 2) * 460.0f, -float(i / 2) * 184.0f}, {440, 168});
+        game::UiKit::Place(card->gameObject(), {0, 1}, {0, 1}, {0, 1},
+                           {float(i % 2) * 460.0f, -float(i / 2) * 184.0f}, {440, 168});
         Image* ic = kit.Picture(card->gameObject(), "Icon", "white", ImageType::Simple);
         ic->SetSprite(d.icon);
-        MenuKit::Place(ic->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 4}, {110, 110});
+        game::UiKit::Place(ic->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 4}, {110, 110});
         ic->raycastTarget = false;
-        Text* name = MenuKit::Label(card->gameObject(), "Name", d.name, 36, kInk, TextAlign::MiddleLeft);
-        MenuKit::Place(name->gameObject(), {0, 0}, {1, 1}, {0, 0.5f}, {146, 4}, {-160, -20});
+        Text* name = game::UiKit::Label(card->gameObject(), "Name", d.name, 36, kInk, TextAlign::MiddleLeft);
+        game::UiKit::Place(name->gameObject(), {0, 0}, {1, 1}, {0, 0.5f}, {146, 4}, {-160, -20});
         auto* button = card->gameObject()->AddComponent<Button>();
         engine::Ref<game::ModeView> ref = view;
         button->onClick.AddListener([ref, index] {
@@ -200,63 +201,63 @@ game::ModeView* BuildModeView(MenuKit& kit, GameObject* root) {
 
     // The chosen mode, on a paper panel on the right.
     Image* panel = kit.Picture(go, "Chosen", "panel", ImageType::Sliced);
-    MenuKit::Place(panel->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-80, -40}, {720, 600});
+    game::UiKit::Place(panel->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-80, -40}, {720, 600});
     GameObject* p = panel->gameObject();
     Image* image = kit.Picture(p, "ModeImage", "white", ImageType::Simple);
-    MenuKit::Place(image->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -36}, {180, 180});
+    game::UiKit::Place(image->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -36}, {180, 180});
     image->raycastTarget = false;
     view->modeImage = image;
-    Text* title = MenuKit::Label(p, "ModeTitle", {}, 48, kInk, TextAlign::MiddleCenter);
-    MenuKit::Place(title->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -228}, {-60, 70});
+    Text* title = game::UiKit::Label(p, "ModeTitle", {}, 48, kInk, TextAlign::MiddleCenter);
+    game::UiKit::Place(title->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -228}, {-60, 70});
     view->modeTitles = title;
-    Text* desc = MenuKit::Label(p, "ModeDesc", {}, 30, kInk, TextAlign::UpperCenter);
-    MenuKit::Place(desc->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -306}, {-80, 120});
+    Text* desc = game::UiKit::Label(p, "ModeDesc", {}, 30, kInk, TextAlign::UpperCenter);
+    game::UiKit::Place(desc->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -306}, {-80, 120});
     view->modeDescText = desc;
     Button* start = kit.MakeButton(p, "StartBtn", "button_green", "开始", 46);
-    MenuKit::Place(start->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 36}, {360, 120});
+    game::UiKit::Place(start->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 36}, {360, 120});
     view->startBtn = start;
     return view;
 }
 
-game::SettingView* BuildSettingView(MenuKit& kit, GameObject* root, bool inGame) {
+game::SettingView* BuildSettingView(game::UiKit& kit, GameObject* root, bool inGame) {
     GameObject* go = FullScreen(root, "SettingView");
     auto* view = go->AddComponent<game::SettingView>();
     Image* shade = kit.Picture(go, "Shade", "white", ImageType::Simple, {0.11f, 0.13f, 0.19f, 0.55f});
-    MenuKit::Rt(shade->gameObject())->StretchToParent();
+    game::UiKit::Rt(shade->gameObject())->StretchToParent();
     Image* panel = kit.Picture(go, "Panel", "panel", ImageType::Sliced);
-    MenuKit::Place(panel->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 640});
+    game::UiKit::Place(panel->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 640});
     GameObject* p = panel->gameObject();
-    Text* title = MenuKit::Label(p, "Title", "设置", 54, kInk, TextAlign::MiddleCenter);
-    MenuKit::Place(title->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -28}, {0, 80});
+    Text* title = game::UiKit::Label(p, "Title", "设置", 54, kInk, TextAlign::MiddleCenter);
+    game::UiKit::Place(title->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -28}, {0, 80});
     Button* close = kit.IconButton(p, "CloseBtn", "icon_close");
-    MenuKit::Place(close->gameObject(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {-24, -24}, {96, 96});
+    game::UiKit::Place(close->gameObject(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {-24, -24}, {96, 96});
     view->closeBtn = close;
     Button* sound = kit.MakeButton(p, "SoundBtn", "button_blue", {}, 40);
-    MenuKit::Place(sound->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -140}, {520, 110});
+    game::UiKit::Place(sound->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -140}, {520, 110});
     view->soundBtn = sound;
     view->soundText = sound->transform()->Find("Label")->gameObject()->GetComponent<Text>();
     Button* music = kit.MakeButton(p, "MusicBtn", "button_blue", {}, 40);
-    MenuKit::Place(music->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -270}, {520, 110});
+    game::UiKit::Place(music->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -270}, {520, 110});
     view->musicBtn = music;
     view->musicText = music->transform()->Find("Label")->gameObject()->GetComponent<Text>();
     if (inGame) {
         Button* home = kit.MakeButton(p, "HomeBtn", "button_orange", "主菜单", 40);
-        MenuKit::Place(home->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 44}, {520, 110});
+        game::UiKit::Place(home->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 44}, {520, 110});
         view->homeBtn = home;
     } else {
         Button* privacy = kit.MakeButton(p, "YinsiBtn", "button_grey", "隐私政策", 34);
-        MenuKit::Place(privacy->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 44}, {360, 96});
+        game::UiKit::Place(privacy->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 44}, {360, 96});
         view->yinsiBtn = privacy;
     }
     return view;
 }
 
-void BuildNoticeBar(MenuKit& kit, GameObject* root, game::MainMgr& mgr) {
+void BuildNoticeBar(game::UiKit& kit, GameObject* root, game::MainMgr& mgr) {
     Image* bar = kit.Picture(root, "MessageBar", "panel_dark", ImageType::Sliced);
-    MenuKit::Place(bar->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -150}, {900, 90});
+    game::UiKit::Place(bar->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -150}, {900, 90});
     bar->raycastTarget = false;
-    Text* text = MenuKit::Label(bar->gameObject(), "Message", {}, 36, kWhite, TextAlign::MiddleCenter);
-    MenuKit::Rt(text->gameObject())->StretchToParent({20, 6}, {20, 6});
+    Text* text = game::UiKit::Label(bar->gameObject(), "Message", {}, 36, kWhite, TextAlign::MiddleCenter);
+    game::UiKit::Rt(text->gameObject())->StretchToParent({20, 6}, {20, 6});
     mgr.messageBar = bar->gameObject();
     mgr.message = text;
 }
@@ -266,8 +267,8 @@ void BuildMain(engine::Scene&) {
     game::SoundMgr::Instance();
     BuildCameraAndLight();
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-    MenuKit kit;
-    GameObject* root = MenuKit::Canvas("MenuCanvas", 0);
+    game::UiKit kit;
+    GameObject* root = game::UiKit::Canvas("MenuCanvas", 0);
     root->SetActive(false);  // everything is wired before the views wake
     game::MainView* main = BuildMainView(kit, root);
     BuildShowcase(*main);
@@ -290,7 +291,7 @@ void RegisterMainScene() {
     engine::SceneManager::RegisterScene(game::kMainScene, BuildMain);
 }
 
-game::SettingView* BuildGameSettingView(MenuKit& kit, engine::GameObject* root) {
+game::SettingView* BuildGameSettingView(game::UiKit& kit, engine::GameObject* root) {
     return BuildSettingView(kit, root, true);
 }
 

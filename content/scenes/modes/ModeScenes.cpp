@@ -3,7 +3,6 @@
 #include <string>
 
 #include "content/scenes/arena/ArenaScene.h"
-#include "content/scenes/main/MenuKit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/components/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -17,18 +16,19 @@
 #include "game/core/sound/SoundMgr.h"
 #include "game/core/sound/Sounds.h"
 #include "game/ui/framework/GameUI.h"
+#include "game/ui/kit/UiKit.h"
 #include "game/ui/menus/MenuViews.h"
 
 namespace content {
 
 // The settings view of a game scene (with its home button); made with the main menu's.
-game::SettingView* BuildGameSettingView(MenuKit& kit, engine::GameObject* root);
+game::SettingView* BuildGameSettingView(game::UiKit& kit, engine::GameObject* root);
 
 namespace {
 
 using engine::GameObject;
 using namespace engine::ui;
-using namespace palette;
+using namespace game::UiColors;
 
 struct ModeScene {
     game::GameMode mode;
@@ -41,15 +41,15 @@ constexpr ModeScene kModes[] = {
     {game::GameMode::GardenWar, "花园大战"}, {game::GameMode::Monkey, "猴子救援"},
 };
 
-game::MessageView* BuildMessageView(MenuKit& kit, GameObject* root) {
-    GameObject* go = MenuKit::Ui("MessageView", root);
-    MenuKit::Rt(go)->StretchToParent();
+game::MessageView* BuildMessageView(game::UiKit& kit, GameObject* root) {
+    GameObject* go = game::UiKit::Ui("MessageView", root);
+    game::UiKit::Rt(go)->StretchToParent();
     auto* view = go->AddComponent<game::MessageView>();
     Image* bar = kit.Picture(go, "MessageBar", "panel_dark", ImageType::Sliced);
-    MenuKit::Place(bar->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -170}, {900, 90});
+    game::UiKit::Place(bar->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -170}, {900, 90});
     bar->raycastTarget = false;
-    Text* text = MenuKit::Label(bar->gameObject(), "Message", {}, 36, kWhite, TextAlign::MiddleCenter);
-    MenuKit::Rt(text->gameObject())->StretchToParent({20, 6}, {20, 6});
+    Text* text = game::UiKit::Label(bar->gameObject(), "Message", {}, 36, kWhite, TextAlign::MiddleCenter);
+    game::UiKit::Rt(text->gameObject())->StretchToParent({20, 6}, {20, 6});
     view->messageBar = bar->gameObject();
     view->message = text;
     return view;
@@ -69,26 +69,26 @@ void BuildModeScene(const ModeScene& m) {
     cam->AddComponent<engine::AudioListener>();
     auto* events = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
 
-    MenuKit kit;
-    GameObject* root = MenuKit::Canvas("ModeCanvas", 0);
+    game::UiKit kit;
+    GameObject* root = game::UiKit::Canvas("ModeCanvas", 0);
     root->SetActive(false);
     // Marked on screen: this is the mode's scene until its own content arrives.
     Image* tag = kit.Picture(root, "Placeholder", "panel_dark", ImageType::Sliced);
-    MenuKit::Place(tag->gameObject(), {0, 1}, {0, 1}, {0, 1}, {32, -28}, {1040, 150});
-    Text* title = MenuKit::Label(tag->gameObject(), "Mode", m.title, 46, kGold, TextAlign::UpperLeft);
-    MenuKit::Rt(title->gameObject())->StretchToParent({28, 14}, {28, 14});
-    Text* note = MenuKit::Label(tag->gameObject(), "Note", "此模式的场景正在建造中：这里先用演练场代替。", 28,
-                                kWhite, TextAlign::LowerLeft);
-    MenuKit::Rt(note->gameObject())->StretchToParent({28, 16}, {28, 16});
+    game::UiKit::Place(tag->gameObject(), {0, 1}, {0, 1}, {0, 1}, {32, -28}, {1040, 150});
+    Text* title = game::UiKit::Label(tag->gameObject(), "Mode", m.title, 46, kGold, TextAlign::UpperLeft);
+    game::UiKit::Rt(title->gameObject())->StretchToParent({28, 14}, {28, 14});
+    Text* note = game::UiKit::Label(tag->gameObject(), "Note", "此模式的场景正在建造中：这里先用演练场代替。",
+                                    28, kWhite, TextAlign::LowerLeft);
+    game::UiKit::Rt(note->gameObject())->StretchToParent({28, 16}, {28, 16});
 
     Button* home = kit.MakeButton(root, "HomeBtn", "button_orange", "主菜单", 36);
-    MenuKit::Place(home->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-160, -32}, {300, 100});
+    game::UiKit::Place(home->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-160, -32}, {300, 100});
     home->onClick.AddListener([] {
         game::SoundMgr::Instance().PlayOneShot(game::Sounds::Click1);
         game::GameMgr::Game_Home();
     });
     Button* settings = kit.IconButton(root, "SettingBtn", "icon_settings");
-    MenuKit::Place(settings->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-36, -34}, {96, 96});
+    game::UiKit::Place(settings->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-36, -34}, {96, 96});
     settings->onClick.AddListener([] {
         game::SoundMgr::Instance().PlayOneShot(game::Sounds::Click3);
         game::GameMgr::Game_Paused(game::View::SettingView);
