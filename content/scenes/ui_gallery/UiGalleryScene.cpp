@@ -21,6 +21,7 @@
 #include "engine/ui/atlas/SpriteAtlas.h"
 #include "game/core/localization/LocalizationManager.h"
 #include "game/core/localization/LocalizationText.h"
+#include "game/ui/kit/UiKit.h"
 
 namespace content {
 namespace {
@@ -34,83 +35,18 @@ using namespace engine::ui;
 using engine::ui::Image;
 
 // The visual style's palette (docs/VISUAL_STYLE.md).
-constexpr Color kInk{0.149f, 0.165f, 0.212f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kGreen{0.298f, 0.749f, 0.353f, 1};
-constexpr Color kBlue{0.243f, 0.588f, 0.902f, 1};
-constexpr Color kOrange{0.961f, 0.588f, 0.165f, 1};
-constexpr Color kRed{0.898f, 0.282f, 0.302f, 1};
-constexpr Color kGold{1.0f, 0.773f, 0.239f, 1};
-constexpr Color kCyan{0.271f, 0.831f, 0.941f, 1};
+using namespace game::UiColors;
 
 // Sizes in canvas units of the 1920x1080 reference.
 constexpr float kBodySize = 30;
 constexpr float kTitleSize = 44;
 
-class Builder {
+// The game's widget kit, with the gallery's body text size and its check boxes.
+class Builder : public game::UiKit {
 public:
-    explicit Builder(std::shared_ptr<SpriteAtlas> a) : atlas(std::move(a)) {}
-
-    std::shared_ptr<const engine::ui::Sprite> Find(const char* name) const {
-        // Aliasing: the image keeps the atlas alive for as long as it shows the sprite.
-        return std::shared_ptr<const engine::ui::Sprite>(atlas, atlas->Find(name));
-    }
-
-    static GameObject* Ui(const std::string& name, GameObject* parent) {
-        return CreateUiObject(name, parent->transform());
-    }
-    static RectTransform* Rt(GameObject* go) { return go->GetComponent<RectTransform>(); }
-
-    /// Anchors, pivot, anchored position and size in one call.
-    static RectTransform* Place(GameObject* go, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
-                                Vector2 pos, Vector2 size) {
-        RectTransform* rt = Rt(go);
-        rt->SetAnchors(anchorMin, anchorMax);
-        rt->SetPivot(pivot);
-        rt->SetSizeDelta(size);
-        rt->SetAnchoredPosition(pos);
-        return rt;
-    }
-
-    Image* Picture(GameObject* parent, const std::string& name, const char* sprite, ImageType type,
-                   Color color = kWhite) const {
-        GameObject* go = Ui(name, parent);
-        auto* img = go->AddComponent<Image>();
-        img->SetSprite(Find(sprite));
-        img->SetType(type);
-        img->SetColor(color);
-        return img;
-    }
-
-    /// A text from the table by key (kept in the current language), or as given when `key` is empty.
-    static Text* Label(GameObject* parent, const std::string& name, const std::string& key, float size,
-                       Color color, TextAlign align, const std::string& literal = {}) {
-        GameObject* go = Ui(name, parent);
-        auto* text = go->AddComponent<Text>();
-        text->SetFontSize(size);
-        text->SetColor(color);
-        text->SetAlignment(align);
-        text->raycastTarget = false;
-        if (!key.empty()) {
-            go->AddComponent<game::LocalizationText>()->key = key;
-            if (auto v = game::LocalizationManager::GetInstance().GetValue(key)) text->SetText(*v);
-        } else {
-            text->SetText(literal);
-        }
-        return text;
-    }
-
     Button* MakeButton(GameObject* parent, const std::string& name, const char* sprite,
                        const std::string& key) const {
-        Image* face = Picture(parent, name, sprite, ImageType::Sliced);
-        auto* button = face->gameObject()->AddComponent<Button>();
-        Text* label = Label(face->gameObject(), "Label", key, kBodySize, kWhite, TextAlign::MiddleCenter);
-        Rt(label->gameObject())->StretchToParent({8, 10}, {8, 6});  // the lip sits at the bottom
-        // White on colour with an ink shadow, as the visual style has it.
-        auto* shadow = label->gameObject()->AddComponent<Shadow>();
-        shadow->effectColor = {kInk.r, kInk.g, kInk.b, 0.6f};
-        shadow->effectDistance = {0, -2};
-        return button;
+        return UiKit::MakeButton(parent, name, sprite, key, kBodySize);
     }
 
     Toggle* MakeCheck(GameObject* parent, const std::string& name, const std::string& key, bool on) const {
@@ -130,8 +66,6 @@ public:
         toggle->SetIsOnWithoutNotify(on);
         return toggle;
     }
-
-    std::shared_ptr<SpriteAtlas> atlas;
 };
 
 void Log(const std::string& what) {
@@ -463,8 +397,7 @@ void BuildGallery(engine::Scene&) {
     cam->backgroundColor = {0.30f, 0.52f, 0.78f, 1};
 
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-    auto atlas = SpriteAtlas::Load("UI/ui", engine::GetRenderDevice());
-    Builder b(atlas);
+    Builder b;
 
     GameObject* root = GameObject::Create("GalleryCanvas");
     root->AddComponent<Canvas>();
