@@ -8,9 +8,11 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/core/game/GameMgr.h"
 #include "game/core/sceneflow/LoadScene.h"
 #include "game/core/sceneflow/SceneNames.h"
+#include "game/ui/menus/MenuViews.h"
 
 namespace content {
 
@@ -23,7 +25,10 @@ void MenuBot::Goal(const std::string& what) {
 }
 
 bool MenuBot::Press(const std::string& path) {
-    engine::GameObject* go = engine::GameObject::Find(path);
+    return Press(engine::GameObject::Find(path));
+}
+
+bool MenuBot::Press(engine::GameObject* go) {
     engine::ui::EventSystem* es = engine::ui::EventSystem::current();
     if (!go || !go->activeInHierarchy() || !es) return false;
     auto* rt = go->GetComponent<engine::ui::RectTransform>();
@@ -91,12 +96,20 @@ void MenuBot::Update() {
             return;
         }
         case Step::Playing:
-            if (Press("ModeCanvas/HomeBtn")) {
+            // Home the way a player goes: the settings, then their home button.
+            game::GameMgr::Game_Paused(game::View::SettingView);
+            step = Step::Home;
+            return;
+        case Step::Home: {
+            auto* settings = engine::GameObject::FindObjectOfType<game::SettingView>();
+            engine::ui::Button* home = settings ? settings->homeBtn.Get() : nullptr;
+            if (home && Press(home->gameObject())) {
                 Goal("home from " + scene);
                 ++next;
                 step = Step::WaitMenu;
             }
             return;
+        }
         case Step::Done:
             return;
     }

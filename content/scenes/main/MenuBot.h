@@ -1,7 +1,7 @@
 #pragma once
 // An automatic player for the front door: from the main menu it claims the video diamonds once,
 // then for every mode presses start, the mode's card and play, waits out the loading screen, and
-// presses the way home; when every mode has been visited it ends the run. It presses buttons
+// goes home through the settings; when every mode has been visited it ends the run. It presses buttons
 // through the event system, as a finger would, and logs one line per goal reached.
 
 #include <string>
@@ -36,9 +36,10 @@ public:
     static constexpr int kFinger = 7;  ///< the bot's pointer id (the mouse is 0)
 
 private:
-    enum class Step { WaitMenu, Claim, Start, Card, Play, Loading, Playing, Done };
+    enum class Step { WaitMenu, Claim, Start, Card, Play, Loading, Playing, Home, Done };
     /// Presses the active object at `path` (down now, up next frame); false when it is not there.
     bool Press(const std::string& path);
+    bool Press(engine::GameObject* go);
     void Goal(const std::string& what);
 
     Step step = Step::WaitMenu;

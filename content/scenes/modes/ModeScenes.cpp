@@ -3,27 +3,18 @@
 #include <string>
 
 #include "content/scenes/arena/ArenaScene.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/render/components/Camera.h"
+#include "content/scenes/common/GameScene.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/Transform.h"
-#include "engine/ui/EventSystem.h"
-#include "game/core/data/DataMgr.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "game/core/game/GameMgr.h"
-#include "game/core/game/GameModeMgr.h"
-#include "game/core/sceneflow/SceneNames.h"
 #include "game/core/sound/SoundMgr.h"
 #include "game/core/sound/Sounds.h"
-#include "game/ui/framework/GameUI.h"
 #include "game/ui/kit/UiKit.h"
-#include "game/ui/menus/MenuViews.h"
 
 namespace content {
-
-// The settings view of a game scene (with its home button); made with the main menu's.
-game::SettingView* BuildGameSettingView(game::UiKit& kit, engine::GameObject* root);
-
 namespace {
 
 using engine::GameObject;
@@ -41,37 +32,15 @@ constexpr ModeScene kModes[] = {
     {game::GameMode::GardenWar, "花园大战"}, {game::GameMode::Monkey, "猴子救援"},
 };
 
-game::MessageView* BuildMessageView(game::UiKit& kit, GameObject* root) {
-    GameObject* go = game::UiKit::Ui("MessageView", root);
-    game::UiKit::Rt(go)->StretchToParent();
-    auto* view = go->AddComponent<game::MessageView>();
-    Image* bar = kit.Picture(go, "MessageBar", "panel_dark", ImageType::Sliced);
-    game::UiKit::Place(bar->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -170}, {900, 90});
-    bar->raycastTarget = false;
-    Text* text = game::UiKit::Label(bar->gameObject(), "Message", {}, 36, kWhite, TextAlign::MiddleCenter);
-    game::UiKit::Rt(text->gameObject())->StretchToParent({20, 6}, {20, 6});
-    view->messageBar = bar->gameObject();
-    view->message = text;
-    return view;
-}
-
 void BuildModeScene(const ModeScene& m) {
     BuildArenaWorld();
-    // A run that starts here is set up as if the mode had been chosen on the mode screen.
-    const std::string name = game::GameModeName(m.mode);
-    if (const int index = game::IndexOfModeScene(name)) game::DataMgr::GameModeSelected = index;
-
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform()->SetPosition({0, 22, -80});
-    cam->transform()->LookAt(engine::Vector3{0, 18, 0});
-    cam->AddComponent<engine::Camera>()->farClipPlane = 600;
-    cam->AddComponent<engine::AudioListener>();
-    auto* events = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-
-    game::UiKit kit;
-    GameObject* root = game::UiKit::Canvas("ModeCanvas", 0);
-    root->SetActive(false);
+    // The placeholder is watched from a fixed camera: there is nothing to play yet.
+    GameSceneOptions options;
+    options.mode = m.mode;
+    options.spawnPlayer = false;
+    GameScene set = BuildGameScene(options);
+    game::UiKit& kit = *set.kit;
+    GameObject* root = set.canvas;
     // Marked on screen: this is the mode's scene until its own content arrives.
     Image* tag = kit.Picture(root, "Placeholder", "panel_dark", ImageType::Sliced);
     game::UiKit::Place(tag->gameObject(), {0, 1}, {0, 1}, {0, 1}, {32, -28}, {1040, 150});
@@ -94,26 +63,7 @@ void BuildModeScene(const ModeScene& m) {
         game::GameMgr::Game_Paused(game::View::SettingView);
     });
 
-    game::MessageView* message = BuildMessageView(kit, root);
-    game::SettingView* setting = BuildGameSettingView(kit, root);
-    auto* ui = root->AddComponent<game::GameUI>();
-    ui->views = {message, setting};
-    root->AddComponent<game::GameModeMgr>()->mode = m.mode;
-    root->SetActive(true);
-    {
-        // Esc in a game opens the settings, and closes them again.
-        events->onBack.AddListener([] {
-            game::GameUI* ui = game::GameUI::Instance();
-            if (!ui) return;
-            auto it = ui->viewDict.find(game::View::SettingView);
-            game::ViewBase* v = it == ui->viewDict.end() ? nullptr : it->second.Get();
-            if (!v) return;
-            if (v->gameObject()->activeSelf())
-                game::GameMgr::Game_Resume(game::View::SettingView);
-            else
-                game::GameMgr::Game_Paused(game::View::SettingView);
-        });
-    }
+    set.Finish();
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST(FrontDoorScenes, NoTextOfTheSplashTheLoadingScreenOrAModeIsClipped) {
             SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " " + lang);
             MenuRun run(s, lang);
             run.Open("Burst");  // a mode started directly, with the loading screen made by the menu
-            EXPECT_EQ(Clipped(GameObject::Find("ModeCanvas")), std::vector<std::string>{});
+            EXPECT_EQ(Clipped(GameObject::Find("GameCanvas")), std::vector<std::string>{});
             run.Open("Main");
             game::LoadScene* screen = game::LoadScene::Instance();
             ASSERT_NE(screen, nullptr);

@@ -1,0 +1,96 @@
+#include "content/scenes/common/GameScene.h"
+
+#include "content/templates/player/PlayerTemplate.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/components/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/EventSystem.h"
+#include "game/core/data/DataMgr.h"
+#include "game/core/game/GameMgr.h"
+#include "game/core/game/GameModeMgr.h"
+#include "game/core/sceneflow/SceneNames.h"
+#include "game/core/sound/SoundMgr.h"
+#include "game/ui/framework/GameUI.h"
+#include "game/ui/kit/UiKit.h"
+#include "game/ui/menus/MenuViews.h"
+
+namespace content {
+
+// The settings view of a game scene (with its home button); made with the main menu's.
+game::SettingView* BuildGameSettingView(game::UiKit& kit, engine::GameObject* root);
+
+namespace {
+
+using engine::GameObject;
+using namespace engine::ui;
+
+game::MessageView* BuildMessageView(game::UiKit& kit, GameObject* root) {
+    GameObject* go = game::UiKit::Ui("MessageView", root);
+    game::UiKit::Rt(go)->StretchToParent();
+    auto* view = go->AddComponent<game::MessageView>();
+    Image* bar = kit.Picture(go, "MessageBar", "panel_dark", ImageType::Sliced);
+    game::UiKit::Place(bar->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -170}, {900, 90});
+    bar->raycastTarget = false;
+    Text* text = game::UiKit::Label(bar->gameObject(), "Message", {}, 36, game::UiColors::kWhite,
+                                    TextAlign::MiddleCenter);
+    game::UiKit::Rt(text->gameObject())->StretchToParent({20, 6}, {20, 6});
+    view->messageBar = bar->gameObject();
+    view->message = text;
+    return view;
+}
+
+// Esc (a phone's back key) opens the settings in a game, and closes them again.
+void ToggleSettings() {
+    game::GameUI* ui = game::GameUI::Instance();
+    if (!ui) return;
+    auto it = ui->viewDict.find(game::View::SettingView);
+    game::ViewBase* v = it == ui->viewDict.end() ? nullptr : it->second.Get();
+    if (!v) return;
+    if (v->gameObject()->activeSelf())
+        game::GameMgr::Game_Resume(game::View::SettingView);
+    else
+        game::GameMgr::Game_Paused(game::View::SettingView);
+}
+
+}  // namespace
+
+GameScene BuildGameScene(const GameSceneOptions& options) {
+    GameScene set;
+    game::SoundMgr::Instance();
+    // A run that starts here is set up as if the mode had been chosen on the mode screen.
+    if (const int index = game::IndexOfModeScene(game::GameModeName(options.mode)))
+        game::DataMgr::GameModeSelected = index;
+
+    if (options.spawnPlayer) {
+        RegisterPlayerTemplate();
+        set.player = SpawnPlayer(options.playerPosition, options.playerYawDegrees);
+    }
+    if (!set.player) {
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform()->SetPosition(options.playerPosition + engine::Vector3{0, 22, -60});
+        cam->transform()->LookAt(options.playerPosition + engine::Vector3{0, 10, 0});
+        cam->AddComponent<engine::Camera>()->farClipPlane = 600;
+        cam->AddComponent<engine::AudioListener>();
+    }
+    set.events = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    set.events->onBack.AddListener(ToggleSettings);
+
+    set.kit = std::make_shared<game::UiKit>();
+    set.canvas = game::UiKit::Canvas("GameCanvas", 0);
+    set.canvas->SetActive(false);
+    game::MessageView* message = BuildMessageView(*set.kit, set.canvas);
+    game::SettingView* setting = BuildGameSettingView(*set.kit, set.canvas);
+    set.ui = set.canvas->AddComponent<game::GameUI>();
+    set.ui->views = {message, setting};
+    set.modeMgr = set.canvas->AddComponent<game::GameModeMgr>();
+    set.modeMgr->mode = options.mode;
+    return set;
+}
+
+void GameScene::Finish() {
+    if (canvas) canvas->SetActive(true);
+}
+
+}  // namespace content
