@@ -146,6 +146,22 @@ const std::vector<LayerRule>& GameLayerRules() {
         {"game/vehicles", {"game/core", "game/voxel", "game/ui", "game/player", "game/vehicles"}},
         // The mode guides turn the player's view at the start of a guide (the player controller).
         {"game/tutorial", {"game/core", "game/voxel", "game/ui", "game/player", "game/tutorial"}},
+        // Placed units fight with the player's unit weapons and bullets; placed vehicles are the
+        // vehicles' own.
+        {"game/sandbox",
+         {"game/core", "game/voxel", "game/ui", "game/player", "game/vehicles", "game/sandbox"}},
+        // Holders hand out weapons, vehicles and sandbox items; the pet fights beside the player.
+        {"game/pickups",
+         {"game/core", "game/voxel", "game/ui", "game/player", "game/vehicles", "game/sandbox",
+          "game/pickups"}},
+        {"game/pet", {"game/core", "game/voxel", "game/ui", "game/player", "game/sandbox", "game/pet"}},
+        // The in-game HUD shows and drives the player, the vehicle ridden and the sandbox.
+        {"game/hud",
+         {"game/core", "game/voxel", "game/ui", "game/player", "game/vehicles", "game/sandbox", "game/hud"}},
+        // A mode puts the subsystems together (the flying-car giant is built like the burst boss).
+        {"game/modes",
+         {"game/core", "game/voxel", "game/ui", "game/player", "game/vehicles", "game/sandbox",
+          "game/pickups", "game/pet", "game/tutorial", "game/modes"}},
     };
     return rules;
 }
