@@ -19,6 +19,7 @@
 #include "engine/render/components/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/layers/GameLayers.h"
 #include "game/core/sound/SoundMgr.h"
 #include "game/player/player/Player.h"
 #include "game/player/player/PlayerGamepad.h"
@@ -44,6 +45,9 @@ void BuildGround() {
     material->color = engine::Color{0.42f, 0.5f, 0.36f};
     ground->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
     ground->AddComponent<engine::BoxCollider>();
+    // Walkable ground: portals stand on it and the placing gun and TNT aim at it.
+    ground->SetLayer(game::layers::kGround);
+    ground->SetTag("ground");
 }
 
 void BuildSun() {
@@ -69,6 +73,7 @@ game::VoxelManager* BuildVoxelManager() {
 game::DynamicVoxelObj* BuildBuilding(game::VoxelManager* vm, int index, const Vector3& base) {
     GameObject* go = GameObject::Create("Building" + std::to_string(index));
     go->SetActive(false);  // configure everything before it wakes
+    go->SetLayer(game::layers::kBuilding);
     go->transform()->SetPosition(base);
     go->transform()->SetRotation(engine::Euler(-90, float(index * 37 % 90), 0));
     auto* obj = go->AddComponent<game::DynamicVoxelObj>();

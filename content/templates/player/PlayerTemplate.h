@@ -11,6 +11,7 @@
 // the depth cleared, so the weapon in hand never sinks into a wall it is pushed against.
 
 #include "engine/core/Math.h"
+#include "game/core/layers/GameLayers.h"
 
 namespace engine {
 class GameObject;
@@ -24,11 +25,11 @@ namespace content {
 
 inline constexpr const char* kPlayerTemplate = "Player/Player";
 /// The player's own body: drawn by every camera but the head's.
-inline constexpr int kPlayerBodyLayer = 8;
+inline constexpr int kPlayerBodyLayer = game::layers::kPlayer;
 /// The weapon in hand: drawn only by the view-model camera.
-inline constexpr int kViewModelLayer = 9;
+inline constexpr int kViewModelLayer = game::layers::kViewModel;
 /// The carried weapons' working objects (muzzles, hit volumes): drawn by no camera.
-inline constexpr int kCarriedLayer = 10;
+inline constexpr int kCarriedLayer = game::layers::kCarried;
 
 /// Registers the template. Safe to call more than once.
 void RegisterPlayerTemplate();

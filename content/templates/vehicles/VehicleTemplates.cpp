@@ -19,6 +19,7 @@
 #include "engine/scene/LayerMask.h"
 #include "engine/scene/Prefabs.h"
 #include "engine/scene/Transform.h"
+#include "game/core/layers/GameLayers.h"
 #include "game/player/health/HealthItem.h"
 #include "game/player/weapons/Weapon.h"
 #include "game/sandbox/catalogue/SandboxItemDataContainer.h"
@@ -36,8 +37,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector3;
 
-constexpr int kVehicleLayer = 10;  // one of the layers bullets and explosions search
-constexpr int kPlayerLayer = 8;
+constexpr int kVehicleLayer = game::layers::kVehicle;  // one of the layers bullets and explosions search
 
 std::shared_ptr<engine::Material> Paint(const Color& c) {
     auto m = std::make_shared<engine::Material>();
@@ -404,9 +404,7 @@ std::string VehicleTemplate(std::string_view key) {
 }
 
 void RegisterVehicleTemplates() {
-    if (engine::LayerMask::NameToLayer("VehicleObj") < 0)
-        engine::LayerMask::SetLayerName(kVehicleLayer, "VehicleObj");
-    if (engine::LayerMask::NameToLayer("Player") < 0) engine::LayerMask::SetLayerName(kPlayerLayer, "Player");
+    game::layers::NameLayers();
     RegisterWeaponTemplates();
     for (const auto& [key, build] : Builders()) {
         const std::string k = key;

@@ -271,7 +271,7 @@ void Hammer(GameObject& root) {
 }
 
 void TntBlock(GameObject& root) {
-    root.SetLayer(12);
+    root.SetLayer(game::layers::kBuilding);
     root.AddComponent<engine::BoxCollider>();
     auto* tnt = root.AddComponent<game::Block_TNT>();
     tnt->explosion = kEffectExplosion;

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/core/layers/GameLayers.h"
+
 namespace engine {
 class GameObject;
 }
@@ -50,7 +52,7 @@ inline constexpr const char* kUnitGunRifle = "Weapons/UnitGun/Ak";
 inline constexpr const char* kUnitGunRocket = "Weapons/UnitGun/Stinger";
 
 /// The physics layer of bullets and charges: they pass through each other.
-inline constexpr int kProjectileLayer = 13;
+inline constexpr int kProjectileLayer = game::layers::kProjectile;
 
 /// The catalogue keys of the weapons built here, in the order the number keys pick them.
 const std::vector<std::string>& WeaponKeys();

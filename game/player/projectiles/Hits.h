@@ -15,6 +15,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "game/core/layers/GameLayers.h"
 #include "game/voxel/data/DestructionData.h"
 
 namespace engine {
@@ -28,10 +29,10 @@ namespace game {
 class HealthItem;
 class DynamicVoxelObj;
 
-/// Layers searched by a bullet's area damage: 6, 10 and 16.
-inline constexpr uint32_t kBulletDamageLayers = 66624;
-/// Layers searched by explosions and the laser eyes' splash: 6, 10, 12 and 16.
-inline constexpr uint32_t kExplosionDamageLayers = 70720;
+/// Layers searched by a bullet's area damage: the player, units and vehicles.
+inline constexpr uint32_t kBulletDamageLayers = layers::kBulletDamageMask;
+/// Layers searched by explosions and the laser eyes' splash: those and the buildings.
+inline constexpr uint32_t kExplosionDamageLayers = layers::kExplosionDamageMask;
 
 /// Where the combat sounds go; tests register one to hear them.
 class ICombatSounds {

@@ -405,6 +405,8 @@ void VoxelObjBase::QuickSetup(VoxelManager* manager) {
     }
     engine::GameObject* holder = engine::GameObject::Create("Voxel Mesh", transform());
     holder->transform()->SetLocalPosition({0, 0, 0});
+    // The collider answers rays on its object's layer (a building's, so placing rays see it).
+    holder->SetLayer(gameObject()->layer());
     targetFilter = holder->AddComponent<engine::MeshFilter>();
     if (manager->standardCollider != ColliderType::None) {
         auto* mc = holder->AddComponent<engine::MeshCollider>();
