@@ -92,6 +92,10 @@ public:
     virtual bool IsGuided() const = 0;
     /// Starts the guide once the scene has loaded.
     virtual void GuideInit() = 0;
+    /// The running step keeps the player from moving.
+    virtual bool IsMoveDisabled() const { return false; }
+    /// Moves the guide on by one step (only while it runs).
+    virtual void AdvanceGuide() {}
 
 protected:
     ~IModeGuidePartner() = default;

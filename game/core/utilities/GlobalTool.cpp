@@ -111,14 +111,19 @@ bool GlobalTool::SafePlacePoint(const engine::Vector3& pos, float dis, engine::V
     point = pos;
     const engine::Transform* player = PlayerTransform();
     if (!player) return false;
-    const engine::Vector3 at = player->position();
-    engine::Vector3 p{pos.x, at.y, pos.z};
-    const float d = std::clamp(engine::Distance(at, p) - dis, 0.0f, kMaxPlaceDistance);
-    p = at + d * player->forward();
-    engine::NavMeshHit hit;
-    if (!engine::NavMesh::SamplePosition(p, hit, kPlaceProbeDistance, engine::NavMesh::kWalkableMask))
-        return false;
-    if (!(engine::Distance(at, p) > dis)) return false;
+    return SafePlacePoint(player->position(), player->forward(), pos, dis, CanPlaceItem, point);
+}
+
+bool GlobalTool::SafePlacePoint(const engine::Vector3& from, const engine::Vector3& facing,
+                                const engine::Vector3& pos, float dis,
+                                const std::function<bool(const engine::Vector3&, float)>& walkable,
+                                engine::Vector3& point) {
+    point = pos;
+    engine::Vector3 p{pos.x, from.y, pos.z};
+    const float d = std::clamp(engine::Distance(from, p) - dis, 0.0f, kMaxPlaceDistance);
+    p = from + d * facing;
+    if (!walkable || !walkable(p, kPlaceProbeDistance)) return false;
+    if (!(engine::Distance(from, p) > dis)) return false;
     point = {p.x, pos.y, p.z};
     return true;
 }

@@ -77,6 +77,12 @@ public:
     /// the player, on walkable ground, farther than `dis` from the player, at `pos`'s height. False
     /// (and `point` = `pos`) when there is no such point or no player.
     static bool SafePlacePoint(const engine::Vector3& pos, float dis, engine::Vector3& point);
+    /// The same rule for a player standing at `from` facing `facing`, with `walkable` telling
+    /// whether a point has walkable ground within 1 m (the placing gun's tests pass their own).
+    static bool SafePlacePoint(const engine::Vector3& from, const engine::Vector3& facing,
+                               const engine::Vector3& pos, float dis,
+                               const std::function<bool(const engine::Vector3&, float)>& walkable,
+                               engine::Vector3& point);
     /// Explosion fall-off in 0..1: full up to half of `range`, then d / range off, reaching 0 at
     /// `range`. With `onlyHor` the height difference is ignored.
     static float DamageRatio(const engine::Vector3& p1, const engine::Vector3& p2, float range, bool onlyHor);

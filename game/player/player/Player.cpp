@@ -377,4 +377,12 @@ void Player::Ignite() {
     GameMsg::Send(Msg::UPDATE_TNTEXPLOSION, false);
 }
 
+void Player::Portal(const engine::Transform* portal) {
+    if (!portal) return;
+    PlayerController* c = controller.Get();
+    if (c) c->Disabled();
+    transform()->SetPosition(portal->position());
+    if (c) c->Enabled();
+}
+
 }  // namespace game

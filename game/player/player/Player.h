@@ -131,6 +131,9 @@ public:
     void OutVehicle();
     /// Sets off the placed TNT.
     void Ignite();
+    /// Moves the body to `portal` (a portal the player came through to), with the mover switched off
+    /// around the move so it does not fight it. Nothing for a null portal.
+    void Portal(const engine::Transform* portal);
 
     void Awake() override;
     void Update() override;

@@ -97,6 +97,8 @@ public:
     // ---- IModeGuidePartner ----
     bool IsGuided() const override { return Guided; }
     void GuideInit() override;
+    bool IsMoveDisabled() const override { return MoveDisabled; }
+    void AdvanceGuide() override { NextStep(); }
 
     void GuideStart();
     void Show(int index);
