@@ -35,24 +35,16 @@ IGuidePartner* RunningCityGuide() {
 
 void AdvanceModeGuide() {
     if (IModeGuidePartner* guide = Partners::Find<IModeGuidePartner>(); guide && guide->IsGuided())
-        GameMsg::Send(Msg::GUIDE_NEXTSTEP);
+        guide->AdvanceGuide();
 }
 
 void TaskProgress(TaskName task) {
     if (ITaskPartner* tasks = Partners::Find<ITaskPartner>()) tasks->UpdateTaskProgress(task, 1);
 }
 
-using UnitList = std::vector<engine::Ref<engine::Component>>;
+using PortalList = std::vector<engine::Ref<engine::Component>>;
 
-bool Contains(const UnitList& list, const engine::Component* c) {
-    return std::any_of(list.begin(), list.end(), [c](const auto& r) { return r.Get() == c; });
-}
-
-void AddOnce(UnitList& list, engine::Component* c) {
-    if (c && !Contains(list, c)) list.emplace_back(c);
-}
-
-bool RemoveFrom(UnitList& list, const engine::Component* c) {
+bool RemoveFrom(PortalList& list, const engine::Component* c) {
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& r) { return r.Get() == c; });
     if (it == list.end()) return false;
     list.erase(it);
@@ -60,7 +52,7 @@ bool RemoveFrom(UnitList& list, const engine::Component* c) {
 }
 
 /// Drops the handles whose unit is gone (destroyed with its scene, or never recycled).
-void Prune(UnitList& list) {
+void Prune(std::vector<engine::Ref<SandboxItem>>& list) {
     std::erase_if(list, [](const auto& r) { return !r; });
 }
 
@@ -70,7 +62,7 @@ SandboxMgr* SandboxMgr::Instance() {
     return gInstance.Get();
 }
 
-bool SandboxMgr::Fighting() {
+bool SandboxMgr::IsFighting() {
     SandboxMgr* mgr = Instance();
     return mgr && mgr->fighting;
 }
@@ -79,14 +71,11 @@ void SandboxMgr::SetFightingFlag(bool on) {
     if (SandboxMgr* mgr = Instance()) mgr->fighting = on;
 }
 
-ISandboxUnit* SandboxMgr::UnitOf(const engine::Ref<engine::Component>& ref) {
-    return dynamic_cast<ISandboxUnit*>(ref.Get());
-}
-
 void SandboxMgr::Awake() {
     gInstance = this;
     sandboxItemDataContainer = SandboxItemDataContainer::Load();
     Partners::Register<ISandboxPartner>(*this);
+    Partners::Register<ISandboxUnitsOwner>(*this);
     Partners::Register<ISandboxSelectPartner>(*this);
 }
 
@@ -150,16 +139,15 @@ engine::GameObject* SandboxMgr::PlaceItem(const engine::Vector3& pos) {
         engine::Debug::LogWarning("放置对象的模板不存在: " + selected->prefab);
         return nullptr;
     }
-    ISandboxUnit* unit = spawned->GetComponent<ISandboxUnit>();
-    auto* unitComponent = dynamic_cast<engine::Component*>(unit);
+    SandboxItem* unit = spawned->GetComponent<SandboxItem>();
     switch (type) {
         case SandboxType::Paper:
-            AddOnce(paperItems, unitComponent);
+            if (unit) units.Add(*unit);
             if (unit) unit->Init(fighting);
             TaskProgress(TaskName::无畏者);
             break;
         case SandboxType::Enemy:
-            AddOnce(EnemyItems, unitComponent);
+            if (unit) units.Add(*unit);
             if (unit) unit->Init(fighting);
             if (IGuidePartner* guide = RunningCityGuide();
                 guide && guide->GroupIndex() == 2 && guide->StepIndex() == 21)
@@ -167,7 +155,7 @@ engine::GameObject* SandboxMgr::PlaceItem(const engine::Vector3& pos) {
             TaskProgress(TaskName::无畏者);
             break;
         case SandboxType::Allies:
-            AddOnce(AllieItems, unitComponent);
+            if (unit) units.Add(*unit);
             if (unit) unit->Init(fighting);
             if (IGuidePartner* guide = RunningCityGuide();
                 guide && guide->GroupIndex() == 2 && (guide->StepIndex() == 14 || guide->StepIndex() == 15))
@@ -343,9 +331,9 @@ float SandboxMgr::Get_SafeDistance() const {
 
 void SandboxMgr::FightState() {
     if (fighting) return;
-    Prune(paperItems);
-    Prune(EnemyItems);
-    if (paperItems.empty() && EnemyItems.empty()) return;
+    Prune(units.paperItems);
+    Prune(units.EnemyItems);
+    if (units.paperItems.empty() && units.EnemyItems.empty()) return;
     fighting = true;
     GameMsg::Send(Msg::SANDBOX_FIGHTSTATE, true);
 }
@@ -357,41 +345,15 @@ void SandboxMgr::SetFighting(bool on) {
         fighting = false;  // the caller has told the units already
 }
 
-void SandboxMgr::AddItem(ISandboxUnit& item) {
-    auto* c = dynamic_cast<engine::Component*>(&item);
-    switch (item.UnitType()) {
-        case SandboxType::Paper:
-            AddOnce(paperItems, c);
-            break;
-        case SandboxType::Enemy:
-            AddOnce(EnemyItems, c);
-            break;
-        case SandboxType::Allies:
-            AddOnce(AllieItems, c);
-            break;
-        default:
-            break;
-    }
+void SandboxMgr::AddItem(SandboxItem& item) {
+    units.Add(item);
 }
 
-void SandboxMgr::RemoveItem(ISandboxUnit& item) {
-    auto* c = dynamic_cast<engine::Component*>(&item);
-    switch (item.UnitType()) {
-        case SandboxType::Paper:
-            RemoveFrom(paperItems, c);
-            break;
-        case SandboxType::Enemy:
-            RemoveFrom(EnemyItems, c);
-            break;
-        case SandboxType::Allies:
-            RemoveFrom(AllieItems, c);
-            break;
-        default:
-            break;
-    }
-    Prune(paperItems);
-    Prune(EnemyItems);
-    if (!paperItems.empty() || !EnemyItems.empty()) return;
+void SandboxMgr::RemoveItem(SandboxItem& item) {
+    units.Remove(item);
+    Prune(units.paperItems);
+    Prune(units.EnemyItems);
+    if (!units.paperItems.empty() || !units.EnemyItems.empty()) return;
     fighting = false;
     GameMsg::Send(Msg::SANDBOX_FIGHTSTATE, false);
     if (IGuidePartner* guide = RunningCityGuide();
@@ -399,38 +361,9 @@ void SandboxMgr::RemoveItem(ISandboxUnit& item) {
         guide->NextStep();
 }
 
-HealthItem* SandboxMgr::FindTarget(ISandboxUnit& item) {
-    auto* self = dynamic_cast<engine::Component*>(&item);
-    if (!self) return nullptr;
-    std::vector<const UnitList*> candidates;
-    HealthItem* result = nullptr;
-    switch (item.UnitType()) {
-        case SandboxType::Paper:
-        case SandboxType::Enemy:
-            candidates = {&AllieItems};
-            if (Player* player = Player::Instance()) result = player->healthItem.Get();
-            break;
-        case SandboxType::Allies:
-            candidates = {&paperItems, &EnemyItems};
-            break;
-        default:
-            return nullptr;
-    }
-    const engine::Vector3 from = self->transform()->position();
-    float best = 1000;
-    for (const UnitList* list : candidates) {
-        for (const engine::Ref<engine::Component>& ref : *list) {
-            engine::Component* other = ref.Get();
-            ISandboxUnit* unit = dynamic_cast<ISandboxUnit*>(other);
-            if (!unit || other == self) continue;
-            const float d = glm::length(other->transform()->position() - from);
-            if (d < best) {
-                best = d;
-                result = unit->UnitHealth();
-            }
-        }
-    }
-    return result;
+HealthItem* SandboxMgr::FindTarget(const SandboxItem& item) {
+    Player* player = Player::Instance();
+    return FindSandboxTarget(item, units, player ? player->healthItem.Get() : nullptr);
 }
 
 engine::Transform* SandboxMgr::GetPortalItem(int index) const {

@@ -9,9 +9,10 @@
 //   float d = mgr->Get_SafeDistance();                   // how far from the player to place
 //
 // One per scene (the shared game-scene set and the main menu make one). It is the scene's
-// ISandboxPartner (the core's fight switch) and the cells' ISandboxSelectPartner. Units and portals
-// are reached through ISandboxUnit and ISandboxPortal (SandboxUnit.h) on their objects; the lists
-// keep weak handles, so a unit destroyed without RemoveItem simply drops out.
+// ISandboxPartner (the core's fight switch), the units' ISandboxUnitsOwner (their live lists, the
+// catalogue, the target search) and the cells' ISandboxSelectPartner. Portals are reached through
+// ISandboxPortal (SandboxPortal.h) on their objects. The lists keep weak handles, so a unit destroyed
+// without RemoveItem simply drops out.
 
 #include <memory>
 #include <optional>
@@ -25,8 +26,9 @@
 #include "game/core/partners/CorePartners.h"
 #include "game/player/weapons/WeaponTypes.h"
 #include "game/sandbox/catalogue/SandboxItemDataContainer.h"
-#include "game/sandbox/manager/SandboxUnit.h"
+#include "game/sandbox/manager/SandboxPortal.h"
 #include "game/sandbox/select/SandboxSelect.h"
+#include "game/sandbox/units/SandboxItem.h"
 
 namespace engine {
 class GameObject;
@@ -37,12 +39,15 @@ namespace game {
 
 class HealthItem;
 
-class SandboxMgr final : public engine::Component, public ISandboxPartner, public ISandboxSelectPartner {
+class SandboxMgr final : public engine::Component,
+                         public ISandboxPartner,
+                         public ISandboxUnitsOwner,
+                         public ISandboxSelectPartner {
 public:
     /// The open scene's manager, or null.
     static SandboxMgr* Instance();
     /// Instance()'s fight flag (false without a manager).
-    static bool Fighting();
+    static bool IsFighting();
     static void SetFightingFlag(bool on);
 
     /// The catalogue of the run (loaded at creation; never null after Awake).
@@ -53,8 +58,8 @@ public:
     std::vector<engine::Ref<SandboxSelect>> selectItems;
     /// The main-menu cells (scene data; gathered on the first frame when left empty).
     std::vector<engine::Ref<MenuSandboxSelect>> mainMenuSelectItems;
-    /// Live units by side: components that implement ISandboxUnit.
-    std::vector<engine::Ref<engine::Component>> paperItems, EnemyItems, AllieItems;
+    /// Live units by side: units.paperItems, units.EnemyItems, units.AllieItems.
+    SandboxUnitLists units;
     /// One object template path per portal slot (two).
     std::vector<std::string> portalPrefabs;
     /// The placed portals, in placing order (components that implement ISandboxPortal).
@@ -94,19 +99,20 @@ public:
     void SetFighting(bool on) override;
     /// List upkeep: a paper person, enemy or ally joins (once) or leaves its side; the fight ends when
     /// no paper person and no enemy is left.
-    void AddItem(ISandboxUnit& item);
-    void RemoveItem(ISandboxUnit& item);
+    void AddItem(SandboxItem& item);
+    void RemoveItem(SandboxItem& item) override;
     /// The nearest opponent of `item` (closer than 1000; ties keep the earlier), else the player for
     /// the enemy side, else null.
-    HealthItem* FindTarget(ISandboxUnit& item);
+    HealthItem* FindTarget(const SandboxItem& item) override;
+    /// ISandboxUnitsOwner.
+    SandboxUnitLists& LiveUnits() override { return units; }
+    const SandboxItemDataContainer& SandboxCatalogue() const override { return *sandboxItemDataContainer; }
+    bool Fighting() const override { return fighting; }
     /// The other portal's transform (slot 1 for 0, 0 for 1), or null.
     engine::Transform* GetPortalItem(int index) const;
     /// Moves the portal of slot `index` to `pos`, or places it; returns it.
     engine::GameObject* PlacePortal(const engine::Vector3& pos, int index);
     void RemovePortal(ISandboxPortal& item);
-
-    /// The unit behind a list entry, or null when it is gone.
-    static ISandboxUnit* UnitOf(const engine::Ref<engine::Component>& ref);
 
 private:
     void GatherCells();

@@ -298,7 +298,7 @@ void SandboxSelect::SandboxItemViewInit() {
 
 void SandboxSelect::GuideAfterChoice() {
     if (IModeGuidePartner* guide = Partners::Find<IModeGuidePartner>(); guide && guide->IsGuided())
-        GameMsg::Send(Msg::GUIDE_NEXTSTEP);
+        guide->AdvanceGuide();
     if (IGuidePartner* guide = RunningCityGuide(); guide && guide->GroupIndex() == 2) {
         if (guide->StepIndex() == 10)
             guide->NextStep();

@@ -36,14 +36,15 @@ using game::SandboxType;
 using game::WeaponBulletType;
 using game::Weapons;
 
-/// A placed unit that records what the manager asks of it.
-class FakeUnit final : public engine::Component, public game::ISandboxUnit {
+/// A placed unit that records the fight flag it was started with.
+class FakeUnit final : public game::SandboxItem {
 public:
-    SandboxType kind = SandboxType::Paper;
     std::optional<bool> initFight;
-    SandboxType UnitType() const override { return kind; }
-    void Init(bool fight) override { initFight = fight; }
-    game::HealthItem* UnitHealth() override { return gameObject()->GetComponent<game::HealthItem>(); }
+    void Init(bool fight) override {
+        initFight = fight;
+        if (game::HealthItem* h = healthItem.Get()) h->Init(100, nullptr, nullptr);
+        SandboxItem::Init(fight);
+    }
 };
 
 class FakePortal final : public engine::Component, public game::ISandboxPortal {
@@ -91,7 +92,7 @@ protected:
         RegisterUnit("Test/Ally", SandboxType::Allies);
         RegisterUnit("Test/Building", SandboxType::Building);
         engine::Prefabs::Register("Test/Jet", [](engine::GameObject& root) {
-            root.AddComponent<FakeUnit>()->kind = SandboxType::Vehicle;
+            root.AddComponent<FakeUnit>()->type = SandboxType::Vehicle;
             root.AddComponent<game::Vehicle>()->vehicleName = game::VehicleName::战斗机;
         });
     }
@@ -103,8 +104,9 @@ protected:
 
     static void RegisterUnit(const std::string& path, SandboxType kind) {
         engine::Prefabs::Register(path, [kind](engine::GameObject& root) {
-            root.AddComponent<game::HealthItem>();
-            root.AddComponent<FakeUnit>()->kind = kind;
+            auto* unit = root.AddComponent<FakeUnit>();
+            unit->type = kind;
+            unit->healthItem = root.AddComponent<game::HealthItem>();
         });
     }
 
@@ -120,9 +122,10 @@ protected:
     FakeUnit* Unit(SandboxType kind, engine::Vector3 pos) {
         engine::GameObject* go = engine::GameObject::Create("Unit");
         go->transform()->SetPosition(pos);
-        go->AddComponent<game::HealthItem>();
         auto* unit = go->AddComponent<FakeUnit>();
-        unit->kind = kind;
+        unit->type = kind;
+        unit->healthItem = go->AddComponent<game::HealthItem>();
+        unit->Init(false);
         mgr->AddItem(*unit);
         return unit;
     }
@@ -265,9 +268,9 @@ TEST_F(SandboxMgrTest, PlacingPerKindKeepsTheSidesAndCountsTheTasks) {
             EXPECT_EQ(progress, (std::vector<std::pair<game::TaskName, int>>{{*c.task, 1}}));
         else
             EXPECT_TRUE(progress.empty());
-        EXPECT_EQ(mgr->paperItems.size(), c.paper);
-        EXPECT_EQ(mgr->EnemyItems.size(), c.enemies);
-        EXPECT_EQ(mgr->AllieItems.size(), c.allies);
+        EXPECT_EQ(mgr->units.paperItems.size(), c.paper);
+        EXPECT_EQ(mgr->units.EnemyItems.size(), c.enemies);
+        EXPECT_EQ(mgr->units.AllieItems.size(), c.allies);
     }
     EXPECT_TRUE(bus->messages.empty());
 }
@@ -275,7 +278,7 @@ TEST_F(SandboxMgrTest, PlacingPerKindKeepsTheSidesAndCountsTheTasks) {
 TEST_F(SandboxMgrTest, AUnitPlacedDuringAFightJoinsIt) {
     Unit(SandboxType::Enemy, {0, 0, 0});
     mgr->FightState();
-    ASSERT_TRUE(SandboxMgr::Fighting());
+    ASSERT_TRUE(SandboxMgr::IsFighting());
     mgr->Update_Selected(Cell("Ally", SandboxType::Allies, "Test/Ally"), 1);
     EXPECT_TRUE(*mgr->PlaceItem({0, 0, 0})->GetComponent<FakeUnit>()->initFight);
 }
@@ -288,17 +291,17 @@ TEST_F(SandboxMgrTest, TheFightStartsWithAnEnemySideAndEndsWithItsLastUnit) {
     FakeUnit* paper = Unit(SandboxType::Paper, {1, 0, 0});
     FakeUnit* enemy = Unit(SandboxType::Enemy, {2, 0, 0});
     mgr->AddItem(*enemy);  // once per side
-    EXPECT_EQ(mgr->EnemyItems.size(), 1u);
+    EXPECT_EQ(mgr->units.EnemyItems.size(), 1u);
     mgr->FightState();
     mgr->FightState();  // already on: told once
     EXPECT_EQ(bus->fights, std::vector<bool>{true});
 
-    mgr->RemoveItem(*paper);
+    paper->Recycle();
     EXPECT_TRUE(mgr->fighting);
-    mgr->RemoveItem(*enemy);  // the last of the enemy side, allies remain
+    enemy->Recycle();  // the last of the enemy side, allies remain
     EXPECT_FALSE(mgr->fighting);
     EXPECT_EQ(bus->fights, (std::vector<bool>{true, false}));
-    EXPECT_EQ(mgr->AllieItems.size(), 1u);
+    EXPECT_EQ(mgr->units.AllieItems.size(), 1u);
     (void)ally;
 }
 
@@ -320,15 +323,15 @@ TEST_F(SandboxMgrTest, TargetsAreTheNearestOpponentWithinAThousand) {
     FakeUnit* farAlly = Unit(SandboxType::Allies, {1000, 0, 0});
     EXPECT_EQ(mgr->FindTarget(*enemy), player->healthItem.Get());  // 1000 is not closer than 1000
     FakeUnit* nearAlly = Unit(SandboxType::Allies, {900, 0, 0});
-    EXPECT_EQ(mgr->FindTarget(*enemy), nearAlly->UnitHealth());
+    EXPECT_EQ(mgr->FindTarget(*enemy), nearAlly->healthItem.Get());
     FakeUnit* twin = Unit(SandboxType::Allies, {0, 0, 900});
-    EXPECT_EQ(mgr->FindTarget(*enemy), nearAlly->UnitHealth());  // a tie keeps the earlier one
+    EXPECT_EQ(mgr->FindTarget(*enemy), nearAlly->healthItem.Get());  // a tie keeps the earlier one
     (void)farAlly;
     (void)twin;
 
     // An ally looks at paper people, then enemies, with no fallback.
     FakeUnit* paper = Unit(SandboxType::Paper, {905, 0, 0});
-    EXPECT_EQ(mgr->FindTarget(*nearAlly), paper->UnitHealth());
+    EXPECT_EQ(mgr->FindTarget(*nearAlly), paper->healthItem.Get());
     FakeUnit* lonely = Unit(SandboxType::Allies, {5000, 0, 0});
     EXPECT_EQ(mgr->FindTarget(*lonely), nullptr);
 }
