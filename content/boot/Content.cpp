@@ -3,6 +3,7 @@
 #include "content/scenes/arena/ArenaScene.h"
 #include "content/scenes/guide_test/GuideTestScene.h"
 #include "content/scenes/health/HealthScene.h"
+#include "content/scenes/hud_test/HudTestScene.h"
 #include "content/scenes/main/FrontDoor.h"
 #include "content/scenes/model_gallery/ModelGalleryScene.h"
 #include "content/scenes/modes/ModeScenes.h"
@@ -30,6 +31,7 @@ void RegisterContent(const LaunchOptions& options) {
     RegisterMainScene();
     RegisterModeScenes();
     RegisterGuideTestScene();
+    RegisterHudTestScenes();
 }
 
 std::string FirstScene() {

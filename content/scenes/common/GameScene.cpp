@@ -1,5 +1,6 @@
 #include "content/scenes/common/GameScene.h"
 
+#include "content/scenes/hud/HudViews.h"
 #include "content/templates/player/PlayerTemplate.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/components/Camera.h"
@@ -11,6 +12,9 @@
 #include "game/core/game/GameModeMgr.h"
 #include "game/core/sceneflow/SceneNames.h"
 #include "game/core/sound/SoundMgr.h"
+#include "game/hud/DeadView.h"
+#include "game/hud/HUDView.h"
+#include "game/hud/PlayerView.h"
 #include "game/ui/framework/GameUI.h"
 #include "game/ui/kit/UiKit.h"
 #include "game/ui/menus/MenuViews.h"
@@ -64,7 +68,7 @@ GameScene BuildGameScene(const GameSceneOptions& options) {
 
     if (options.spawnPlayer) {
         RegisterPlayerTemplate();
-        set.player = SpawnPlayer(options.playerPosition, options.playerYawDegrees);
+        set.player = SpawnPlayer(options.playerPosition, options.playerYawDegrees, false);
     }
     if (!set.player) {
         GameObject* cam = GameObject::Create("Main Camera");
@@ -80,10 +84,15 @@ GameScene BuildGameScene(const GameSceneOptions& options) {
     set.kit = std::make_shared<game::UiKit>();
     set.canvas = game::UiKit::Canvas("GameCanvas", 0);
     set.canvas->SetActive(false);
+    // The HUD first: the notice bar and the settings are drawn over it.
+    const HudViews hud = BuildHudViews(*set.kit, set.canvas);
+    if (set.player) AdoptOnFootControls(*hud.player, GameObject::Find("OnFootControls"));
     game::MessageView* message = BuildMessageView(*set.kit, set.canvas);
     game::SettingView* setting = BuildGameSettingView(*set.kit, set.canvas);
     set.ui = set.canvas->AddComponent<game::GameUI>();
-    set.ui->views = {message, setting};
+    for (game::ViewBase* v :
+         std::initializer_list<game::ViewBase*>{message, setting, hud.player, hud.hud, hud.vehicle, hud.dead})
+        set.ui->views.emplace_back(v);
     set.modeMgr = set.canvas->AddComponent<game::GameModeMgr>();
     set.modeMgr->mode = options.mode;
     return set;

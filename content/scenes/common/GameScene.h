@@ -1,7 +1,8 @@
 #pragma once
 // What every game scene stands on: the player (or a plain camera), the event system, the overlay
 // canvas with the view registry and its standard views (the notice bar, the settings with their home
-// button), and the scene's starter. A mode scene builds its world, then this set, adds its own
+// button), the in-game HUD (on-foot and vehicle screens, the settings button, the death screen),
+// and the scene's starter. A mode scene builds its world, then this set, adds its own
 // views and components, and wakes the canvas:
 //
 //   content::GameSceneOptions o;

@@ -56,12 +56,7 @@ void BuildModeScene(const ModeScene& m) {
         game::SoundMgr::Instance().PlayOneShot(game::Sounds::Click1);
         game::GameMgr::Game_Home();
     });
-    Button* settings = kit.IconButton(root, "SettingBtn", "icon_settings");
-    game::UiKit::Place(settings->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-36, -34}, {96, 96});
-    settings->onClick.AddListener([] {
-        game::SoundMgr::Instance().PlayOneShot(game::Sounds::Click3);
-        game::GameMgr::Game_Paused(game::View::SettingView);
-    });
+    // The settings button is the HUD's.
 
     set.Finish();
 }

@@ -310,7 +310,7 @@ engine::GameObject* BuildOnFootControls(game::Player& player) {
     return canvas;
 }
 
-game::Player* SpawnPlayer(const Vector3& position, float yawDegrees) {
+game::Player* SpawnPlayer(const Vector3& position, float yawDegrees, bool equip) {
     RegisterPlayerTemplate();
     GameObject* go = engine::Prefabs::Instantiate(kPlayerTemplate, position, engine::Euler(0, yawDegrees, 0));
     game::Player* player = go ? go->GetComponent<game::Player>() : nullptr;
@@ -329,7 +329,7 @@ game::Player* SpawnPlayer(const Vector3& position, float yawDegrees) {
     player->defaultWeapon = game::Weapons::Ak;
     player->throws = {{game::Throws::Hammer, kThrowHammer}};
     BuildOnFootControls(*player);
-    player->Init();
+    if (equip) player->Init();
     if (game::PlayerController* c = player->controller.Get()) c->Init();
     return player;
 }

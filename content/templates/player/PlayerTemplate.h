@@ -34,9 +34,10 @@ inline constexpr int kCarriedLayer = game::layers::kCarried;
 /// Registers the template. Safe to call more than once.
 void RegisterPlayerTemplate();
 
-/// The player at `position` facing `yawDegrees`, carrying the arena's weapons, equipped (Init) and
-/// with its on-foot controls on an overlay canvas. Null when the template cannot be built.
-game::Player* SpawnPlayer(const engine::Vector3& position, float yawDegrees);
+/// The player at `position` facing `yawDegrees`, carrying the arena's weapons, equipped (Init, unless
+/// `equip` is false: a game scene's start equips him once its HUD listens) and with its on-foot
+/// controls on an overlay canvas. Null when the template cannot be built.
+game::Player* SpawnPlayer(const engine::Vector3& position, float yawDegrees, bool equip = true);
 
 /// The on-foot controls for `player` on a new canvas: movement stick, look pad, fire (draggable),
 /// jet with its ring, jump, throw and grab, sized for the visual style's 1920x1080 reference.

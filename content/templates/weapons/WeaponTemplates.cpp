@@ -19,6 +19,7 @@
 #include "engine/scene/Prefabs.h"
 #include "engine/scene/Transform.h"
 #include "game/core/sound/Sounds.h"
+#include "game/player/player/Player.h"
 #include "game/player/projectiles/BeamTrail.h"
 #include "game/player/projectiles/Block.h"
 #include "game/player/projectiles/BodyDestroy.h"
@@ -671,7 +672,9 @@ game::WeaponKeys* ArmCamera(GameObject& camera) {
             keys->arsenal.emplace_back(weapon);
         }
     }
-    if (!keys->arsenal.empty()) keys->Select(keys->arsenal.front().Get());
+    // A player takes the weapon in hand when the game equips him (and tells the HUD then, once it
+    // listens); a bare camera holds the first one now.
+    if (!keys->arsenal.empty() && !game::Player::Instance()) keys->Select(keys->arsenal.front().Get());
     return keys;
 }
 

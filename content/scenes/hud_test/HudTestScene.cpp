@@ -1,0 +1,70 @@
+#include "content/scenes/hud_test/HudTestScene.h"
+
+#include <string>
+
+#include "content/scenes/arena/ArenaScene.h"
+#include "content/scenes/common/GameScene.h"
+#include "content/templates/vehicles/VehicleTemplates.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "game/player/health/HealthItem.h"
+#include "game/player/player/Player.h"
+#include "game/vehicles/vehicle/Vehicle.h"
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+
+enum class Stage { OnFoot, Car, Jet, Dead };
+
+/// Puts the player in the state the scene shows once the game has started.
+class HudStage final : public engine::Component {
+public:
+    Stage stage = Stage::OnFoot;
+    engine::Ref<game::Vehicle> car, jet;
+    void Update() override {
+        if (++frames != 5) return;
+        game::Player* p = game::Player::Instance();
+        if (!p) return;
+        if (stage == Stage::Car || stage == Stage::Jet) {
+            p->currVehicle = stage == Stage::Car ? car : jet;
+            p->InVehicle();
+        } else if (stage == Stage::Dead) {
+            if (game::HealthItem* h = p->healthItem.Get()) h->Hurt(h->value + 1);
+        }
+    }
+
+private:
+    int frames = 0;
+};
+
+void Build(Stage stage) {
+    BuildArenaWorld();
+    GameSceneOptions options;
+    options.mode = game::GameMode::KnifeAndSword;
+    options.playerPosition = {0, 0, -45};
+    std::vector<GameObject*> parked = ParkVehicles({0, 0, -39});
+    GameScene set = BuildGameScene(options);
+    auto* s = GameObject::Create("HudStage")->AddComponent<HudStage>();
+    s->stage = stage;
+    for (GameObject* go : parked) {
+        auto* v = go->GetComponent<game::Vehicle>();
+        if (!v) continue;
+        if (go->name().find("Jeep") != std::string::npos) s->car = v;
+        if (go->name().find("FighterJet") != std::string::npos) s->jet = v;
+    }
+    set.Finish();
+}
+
+}  // namespace
+
+void RegisterHudTestScenes() {
+    engine::SceneManager::RegisterScene("HudTest", [](engine::Scene&) { Build(Stage::OnFoot); });
+    engine::SceneManager::RegisterScene("HudTestCar", [](engine::Scene&) { Build(Stage::Car); });
+    engine::SceneManager::RegisterScene("HudTestJet", [](engine::Scene&) { Build(Stage::Jet); });
+    engine::SceneManager::RegisterScene("HudTestDead", [](engine::Scene&) { Build(Stage::Dead); });
+}
+
+}  // namespace content

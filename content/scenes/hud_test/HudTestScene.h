@@ -1,0 +1,12 @@
+#pragma once
+// Scenes that show the in-game HUD in its states on the arena's ground, for looking at it:
+//   "HudTest"      on foot, beside the parked jeep, tank and jet
+//   "HudTestCar"   at the wheel of the jeep (after a few frames)
+//   "HudTestJet"   in the fighter jet
+//   "HudTestDead"  the player fallen, the death screen up
+
+namespace content {
+
+void RegisterHudTestScenes();
+
+}  // namespace content
