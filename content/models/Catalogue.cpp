@@ -34,6 +34,8 @@ std::vector<ModelSet> GenerateModelSets(uint64_t seed) {
             add(std::move(s));
     for (ModelSet& s : GenerateProps(seed))
         add(std::move(s));
+    for (ModelSet& s : GeneratePickupModels(seed))
+        add(std::move(s));
     for (const std::string& v : VehicleModelNames())
         add(GenerateVehicle(v, seed));
     for (const std::string& b : BossModelNames())

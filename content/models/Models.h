@@ -9,6 +9,7 @@
 //   CarSport, CarJeep, CarTaxi, Tank, EmTank, Jet, Helicopter   vehicles with separate wheels,
 //                          turret, barrel and rotors (origin on the ground below the middle)
 //   BossGolem, BossMech, BossKnight, BossCrab   giant figures of outer bodies and a core
+//   HolderPad, VideoBadge, Diamond, AmmoBox, MoneyCage   the pick-ups
 //
 //   for (const ModelSet& set : GenerateModelSets(kShippedModelSeed)) Write(set);
 //
@@ -51,6 +52,8 @@ uint8_t PlayerShirt(uint64_t seed);
 std::vector<ModelSet> GenerateWeapon(const std::string& name, uint64_t seed);
 /// Tnt, Bullet, Rocket, PortalBlue, PortalOrange.
 std::vector<ModelSet> GenerateProps(uint64_t seed);
+/// HolderPad, VideoBadge, Diamond, AmmoBox, MoneyCage.
+std::vector<ModelSet> GeneratePickupModels(uint64_t seed);
 /// One vehicle or boss by name; an empty set (no parts) for an unknown name.
 ModelSet GenerateVehicle(const std::string& name, uint64_t seed);
 ModelSet GenerateBoss(const std::string& name, uint64_t seed);

@@ -14,6 +14,10 @@
 #include "engine/scene/Object.h"
 #include "game/player/input/MoveAxes.h"
 
+namespace engine {
+class Transform;
+}  // namespace engine
+
 namespace game {
 class DynamicVoxelObj;
 class Player;
@@ -38,6 +42,8 @@ public:
     std::vector<engine::Ref<game::DynamicVoxelObj>> buildings;
     /// The player the bot walks, jumps and jets with; none: it only carves.
     engine::Ref<game::Player> walker;
+    /// Pick-up holders the walker steps onto, in order, before its round of the buildings.
+    std::vector<engine::Ref<engine::Transform>> pickups;
 
     /// What the bot is doing on foot.
     enum class Goal { Walk, Jump, Jet };
@@ -76,6 +82,8 @@ private:
     float goalTime = 0;
     int goalsTaken = 0;
     size_t nextStop = 0;
+    size_t nextPickup = 0;
+    float arriveWithin = 3.0f;
     engine::Vector3 stop{0, 0, 0};
     float stickForward = 0;
 };

@@ -17,6 +17,7 @@ namespace content {
 namespace {
 
 constexpr float kArrived = 3.0f;       // metres from the stop
+constexpr float kOnPad = 0.5f;         // metres from a pick-up holder's centre
 constexpr float kWalkTimeout = 12.0f;  // seconds before a blocked walk gives up
 constexpr float kJumpSeconds = 1.5f;   // the jump and its landing
 constexpr float kJetSeconds = 1.5f;
@@ -49,7 +50,16 @@ void ArenaBot::TakeUp(Goal next) {
     goalTime = 0;
     ++goalsTaken;
     std::string line = std::string("ArenaBot: ") + Name(next);
-    if (next == Goal::Walk) {
+    arriveWithin = kArrived;
+    if (next == Goal::Walk && nextPickup < pickups.size()) {
+        // A pick-up first: onto the holder's pad, where its trigger gives the content.
+        if (engine::Transform* h = pickups[nextPickup++].Get()) {
+            stop = h->position();
+            arriveWithin = kOnPad;
+            line += " to pick-up " + h->gameObject()->name() + " at " + std::to_string(int(stop.x)) + "," +
+                    std::to_string(int(stop.z));
+        }
+    } else if (next == Goal::Walk) {
         // The next building still standing, approached from the arena's middle.
         for (size_t tries = 0; tries < buildings.size(); ++tries) {
             game::DynamicVoxelObj* b = buildings[nextStop++ % buildings.size()].Get();
@@ -82,7 +92,7 @@ void ArenaBot::Walk(float dt) {
             engine::Vector3 to = stop - p->transform()->position();
             to.y = 0;
             const float left = engine::Magnitude(to);
-            if (left < kArrived || goalTime > kWalkTimeout) {
+            if (left < arriveWithin || goalTime > kWalkTimeout) {
                 TakeUp(Goal::Jump);
                 return;
             }

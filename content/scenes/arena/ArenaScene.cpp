@@ -8,6 +8,7 @@
 #include "content/scenes/arena/ArenaPlayer.h"
 #include "content/scenes/arena/ArenaScore.h"
 #include "content/scenes/arena/CarveTool.h"
+#include "content/templates/pickups/PickupTemplates.h"
 #include "content/templates/player/PlayerTemplate.h"
 #include "content/templates/vehicles/VehicleTemplates.h"
 #include "content/templates/voxel/VoxelTemplates.h"
@@ -89,7 +90,23 @@ game::DynamicVoxelObj* BuildBuilding(game::VoxelManager* vm, int index, const Ve
     return obj;
 }
 
-void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& buildings) {
+// A few pick-ups beside the player's start: two weapon holders (one asks for a video first), a
+// vehicle holder, the money cage and anchors for three guarded diamonds between the buildings.
+PlacedPickups PlaceArenaPickups() {
+    PickupsLayout layout;
+    layout.holders = {
+        {{3.5f, 0, -37}, game::HolderType::Weapon, game::Weapons::LaserGun, {}, false, true},
+        {{-3.5f, 0, -37}, game::HolderType::Weapon, game::Weapons::Stinger, {}, true, true},
+        {{18, 0, -30}, game::HolderType::Vehicle, game::Weapons::Ak, VehicleTemplate("Jeep"), false, true},
+    };
+    layout.diamondAnchors = {{7, 0, -30}, {45, 0, -5}, {-45, 0, -5}, {0, 0, 48}, {40, 0, 40}, {-40, 0, 40}};
+    layout.diamondCount = 3;
+    layout.moneyCage = Vector3{-8, 0, -31};
+    return PlacePickups(layout);
+}
+
+void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& buildings,
+                 const PlacedPickups& pickups) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->transform()->SetPosition({0, 22, -80});
@@ -105,6 +122,11 @@ void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& building
         bot->tool = tool;
         bot->arsenal = arsenal;
         bot->buildings = buildings;
+        // First the weapon holders by the start, then the buildings.
+        for (int i = 0; i < pickups.holderMgr->transform()->childCount(); ++i)
+            if (engine::Transform* h = pickups.holderMgr->transform()->GetChild(i);
+                h->gameObject()->name() == "HolderWeapon")
+                bot->pickups.emplace_back(h);
         // The bot also plays on foot, watched from its camera.
         if (game::Player* player = SpawnPlayer({0, 0, -45}, 0)) {
             auto* who = GameObject::Create("ArenaPlayer")->AddComponent<ArenaPlayer>();
@@ -130,7 +152,8 @@ void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& building
 }
 
 void BuildArena(engine::Scene&) {
-    BuildCamera(BuildArenaWorld());
+    std::vector<engine::Ref<game::DynamicVoxelObj>> buildings = BuildArenaWorld();
+    BuildCamera(buildings, PlaceArenaPickups());
 }
 
 }  // namespace

@@ -110,6 +110,14 @@ void BuildGallery(engine::Scene&) {
     Place("Tnt", {-6, 0, 1}, 20);
     Place("PortalBlue", {-8, 0, -1}, 20);
     Place("PortalOrange", {-10, 0, -1}, 20);
+    // The pick-ups on the other side of the table.
+    const std::pair<const char*, Vector3> pickups[] = {{"HolderPad", {6, 0, 1}},
+                                                       {"VideoBadge", {6, 2.2f, 1}},
+                                                       {"Diamond", {8.5f, 0.4f, 1}},
+                                                       {"AmmoBox", {10.5f, 0, 1}},
+                                                       {"MoneyCage", {14, 0, 0}}};
+    for (const auto& [rig, at] : pickups)
+        Place(rig, at, 20);
 
     // Vehicles in a row, turned to show three quarters.
     const std::vector<std::string>& vehicles = VehicleModelNames();
@@ -142,6 +150,7 @@ void BuildGallery(engine::Scene&) {
         {{0, 5, -1}, {0, 1, -14}, 60},                // the tanks and the jet
         {{21, 5, -3}, {24, 1.8f, -14}, 60},           // the helicopter
         {{0, 18, 25}, {0, 16, -60}, 60},              // the bosses
+        {{10, 3.5f, 9}, {10, 1, 0}, 60},              // the pick-ups
     };
     // A view model's camera sits on its origin looking forward (+z).
     for (size_t i = 0; i < views.size(); ++i) {

@@ -21,6 +21,7 @@
 #include "game/pickups/holders/GameHolderMgr.h"
 #include "game/pickups/holders/PickupUnits.h"
 #include "game/player/player/Player.h"
+#include "game/player/weapons/WeaponNames.h"
 #include "game/vehicles/vehicle/Vehicle.h"
 
 namespace game {
@@ -184,6 +185,7 @@ void GameHolder::GetHolderReward() {
         }
         case HolderType::Weapon:
             if (Player* p = Player::Instance()) p->SetWeapon(weaponID);
+            engine::Debug::Log("Holder gave the weapon " + WeaponKey(weaponID), name());
             if (mgr) mgr->ResetGameHolderCountDown(float(DataMgr::HolderCD), this);
             break;
         case HolderType::Vehicle:
