@@ -17,6 +17,7 @@
 #include "game/pickups/holders/GameHolder.h"
 #include "game/pickups/holders/GameHolderCollision.h"
 #include "game/pickups/holders/GameHolderMgr.h"
+#include "game/pickups/holders/SandboxPickupUnits.h"
 #include "game/player/health/HealthItem.h"
 
 namespace content {
@@ -140,6 +141,7 @@ PlacedPickups PlacePickups(const PickupsLayout& layout) {
     PlacedPickups placed;
     placed.holderMgr = GameObject::Create("GameHolderMgr");
     placed.holderMgr->AddComponent<game::GameHolderMgr>();
+    placed.holderMgr->AddComponent<game::SandboxPickupUnits>();
     for (const HolderPlacement& p : layout.holders)
         BuildHolder(p, placed.holderMgr->transform());
 
