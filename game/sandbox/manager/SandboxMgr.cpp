@@ -86,12 +86,14 @@ void SandboxMgr::GatherCells() {
     // Gathered here when the scene data did not list them; the scene's listing wins.
     if (mainMenuSelectItems.empty())
         for (MenuSandboxSelect* cell : engine::GameObject::FindObjectsOfType<MenuSandboxSelect>(true))
-            mainMenuSelectItems.emplace_back(cell);
+            if (!cell->displayOnly) mainMenuSelectItems.emplace_back(cell);
 }
 
 void SandboxMgr::Start() {
     GatherCells();
     selectedData = DataMgr::GetSelectedData();
+    // Items bought on the main menu in an earlier run are unlocked in this scene too.
+    ApplyStoredMenuPurchases(*sandboxItemDataContainer, selectedData);
     if (!subscribed) {
         GameMsg::Register(Msg::SANDBOX_PLACEITEM, this, &SandboxMgr::PlaceItemMsg);
         subscribed = true;

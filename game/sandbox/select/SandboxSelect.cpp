@@ -550,7 +550,7 @@ void MenuSandboxSelect::BuyWithDiamonds(int count) {
 }
 
 void MenuSandboxSelect::Start() {
-    Init();
+    if (!displayOnly) Init();
 }
 
 void MenuSandboxSelect::OnDestroy() {

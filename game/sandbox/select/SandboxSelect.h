@@ -122,6 +122,9 @@ public:
     WeaponBulletType bulletType = WeaponBulletType::无;
     /// The cell's record: a default record until the look-up replaces it.
     SandboxItemData sandboxItemData;
+    /// The item detail's own display cell: it only shows what it is given (no look-up at start, not
+    /// one of the scene's cells).
+    bool displayOnly = false;
 
     /// The catalogue key of this cell's item: the template's name, the weapon's or the ammunition's
     /// enumerator name; empty for a type outside the enumeration.
