@@ -1,6 +1,7 @@
 #include "content/boot/Content.h"
 
 #include "content/scenes/arena/ArenaScene.h"
+#include "content/scenes/burst/BurstScene.h"
 #include "content/scenes/guide_test/GuideTestScene.h"
 #include "content/scenes/health/HealthScene.h"
 #include "content/scenes/hud_test/HudTestScene.h"
@@ -30,6 +31,7 @@ void RegisterContent(const LaunchOptions& options) {
     RegisterHealthScene();
     RegisterMainScene();
     RegisterModeScenes();
+    RegisterBurstScene();
     RegisterGuideTestScene();
     RegisterHudTestScenes();
 }
