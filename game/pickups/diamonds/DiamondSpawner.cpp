@@ -61,8 +61,13 @@ bool DiamondSpawner::Usable(int index) const {
 void DiamondSpawner::Place(int index) {
     usedIndices.insert(index);
     const engine::Vector3 at = anchorPoints[size_t(index)].Get()->position();
-    if (!PoolMgr::Instance().Get(diamondPrefab, at, engine::Quaternion{1, 0, 0, 0}))
+    engine::GameObject* d = PoolMgr::Instance().Get(diamondPrefab, at, engine::Quaternion{1, 0, 0, 0});
+    if (!d) {
         engine::Debug::LogWarning("Diamond template '" + diamondPrefab + "' is missing", name());
+        return;
+    }
+    // Under the spawner, so that hiding the spawner (the city tutorial does) hides its diamonds.
+    d->transform()->SetParent(transform(), true);
 }
 
 void DiamondSpawner::Layout() {

@@ -7,8 +7,8 @@
 //   s->anchorPoints = {a, b, c, ...};
 //   s->diamondPrefab = "Pickups/Diamond";
 //
-// A scene with fewer usable anchors than diamonds gets one diamond per usable anchor and a warning
-// (the layout would otherwise never finish).
+// Diamonds stand under the spawner, so hiding it hides them. A scene with fewer usable anchors than diamonds
+// gets one diamond per usable anchor and a warning (the layout would otherwise never finish).
 
 #include <set>
 #include <string>

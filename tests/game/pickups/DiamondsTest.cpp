@@ -150,6 +150,8 @@ TEST_F(DiamondTest, ACollectedDiamondIsReplacedOnAnotherAnchorOnlyInTheCityModes
 TEST_F(DiamondTest, WithEveryAnchorTakenNoNewDiamondIsPlaced) {
     DiamondSpawner* s = MakeSpawner(4, 4);
     LogCapture log;
+    for (Diamond* d : LiveDiamonds())
+        EXPECT_EQ(d->transform()->parent(), s->transform()) << "hiding the spawner hides its diamonds";
     EXPECT_FALSE(s->PlaceNewDiamond());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "无法生成新的钻石：所有锚点已被占用或无效。"));
     // The last free anchor being the one just freed counts as none: the diamond count drops by one.
