@@ -169,6 +169,10 @@ void VehicleView::OnHoldNitrogenAcceleration(bool hold) {
         panel->SetActive(hold);
         if (auto* anim = panel->GetComponent<engine::Animator>()) anim->SetBool(kBoostFlag, hold);
     }
+    // The guide's boost step is done by pressing the button; its release must not skip the next one.
+    if (!hold) return;
+    if (IModeGuidePartner* guide = Partners::Find<IModeGuidePartner>(); guide && guide->IsGuided())
+        guide->AdvanceGuide();
 }
 
 void VehicleView::OnHoldHandBrakeBtn(bool hold) {

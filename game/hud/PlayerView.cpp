@@ -7,11 +7,13 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/bus/GameMsg.h"
+#include "game/core/bus/GravityMoveState.h"
 #include "game/core/data/DataMgr.h"
 #include "game/core/game/GameMgr.h"
 #include "game/core/game/GameModeMgr.h"
 #include "game/core/localization/DataEmbeddingPointMgr.h"
 #include "game/core/localization/LocalizationManager.h"
+#include "game/core/partners/CorePartners.h"
 #include "game/core/partners/Partners.h"
 #include "game/core/publisher/Constant.h"
 #include "game/core/sound/SoundMgr.h"
@@ -22,6 +24,7 @@
 #include "game/player/weapons/Weapon.h"
 #include "game/player/weapons/WeaponNames.h"
 #include "game/sandbox/catalogue/SandboxItemDataContainer.h"
+#include "game/sandbox/select/SandboxSelect.h"
 #include "game/vehicles/vehicle/Vehicle.h"
 
 namespace game {
@@ -57,6 +60,12 @@ std::string Whole(float v) {
 GameMode CurrentMode() {
     if (GameModeMgr* m = GameModeMgr::Instance()) return m->mode;
     return GameMgr::mode;
+}
+
+// The mode guide moves on when the player uses the control it points at.
+void ModeGuideStep() {
+    if (IModeGuidePartner* guide = Partners::Find<IModeGuidePartner>(); guide && guide->IsGuided())
+        guide->AdvanceGuide();
 }
 
 // The city tutorial moves on when it waits at one of `steps` of its third group for this button.
@@ -104,6 +113,7 @@ const SpriteRef& BottomBarItem::unSelectIcon() const {
 
 void PlayerView::Register() {
     GameMsg::Register(Msg::UPDATE_WEAPONINFO, this, &PlayerView::Update_WeaponInfo);
+    GameMsg::Register(Msg::UPDATE_GRAVITYINFO, this, &PlayerView::Update_GravityInfo);
     GameMsg::Register(Msg::UPDATE_AMMOINFO, this, &PlayerView::Update_AmmoInfo);
     GameMsg::Register(Msg::UPDATE_WEAPONSELECTIONSTATUS, this, &PlayerView::Update_WeaponSelectionStatus);
     GameMsg::Register(Msg::UPDATE_HEALTHINFO, this, &PlayerView::Update_HealthInfo);
@@ -118,6 +128,7 @@ void PlayerView::Register() {
     if (diamondSubscribed) GameMsg::Register(Msg::UPDATE_DIAMONDINFO, this, &PlayerView::Update_DiamondInfo);
     // The diamond counter counts up from 0 to the balance as the game starts.
     GameMgr::Update_DiamondText();
+    GameMsg::Register(Msg::UPDATE_GRAVITYMOVE, this, &PlayerView::Update_GravityMove);
     GameMsg::Register(Msg::UPDATE_GETVEHICLE, this, &PlayerView::Update_GetVehicle);
     GameMsg::Register(Msg::UPDATE_OFFVEHICLE, this, &PlayerView::Update_OffVehicle);
     GameMsg::Register(Msg::UPDATE_JOINALLIESBTNSTATE, this, &PlayerView::Update_VsEnemyBtnObjState);
@@ -152,6 +163,7 @@ void PlayerView::Register() {
 
 void PlayerView::Clear() {
     GameMsg::Remove(Msg::UPDATE_WEAPONINFO, this, &PlayerView::Update_WeaponInfo);
+    GameMsg::Remove(Msg::UPDATE_GRAVITYINFO, this, &PlayerView::Update_GravityInfo);
     GameMsg::Remove(Msg::UPDATE_AMMOINFO, this, &PlayerView::Update_AmmoInfo);
     GameMsg::Remove(Msg::UPDATE_WEAPONSELECTIONSTATUS, this, &PlayerView::Update_WeaponSelectionStatus);
     GameMsg::Remove(Msg::UPDATE_HEALTHINFO, this, &PlayerView::Update_HealthInfo);
@@ -163,6 +175,7 @@ void PlayerView::Clear() {
     if (destroySubscribed) GameMsg::Remove(Msg::UPDATE_DESTROYINFO, this, &PlayerView::Update_DestroyInfo);
     if (diamondSubscribed) GameMsg::Remove(Msg::UPDATE_DIAMONDINFO, this, &PlayerView::Update_DiamondInfo);
     destroySubscribed = diamondSubscribed = false;
+    GameMsg::Remove(Msg::UPDATE_GRAVITYMOVE, this, &PlayerView::Update_GravityMove);
     GameMsg::Remove(Msg::UPDATE_GETVEHICLE, this, &PlayerView::Update_GetVehicle);
     GameMsg::Remove(Msg::UPDATE_OFFVEHICLE, this, &PlayerView::Update_OffVehicle);
     GameMsg::Remove(Msg::UPDATE_JOINALLIESBTNSTATE, this, &PlayerView::Update_VsEnemyBtnObjState);
@@ -199,6 +212,13 @@ void PlayerView::Update_DiamondInfo(int num) {
 
 void PlayerView::Update_GameInfo() {
     SetActive(gravityUI.eraseVideo, GameMgr::EraseCount <= 0);
+}
+
+void PlayerView::Update_GravityInfo(SandboxSelectArg select) {
+    const SandboxSelect* cell = select.Get();
+    if (!cell) return;
+    const SandboxItemData& d = cell->sandboxItemData;
+    ShowGravityItem(d.bottomRailSprite, d.itemName, d.quality);
 }
 
 void PlayerView::ShowGravityItem(const std::string& sprite, const std::string& itemName,
@@ -282,6 +302,10 @@ void PlayerView::Update_WeaponSelectionStatus(WeaponArg weapon) {
     }
 }
 
+void PlayerView::Update_GravityMove(const GravityMoveState& state) {
+    ShowGravityMove(true, state.active, state.color);
+}
+
 void PlayerView::ShowGravityMove(bool hasState, bool active, engine::Color color) {
     if (!hasState) {
         SetActive(gravityUI.moveBtn, false);
@@ -349,11 +373,13 @@ void PlayerView::OnClick_GravityBtn() {
 
 void PlayerView::OnClick_WeaponBtn() {
     if (Player* p = Player::Instance()) p->SwitchWeapon(WeaponType::步枪);
+    ModeGuideStep();
     CityGuideStep({5, 22});
 }
 
 void PlayerView::OnClick_MeleeWeaponBtn() {
     if (Player* p = Player::Instance()) p->SwitchWeapon(WeaponType::近战武器);
+    ModeGuideStep();
 }
 
 void PlayerView::OnClick_Weapon2Btn() {
@@ -363,6 +389,7 @@ void PlayerView::OnClick_Weapon2Btn() {
 void PlayerView::OnClick_BoxBtn() {
     Click(Sounds::Click3);
     GameMgr::Game_Paused(View::BoxView);
+    ModeGuideStep();
     CityGuideStep({9, 17});
 }
 
@@ -382,6 +409,7 @@ void PlayerView::OnClick_EraseBtn() {
 void PlayerView::OnClick_InVehicleBtn() {
     Click(Sounds::Click3);
     if (Player* p = Player::Instance()) p->InVehicle();
+    ModeGuideStep();
 }
 
 void PlayerView::OnClick_Join(int faction) {

@@ -95,12 +95,16 @@ public:
     void Update_DestroyInfo(int score);
     void Update_DiamondInfo(int num);
     void Update_GameInfo();
+    /// The placing gun's slot shows the item chosen in the item box.
+    void Update_GravityInfo(SandboxSelectArg select);
     /// The placing gun's slot shows a catalogue item: its bar picture, name and rarity.
     void ShowGravityItem(const std::string& sprite, const std::string& itemName, SandboxItemQuality quality);
     void Update_WeaponInfo(WeaponArg weapon);
     void Update_AmmoInfo(WeaponArg weapon);
     void Update_WeaponSelectionStatus(WeaponArg weapon);
-    /// The move button: hidden without a state, else tinted and shown while the state is active.
+    /// The move button: tinted with the state's colour, shown while the placing gun is in hand.
+    void Update_GravityMove(const GravityMoveState& state);
+    /// The same, and hidden when there is no state at all.
     void ShowGravityMove(bool hasState, bool active, engine::Color color);
     void Update_BottomBarState(bool open);
     void Update_BottomBarBGState(bool open);

@@ -21,6 +21,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/core/bus/GameMsg.h"
+#include "game/core/bus/GravityMoveState.h"
 #include "game/core/data/DataMgr.h"
 #include "game/core/game/GameMgr.h"
 #include "game/core/game/GameModeMgr.h"
@@ -36,6 +37,7 @@
 #include "game/player/input/GameInput.h"
 #include "game/player/player/Player.h"
 #include "game/player/weapons/Weapon.h"
+#include "game/sandbox/select/SandboxSelect.h"
 #include "game/ui/framework/GameUI.h"
 #include "game/ui/menus/MenuViews.h"
 #include "tests/game/core/partners/FakePartners.h"
@@ -109,6 +111,16 @@ public:
     int degree = -1;
     int rewardsAsked = 0;
     Ref<engine::Transform> point;
+};
+
+class ModeGuide final : public engine::Component, public game::IModeGuidePartner {
+public:
+    void Awake() override { game::Partners::Register<game::IModeGuidePartner>(*this); }
+    bool IsGuided() const override { return guided; }
+    void GuideInit() override {}
+    void AdvanceGuide() override { ++steps; }
+    bool guided = true;
+    int steps = 0;
 };
 
 class HudTest : public testing::Test {
@@ -363,15 +375,59 @@ TEST_F(HudTest, EachMessageShowsOnItsWidget) {
 
 TEST_F(HudTest, TheMoveButtonFollowsThePlacingGunsState) {
     game::GravityUI& g = playerView->gravityUI;
-    playerView->ShowGravityMove(true, true, {1, 0, 0, 1});
+    GameMsg::Send(Msg::UPDATE_GRAVITYMOVE, game::GravityMoveState{true, {1, 0, 0, 1}});
     EXPECT_TRUE(Shown(g.moveBtn));
     EXPECT_EQ(g.moveImg.Get()->color().r, 1);
     EXPECT_EQ(g.moveImg.Get()->color().g, 0);
-    playerView->ShowGravityMove(true, false, {0, 1, 0, 1});
+    GameMsg::Send(Msg::UPDATE_GRAVITYMOVE, game::GravityMoveState{false, {0, 1, 0, 1}});
     EXPECT_FALSE(Shown(g.moveBtn));
     playerView->ShowGravityMove(true, true, {0, 1, 0, 1});
     playerView->ShowGravityMove(false, true, {0, 1, 0, 1});  // no state at all
     EXPECT_FALSE(Shown(g.moveBtn));
+}
+
+TEST_F(HudTest, TheItemChosenInTheBoxShowsInThePlacingGunsSlot) {
+    auto* cell = GameObject::Create("Cell")->AddComponent<game::SandboxSelect>();
+    cell->sandboxItemData.itemName = "摩天大楼";
+    cell->sandboxItemData.bottomRailSprite = "item_Building2";
+    cell->sandboxItemData.quality = game::SandboxItemQuality::SSR;
+    GameMsg::Send(Msg::UPDATE_GRAVITYINFO, Ref<game::SandboxSelect>(cell));
+    game::BottomBarItem* slot = playerView->gravityUI.gravityItem.Get();
+    EXPECT_EQ(TextOf(slot->itemInfoText), "摩天大楼");
+    EXPECT_EQ(slot->itemIcon.Get()->sprite()->name, "item_Building2");
+    EXPECT_EQ(slot->quality, game::SandboxItemQuality::SSR);
+    GameMsg::Send(Msg::UPDATE_GRAVITYINFO, Ref<game::SandboxSelect>());  // no cell: no change
+    EXPECT_EQ(TextOf(slot->itemInfoText), "摩天大楼");
+}
+
+TEST_F(HudTest, TheModeGuideMovesOnWithTheControlItPointsAt) {
+    auto* guide = testing_partners::Add<ModeGuide>("ModeGuide");
+    game::GravityUI& g = playerView->gravityUI;
+    const struct {
+        const char* what;
+        bool guided;
+        std::function<void()> use;
+        int steps;
+    } cases[] = {
+        {"weapon slot", true, [&] { g.weaponItem.Get()->itemBtn.Get()->onClick.Invoke(); }, 1},
+        {"melee slot", true, [&] { g.meleeWeaponItem.Get()->itemBtn.Get()->onClick.Invoke(); }, 1},
+        {"item box", true, [&] { g.boxBtn.Get()->onClick.Invoke(); }, 1},
+        {"enter vehicle", true, [&] { g.inCardBtn.Get()->onClick.Invoke(); }, 1},
+        {"boost pressed and released", true,
+         [&] {
+             vehicle->OnHoldNitrogenAcceleration(true);
+             vehicle->OnHoldNitrogenAcceleration(false);
+         },
+         1},
+        {"placing gun slot", true, [&] { g.gravityItem.Get()->itemBtn.Get()->onClick.Invoke(); }, 0},
+        {"no guide running", false, [&] { g.weaponItem.Get()->itemBtn.Get()->onClick.Invoke(); }, 0},
+    };
+    for (const auto& c : cases) {
+        guide->guided = c.guided;
+        guide->steps = 0;
+        c.use();
+        EXPECT_EQ(guide->steps, c.steps) << c.what;
+    }
 }
 
 TEST_F(HudTest, AWeaponShowsInTheSlotOfItsKind) {
