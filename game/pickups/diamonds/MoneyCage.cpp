@@ -5,6 +5,7 @@
 #include "game/core/bus/GameMsg.h"
 #include "game/core/game/GameMgr.h"
 #include "game/player/health/HealthItem.h"
+#include "game/ui/menus/MonkeyView.h"
 
 namespace game {
 
@@ -19,8 +20,8 @@ void MoneyCage::Start() {
 
 void MoneyCage::Broken() {
     if (engine::GameObject* bars = cage.Get()) bars->SetActive(false);
-    if (updateGameOverState)
-        updateGameOverState(true);
+    if (MonkeyView* view = MonkeyView::Instance())
+        view->UpdateGameOverState(true);
     else
         engine::Debug::LogWarning("Money cage broken with no monkey view to end the game", name());
     GameMgr::Game_DiamondNum(kReward);

@@ -5,9 +5,8 @@
 //   auto* cage = go->AddComponent<MoneyCage>();
 //   cage->healthItem = go->AddComponent<HealthItem>();
 //   cage->cage = bars;
-//   cage->updateGameOverState = [view](bool over) { view->UpdateGameOverState(over); };
-
-#include <functional>
+//
+// The game ends through the scene's MonkeyView (its end panel); a scene without one logs it.
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -22,8 +21,6 @@ public:
     engine::Ref<HealthItem> healthItem;
     /// The bars, hidden once broken.
     engine::Ref<engine::GameObject> cage;
-    /// The monkey view's game-over switch (wired by the scene); absent: logged.
-    std::function<void(bool)> updateGameOverState;
 
     static constexpr int kReward = 50;
 

@@ -16,6 +16,7 @@
 #include "game/pickups/diamonds/DiamondSpawner.h"
 #include "game/pickups/diamonds/DropOutMgr.h"
 #include "game/pickups/diamonds/MoneyCage.h"
+#include "game/ui/menus/MonkeyView.h"
 #include "tests/game/pickups/PickupsFixture.h"
 
 using namespace game;
@@ -344,18 +345,19 @@ TEST_F(DiamondTest, BreakingTheCagePaysFiftyOnceAndEndsTheMonkeyGame) {
     cage->healthItem = go->AddComponent<HealthItem>();
     cage->cage = engine::GameObject::Create("Bars", go->transform());
     cage->cage->SetActive(false);
-    std::vector<bool> gameOver;
-    cage->updateGameOverState = [&](bool over) { gameOver.push_back(over); };
+    auto* monkey = engine::GameObject::Create("MonkeyView")->AddComponent<MonkeyView>();
+    monkey->overPanel = engine::GameObject::Create("OverPanel");
+    monkey->overPanel->SetActive(false);
     runtime->StepFrames(1);
     EXPECT_TRUE(cage->cage->activeSelf());
     EXPECT_FLOAT_EQ(cage->healthItem->value, 500);
 
     const int before = DataMgr::DiamondNum();
     cage->healthItem->Hurt(499);
-    EXPECT_TRUE(gameOver.empty());
+    EXPECT_FALSE(monkey->overPanel->activeSelf());
     cage->healthItem->Hurt(10);
     cage->healthItem->Hurt(10);
-    EXPECT_EQ(gameOver, std::vector<bool>{true});
+    EXPECT_TRUE(monkey->overPanel->activeSelf()) << "the game is over";
     EXPECT_FALSE(cage->cage->activeSelf());
     EXPECT_EQ(DataMgr::DiamondNum(), before + 50);
     EXPECT_EQ(bus.messages, Strings{"获得紫钻+50"});
