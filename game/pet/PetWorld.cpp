@@ -3,20 +3,11 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "game/sandbox/units/SandboxItem.h"
 
 namespace game {
-
-namespace {
-PetEnemySource& EnemySource() {
-    static PetEnemySource source;
-    return source;
-}
-}  // namespace
-
-void SetPetEnemySource(PetEnemySource source) {
-    EnemySource() = std::move(source);
-}
 
 std::optional<engine::Vector3> PetSceneWorld::SampleNavMesh(const engine::Vector3& point, float maxDistance) {
     engine::NavMeshHit hit;
@@ -30,8 +21,16 @@ bool PetSceneWorld::AnyColliderNear(const engine::Vector3& centre, float radius,
 }
 
 std::vector<PetEnemy> PetSceneWorld::Enemies() {
-    if (!EnemySource()) return {};
-    return EnemySource()();
+    std::vector<PetEnemy> out;
+    ISandboxUnitsOwner* owner = SandboxItem::Owner();
+    if (!owner) return out;
+    for (const engine::Ref<SandboxItem>& ref : owner->LiveUnits().EnemyItems) {
+        SandboxItem* unit = ref.Get();
+        if (!unit) continue;
+        out.push_back({unit->gameObject(), unit->transform()->position(), unit->type == SandboxType::Enemy,
+                       unit->dead});
+    }
+    return out;
 }
 
 void PetSceneWorld::SetDestination(engine::Transform&, const engine::Vector3& target) {

@@ -3,7 +3,6 @@
 // near it and the sandbox's enemy list. The scene's form (PetSceneWorld) asks the engine; tests
 // give the pet a world of their own.
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,12 +41,8 @@ public:
     virtual void Warp(engine::Transform& pet, const engine::Vector3& position) = 0;
 };
 
-/// The sandbox's enemy list, given by whoever keeps it (the sandbox manager, a scene); until one is
-/// given the scene world sees no enemies.
-using PetEnemySource = std::function<std::vector<PetEnemy>()>;
-void SetPetEnemySource(PetEnemySource source);
-
-/// The engine's world: NavMesh sampling, the pet's NavMeshAgent, physics overlap tests.
+/// The engine's world: NavMesh sampling, the pet's NavMeshAgent, physics overlap tests, and the
+/// enemy list of the scene's sandbox manager (none without one).
 class PetSceneWorld final : public IPetWorld {
 public:
     engine::Ref<engine::NavMeshAgent> agent;

@@ -11,7 +11,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Transform.h"
+#include "game/core/partners/Partners.h"
 #include "game/pet/PetController.h"
+#include "game/sandbox/catalogue/SandboxItemDataContainer.h"
+#include "game/sandbox/units/SandboxItem.h"
 
 using namespace game;
 using engine::Vector3;
@@ -230,4 +233,52 @@ TEST_F(Pet, WithoutAPlayerThePetWaits) {
     for (int i = 0; i < 3; ++i)
         Frame();
     EXPECT_EQ(pet->currentState, PetState::Idle);
+}
+
+namespace {
+
+// The scene's sandbox manager as far as the pet's scene world sees it: its live lists.
+class FakeSandboxOwner final : public engine::Component, public ISandboxUnitsOwner {
+public:
+    SandboxUnitLists lists;
+    SandboxItemDataContainer catalogue;
+    void Awake() override { Partners::Register<ISandboxUnitsOwner>(*this); }
+    SandboxUnitLists& LiveUnits() override { return lists; }
+    const SandboxItemDataContainer& SandboxCatalogue() const override { return catalogue; }
+    bool Fighting() const override { return false; }
+    HealthItem* FindTarget(const SandboxItem&) override { return nullptr; }
+    void RemoveItem(SandboxItem& item) override { lists.Remove(item); }
+};
+
+}  // namespace
+
+TEST(PetSceneWorldTest, TheEnemiesAreTheSandboxManagersEnemyListWithTheirDeaths) {
+    Partners::Clear();
+    {
+        engine::Runtime runtime;
+        PetSceneWorld world;
+        EXPECT_TRUE(world.Enemies().empty()) << "no sandbox manager: no enemies";
+        auto* owner = engine::GameObject::Create("SandboxMgr")->AddComponent<FakeSandboxOwner>();
+        auto unit = [&](SandboxType type, Vector3 at, bool dead) {
+            engine::GameObject* go = engine::GameObject::Create("Unit");
+            go->transform()->SetPosition(at);
+            auto* u = go->AddComponent<SandboxItem>();
+            u->type = type;
+            u->dead = dead;
+            owner->lists.Add(*u);
+            return go;
+        };
+        engine::GameObject* imp = unit(SandboxType::Enemy, {1, 0, 2}, false);
+        engine::GameObject* body = unit(SandboxType::Enemy, {3, 0, 0}, true);
+        unit(SandboxType::Allies, {0, 0, 1}, false);  // on the allies' list: not seen
+        const std::vector<PetEnemy> seen = world.Enemies();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].unit.Get(), imp);
+        EXPECT_EQ(seen[0].position, Vector3(1, 0, 2));
+        EXPECT_TRUE(seen[0].isEnemy);
+        EXPECT_FALSE(seen[0].dead);
+        EXPECT_EQ(seen[1].unit.Get(), body);
+        EXPECT_TRUE(seen[1].dead);
+    }
+    Partners::Clear();
 }
