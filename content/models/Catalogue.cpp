@@ -40,6 +40,7 @@ std::vector<ModelSet> GenerateModelSets(uint64_t seed) {
         add(GenerateVehicle(v, seed));
     for (const std::string& b : BossModelNames())
         add(GenerateBoss(b, seed));
+    add(GeneratePet(seed));
     return sets;
 }
 

@@ -57,6 +57,8 @@ std::vector<ModelSet> GeneratePickupModels(uint64_t seed);
 /// One vehicle or boss by name; an empty set (no parts) for an unknown name.
 ModelSet GenerateVehicle(const std::string& name, uint64_t seed);
 ModelSet GenerateBoss(const std::string& name, uint64_t seed);
+/// The pet that follows the player: "Pet" with a Body and a Head.
+ModelSet GeneratePet(uint64_t seed);
 
 /// Everything above, in a fixed order.
 std::vector<ModelSet> GenerateModelSets(uint64_t seed);

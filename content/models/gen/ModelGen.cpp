@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/models/BuildingGenerator.h"
+#include "content/models/CityGenerator.h"
 #include "content/models/ModelFiles.h"
 #include "content/models/Models.h"
 #include "engine/core/Log.h"
@@ -26,6 +27,20 @@ bool WriteBuilding(const std::filesystem::path& dir, int index) {
     return writer.WriteFile(dir / ("Building" + std::to_string(index + 1) + ".vox"));
 }
 
+// The City's buildings, one model per lot: "City/Building<n>".
+bool WriteCity(const std::filesystem::path& out) {
+    const std::filesystem::path dir = out / "raw" / "City";
+    std::filesystem::create_directories(dir);
+    for (const content::CityLot& lot : content::ShippedCityPlan().lots) {
+        const content::BuildingModel model = content::GenerateCityBuilding(lot.plan);
+        engine::VoxWriter writer;
+        writer.SetPalette(model.palette);
+        if (writer.AddModel(model.size, model.cells) < 0) return false;
+        if (!writer.WriteFile(dir / ("Building" + std::to_string(lot.index + 1) + ".vox"))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +56,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(buildings);
     for (int i = 0; i < kBuildingCount; ++i)
         if (!WriteBuilding(buildings, i)) return 1;
+    if (!WriteCity(out)) return 1;
     // Figures, weapons, vehicles and bosses: one model per part and a rig each.
     for (const content::ModelSet& set : content::GenerateModelSets(content::kShippedModelSeed))
         if (!content::WriteModelSet(set, out)) return 1;
