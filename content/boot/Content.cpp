@@ -2,6 +2,7 @@
 
 #include "content/scenes/arena/ArenaScene.h"
 #include "content/scenes/burst/BurstScene.h"
+#include "content/scenes/city/CityScene.h"
 #include "content/scenes/guide_test/GuideTestScene.h"
 #include "content/scenes/health/HealthScene.h"
 #include "content/scenes/hud_test/HudTestScene.h"
@@ -32,6 +33,7 @@ void RegisterContent(const LaunchOptions& options) {
     RegisterMainScene();
     RegisterModeScenes();
     RegisterBurstScene();
+    RegisterCityScenes();
     RegisterGuideTestScene();
     RegisterHudTestScenes();
 }

@@ -110,6 +110,7 @@ void BuildGallery(engine::Scene&) {
     Place("Tnt", {-6, 0, 1}, 20);
     Place("PortalBlue", {-8, 0, -1}, 20);
     Place("PortalOrange", {-10, 0, -1}, 20);
+    Place("Pet", {-5.4f, 0, -1.2f}, 30);  // at the player's heels
     // The pick-ups on the other side of the table.
     const std::pair<const char*, Vector3> pickups[] = {{"HolderPad", {6, 0, 1}},
                                                        {"VideoBadge", {6, 2.2f, 1}},

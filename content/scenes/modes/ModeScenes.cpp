@@ -27,8 +27,8 @@ struct ModeScene {
 };
 
 constexpr ModeScene kModes[] = {
-    {game::GameMode::City, "城市沙盒"},          {game::GameMode::FlyCar, "飞车巨人"},
-    {game::GameMode::KnifeAndSword, "刀剑对决"}, {game::GameMode::GardenWar, "花园大战"},
+    {game::GameMode::FlyCar, "飞车巨人"},
+    {game::GameMode::GardenWar, "花园大战"},
     {game::GameMode::Monkey, "猴子救援"},
 };
 

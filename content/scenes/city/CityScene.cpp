@@ -1,0 +1,157 @@
+#include "content/scenes/city/CityScene.h"
+
+#include <string>
+
+#include "content/launch/Launch.h"
+#include "content/models/rig/RigLoader.h"
+#include "content/scenes/city/CityBot.h"
+#include "content/scenes/city/CityPet.h"
+#include "content/scenes/city/CityWorld.h"
+#include "content/scenes/common/GameScene.h"
+#include "content/templates/vehicles/VehicleTemplates.h"
+#include "engine/core/Log.h"
+#include "engine/render/components/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Selectable.h"
+#include "game/core/bus/GameMsg.h"
+#include "game/core/partners/Partners.h"
+#include "game/modes/city/CityDynamicLoad.h"
+#include "game/player/partners/PlayerPartners.h"
+#include "game/player/player/Player.h"
+#include "game/player/player/PlayerGamepad.h"
+#include "game/player/weapons/WeaponTypes.h"
+#include "game/ui/kit/UiKit.h"
+#include "game/vehicles/vehicle/Aiming.h"
+#include "game/vehicles/vehicle/StartHelicopter.h"
+#include "game/voxel/objects/DynamicVoxelObj.h"
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+constexpr float kFlightHeight = 95;   // metres: above the landmark's spire
+constexpr float kFlightRadius = 100;  // metres round the city's middle
+
+// Until the City's tutorial shows the helicopter's leave button, a game without the tutorial shows
+// it at once: otherwise a first game would circle for ever with no way down.
+// The on-foot controls stay away while the player rides (hidden aboard).
+class CityStart final : public engine::Component {
+public:
+    engine::Ref<engine::ui::Button> leaveBtn;
+    engine::Ref<GameObject> controls;
+    engine::Ref<game::Player> player;
+    void Update() override {
+        GameObject* c = controls.Get();
+        game::Player* p = player.Get();
+        if (!c || !p) return;
+        const bool onFoot = p->gameObject()->activeInHierarchy();
+        if (c->activeSelf() != onFoot) c->SetActive(onFoot);
+    }
+    void Awake() override {
+        game::GameMsg::Register(game::Msg::CITY_STARTHEHICOPTERINIT, this, &CityStart::Boarded);
+    }
+    void OnDestroy() override {
+        game::GameMsg::Remove(game::Msg::CITY_STARTHEHICOPTERINIT, this, &CityStart::Boarded);
+    }
+    void Boarded() {
+        if (game::Partners::Find<game::IGuidePartner>()) return;
+        if (engine::ui::Button* b = leaveBtn.Get()) b->gameObject()->SetActive(true);
+    }
+};
+
+game::StartHelicopter* BuildHelicopter(GameScene& set) {
+    GameObject* centre = GameObject::Create("HelicopterCentre");
+    centre->transform()->SetPosition({0, kFlightHeight, 0});
+
+    GameObject* go = GameObject::Create("StartHelicopter");
+    go->SetActive(false);  // everything wired before it wakes
+    go->transform()->SetPosition(game::CirclePoint(centre->transform()->position(), kFlightRadius, 0));
+    GameObject* model = BuildRig("Helicopter", go->transform());
+    // The camera rides on the left, where the circle's middle lies, looking down at the city.
+    GameObject* cam = GameObject::Create("HelicopterCamera", go->transform());
+    cam->transform()->SetLocalPosition({-3, 2, -6});
+    cam->transform()->SetLocalRotation(engine::Euler(28, -70, 0));
+    cam->AddComponent<engine::Camera>()->farClipPlane = 700;
+    cam->SetActive(false);
+
+    engine::ui::Button* leave = nullptr;
+    if (set.kit) {
+        leave = set.kit->MakeButton(set.canvas, "LeaveBtn", "button_orange", "跳下直升机", 40);
+        game::UiKit::Place(leave->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 60}, {420, 120});
+        leave->gameObject()->SetActive(false);
+    }
+
+    auto* heli = go->AddComponent<game::StartHelicopter>();
+    heli->rotateCenter = centre->transform();
+    heli->rotateRadius = kFlightRadius;
+    heli->havePropellers = true;
+    if (engine::Transform* rotor = model->transform()->Find("Body/MainRotor"))
+        heli->rotors.bigPlusPropellers.emplace_back(rotor);
+    if (engine::Transform* tail = model->transform()->Find("Body/TailRotor"))
+        heli->rotors.smallPropellers.emplace_back(tail);
+    heli->cameraHolder = cam;
+    heli->leaveBtn = leave;
+    // On an object of its own: the helicopter's goes to sleep when the player leaves.
+    auto* start = GameObject::Create("CityStart")->AddComponent<CityStart>();
+    start->leaveBtn = leave;
+    start->controls = GameObject::Find("OnFootControls");
+    start->player = set.player;
+    go->SetActive(true);
+    return heli;
+}
+
+void BuildCity(engine::Scene&) {
+    CityWorld world = BuildCityWorld({});
+    GameSceneOptions options;
+    options.mode = game::GameMode::City;
+    options.playerPosition = world.square + Vector3{0, 0.2f, 0};
+    GameScene set = BuildGameScene(options);
+    ParkVehicles(world.square + Vector3{6, 0, 10});
+    game::StartHelicopter* heli = BuildHelicopter(set);
+    if (set.player) {
+        if (auto* pad = set.player->gameObject()->GetComponent<game::PlayerGamepad>())
+            pad->capturePointer = !Launch().headless;
+        SpawnPet(set.player->transform(), world.square + Vector3{2, 0.2f, -2});
+    }
+    if (Launch().bot && set.player) {
+        auto* bot = GameObject::Create("CityBot")->AddComponent<CityBot>();
+        bot->player = set.player;
+        bot->helicopter = heli;
+        bot->loader = world.loader;
+        bot->buildings = world.buildings;
+    }
+    set.Finish();
+}
+
+void BuildKnifeAndSword(engine::Scene&) {
+    // The district north of the river beyond the ring, with the stadium.
+    CityWorldOptions o;
+    o.districts = {3};
+    CityWorld world = BuildCityWorld(o);
+    GameSceneOptions options;
+    options.mode = game::GameMode::KnifeAndSword;
+    options.playerPosition = world.square + Vector3{0, 0.2f, 0};
+    GameScene set = BuildGameScene(options);
+    if (game::Player* p = set.player) {
+        // Blades only: the sword in hand from the first frame, and again after every start.
+        p->defaultWeapon = game::Weapons::Sword_1;
+        p->SetWeapon(game::Weapons::Sword_1);
+        if (auto* pad = p->gameObject()->GetComponent<game::PlayerGamepad>())
+            pad->capturePointer = !Launch().headless;
+    }
+    set.Finish();
+}
+
+}  // namespace
+
+void RegisterCityScenes() {
+    engine::SceneManager::RegisterScene(game::GameModeName(game::GameMode::City), BuildCity);
+    engine::SceneManager::RegisterScene(game::GameModeName(game::GameMode::KnifeAndSword),
+                                        BuildKnifeAndSword);
+}
+
+}  // namespace content
