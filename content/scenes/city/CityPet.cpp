@@ -3,9 +3,9 @@
 #include "content/models/rig/RigLoader.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/LayerMask.h"
 #include "engine/scene/Prefabs.h"
 #include "engine/scene/Transform.h"
+#include "game/core/layers/GameLayers.h"
 #include "game/pet/PetController.h"
 
 namespace content {
@@ -21,9 +21,8 @@ void RegisterPetTemplate() {
         agent->SetStoppingDistance(2.0f);
         auto* pet = root.AddComponent<game::PetController>();
         pet->agent = agent;
-        // Enemy units stand on their own layer once the sandbox names it; until then none is seen.
-        const int enemies = engine::LayerMask::NameToLayer("Enemy");
-        pet->enemyLayer = enemies >= 0 ? (1u << enemies) : 0u;
+        // Placed units stand on one layer; the enemy list says which of them are enemies.
+        pet->enemyLayer = game::layers::Bit(game::layers::kUnit);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "content/scenes/city/CityPet.h"
 #include "content/scenes/city/CityWorld.h"
 #include "content/scenes/common/GameScene.h"
+#include "content/templates/pickups/PickupTemplates.h"
 #include "content/templates/vehicles/VehicleTemplates.h"
 #include "engine/core/Log.h"
 #include "engine/render/components/Camera.h"
@@ -38,19 +39,9 @@ constexpr float kFlightRadius = 100;  // metres round the city's middle
 
 // Until the City's tutorial shows the helicopter's leave button, a game without the tutorial shows
 // it at once: otherwise a first game would circle for ever with no way down.
-// The on-foot controls stay away while the player rides (hidden aboard).
 class CityStart final : public engine::Component {
 public:
     engine::Ref<engine::ui::Button> leaveBtn;
-    engine::Ref<GameObject> controls;
-    engine::Ref<game::Player> player;
-    void Update() override {
-        GameObject* c = controls.Get();
-        game::Player* p = player.Get();
-        if (!c || !p) return;
-        const bool onFoot = p->gameObject()->activeInHierarchy();
-        if (c->activeSelf() != onFoot) c->SetActive(onFoot);
-    }
     void Awake() override {
         game::GameMsg::Register(game::Msg::CITY_STARTHEHICOPTERINIT, this, &CityStart::Boarded);
     }
@@ -95,13 +86,31 @@ game::StartHelicopter* BuildHelicopter(GameScene& set) {
         heli->rotors.smallPropellers.emplace_back(tail);
     heli->cameraHolder = cam;
     heli->leaveBtn = leave;
-    // On an object of its own: the helicopter's goes to sleep when the player leaves.
-    auto* start = GameObject::Create("CityStart")->AddComponent<CityStart>();
+    auto* start = go->AddComponent<CityStart>();
     start->leaveBtn = leave;
-    start->controls = GameObject::Find("OnFootControls");
-    start->player = set.player;
     go->SetActive(true);
     return heli;
+}
+
+// Weapon holders and a vehicle holder round the square, guarded diamonds on the street spots.
+void PlaceCityPickups(const CityWorld& world) {
+    PickupsLayout layout;
+    const Vector3 s = world.square;
+    layout.holders = {
+        {s + Vector3{-4, 0, 4}, game::HolderType::Weapon, game::Weapons::LaserGun, {}, false, true},
+        {s + Vector3{4, 0, 4}, game::HolderType::Weapon, game::Weapons::Stinger, {}, true, true},
+        {s + Vector3{-4, 0, -6}, game::HolderType::Vehicle, game::Weapons::Ak, VehicleTemplate("Jeep"), false,
+         true},
+    };
+    for (size_t i = 0; i < world.holderSpots.size(); i += 6)
+        layout.holders.push_back({world.holderSpots[i],
+                                  game::HolderType::Weapon,
+                                  i % 12 == 0 ? game::Weapons::Hand : game::Weapons::Ak,
+                                  {},
+                                  false,
+                                  true});
+    layout.diamondAnchors = world.diamondSpots;
+    PlacePickups(layout);
 }
 
 void BuildCity(engine::Scene&) {
@@ -111,6 +120,7 @@ void BuildCity(engine::Scene&) {
     options.playerPosition = world.square + Vector3{0, 0.2f, 0};
     GameScene set = BuildGameScene(options);
     ParkVehicles(world.square + Vector3{6, 0, 10});
+    PlaceCityPickups(world);
     game::StartHelicopter* heli = BuildHelicopter(set);
     if (set.player) {
         if (auto* pad = set.player->gameObject()->GetComponent<game::PlayerGamepad>())

@@ -18,6 +18,7 @@
 #include "engine/render/components/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "game/core/layers/GameLayers.h"
 #include "game/core/sound/SoundMgr.h"
 #include "game/modes/city/CityDynamicLoad.h"
 #include "game/voxel/manager/VoxelManager.h"
@@ -66,6 +67,13 @@ GameObject* Slab(GameObject* parent, const std::string& name, const Vector3& cen
     return go;
 }
 
+// Walkable ground: portals stand on it and the placing gun and TNT aim at it.
+GameObject* Walkable(GameObject* go) {
+    go->SetLayer(game::layers::kGround);
+    go->SetTag("ground");
+    return go;
+}
+
 GameObject* Shape(GameObject* parent, engine::PrimitiveType type, const std::string& name, const Vector3& at,
                   const Vector3& scale, const engine::Color& colour) {
     GameObject* go = engine::CreatePrimitive(type);
@@ -89,9 +97,10 @@ void BuildGround(GameObject* root, const CityPlan& city) {
     const float half = city.halfExtent + 40;
     const float river = CityPlan::kRiverHalfWidth;
     const float bank = half - river;
-    Slab(ground, "SouthBank", {0, -0.5f, -river - bank * 0.5f}, {2 * half, 1, bank}, kAsphalt, true);
-    Slab(ground, "NorthBank", {0, -0.5f, river + bank * 0.5f}, {2 * half, 1, bank}, kAsphalt, true);
-    Slab(ground, "RiverBed", {0, -3.5f, 0}, {2 * half, 1, 2 * river}, kRiverBed, true);
+    Walkable(
+        Slab(ground, "SouthBank", {0, -0.5f, -river - bank * 0.5f}, {2 * half, 1, bank}, kAsphalt, true));
+    Walkable(Slab(ground, "NorthBank", {0, -0.5f, river + bank * 0.5f}, {2 * half, 1, bank}, kAsphalt, true));
+    Walkable(Slab(ground, "RiverBed", {0, -3.5f, 0}, {2 * half, 1, 2 * river}, kRiverBed, true));
     // The water is for the eye: the bed under it is what one stands on.
     Slab(root, "River", {0, -1.4f, 0}, {2 * half, 0.1f, 2 * river}, kWater, false);
     // Bridges level with the streets, with a railing along each side.
@@ -99,7 +108,7 @@ void BuildGround(GameObject* root, const CityPlan& city) {
         const float x = city.bridgeX[i];
         const std::string n = "Bridge" + std::to_string(i + 1);
         const float w = 2 * CityPlan::kBridgeHalfWidth;
-        Slab(ground, n, {x, -0.5f, 0}, {w, 1, 2 * river + 2}, kPavement, true);
+        Walkable(Slab(ground, n, {x, -0.5f, 0}, {w, 1, 2 * river + 2}, kPavement, true));
         for (int s : {-1, 1})
             Slab(root, n + "Rail", {x + s * (w * 0.5f - 0.2f), 0.5f, 0}, {0.3f, 1, 2 * river + 2}, kPole,
                  true);
@@ -119,8 +128,9 @@ void BuildGround(GameObject* root, const CityPlan& city) {
 // A block's pavement, raised a kerb's height above the street (agents climb 0.4 m).
 void BuildBlockPad(GameObject* ground, const CityBlock& b, int index) {
     const bool green = b.kind == CityBlockKind::Park;
-    Slab(ground, "Block" + std::to_string(index), {b.x, 0.075f, b.z},
-         {CityPlan::kBlockSize + 2, 0.15f, CityPlan::kBlockSize + 2}, green ? kGrass : kPavement, true);
+    Walkable(Slab(ground, "Block" + std::to_string(index), {b.x, 0.075f, b.z},
+                  {CityPlan::kBlockSize + 2, 0.15f, CityPlan::kBlockSize + 2}, green ? kGrass : kPavement,
+                  true));
 }
 
 void BuildLamp(GameObject* parent, const Vector3& at) {
@@ -173,6 +183,7 @@ game::VoxelManager* FindVoxelManager() {
 game::DynamicVoxelObj* BuildBuilding(GameObject* parent, game::VoxelManager* vm, const CityLot& lot) {
     GameObject* go = GameObject::Create("Building" + std::to_string(lot.index + 1), parent->transform());
     go->SetActive(false);
+    go->SetLayer(game::layers::kBuilding);
     go->transform()->SetPosition({lot.x, 0.15f, lot.z});
     go->transform()->SetRotation(engine::Euler(-90, lot.yaw, 0));
     auto* obj = go->AddComponent<game::DynamicVoxelObj>();
@@ -207,6 +218,7 @@ void ParkCars(GameObject* parent, const CityBlock& b, int blockIndex, std::vecto
         car->transform()->SetPosition({b.x + along, 0, b.z + (k == 0 ? -kerb : kerb)});
         car->transform()->SetRotation(engine::Euler(0, k == 0 ? 90.0f : -90.0f, 0));
         BuildRig(kCars[size_t(blockIndex + k) % 3], car->transform());
+        car->SetLayer(game::layers::kBuilding);  // something to stand behind, not to grab
         auto* box = car->AddComponent<engine::BoxCollider>();
         box->SetCenter({0, 0.8f, 0});
         box->SetSize({1.9f, 1.6f, 4.4f});

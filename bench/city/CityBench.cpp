@@ -1,0 +1,129 @@
+// The City's simulation frame against the Arena's, in one run: the frame loop (no drawing) while
+// the streaming wakes the City's buildings, and once they all stand, while the bot jumps out,
+// walks a street and tears a building down; the Arena's bot tearing its six buildings down is the
+// yardstick. Absolute times on a shared machine mean little: the table gives the ratios.
+//
+//   build/release/bench/city/bench_city                                # worker threads, as the game
+//   build/release/bench/city/bench_city --benchmark_filter=threaded:0  # every job inline
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/support/RatioReport.h"
+#include "content/boot/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/jobs/JobSystem.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/SettingsStore.h"
+#include "game/modes/city/CityDynamicLoad.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+    std::vector<double> arena, city, streaming;
+    double load = 0;  ///< the City's first frame: the scene is built
+    int streamedFrames = 0;
+};
+std::map<std::string, Figures>& Results() {
+    static std::map<std::string, Figures> results;
+    return results;
+}
+
+void FindAssets() {
+    if (std::getenv("RUBBLE_ASSETS")) return;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) engine::Resources::SetRoot(exe.parent_path().parent_path().parent_path() / "assets");
+}
+
+double Step(engine::Runtime& runtime) {
+    const auto t0 = Clock::now();
+    runtime.Step(runtime.Def().fixedFrameTime);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void BM_CityFrame(benchmark::State& state) {
+    FindAssets();
+    engine::Debug::SetConsoleLevel(engine::LogLevel::Error);
+    const bool threaded = state.range(0) != 0;
+    std::unique_ptr<engine::JobSystem> jobs =
+        threaded ? engine::CreateThreadPoolJobSystem() : engine::CreateInlineJobSystem();
+    engine::ScopedJobSystem useJobs(*jobs);
+    auto store = engine::CreateMemorySettingsStore();
+    engine::ScopedSettings settings(*store);
+    content::LaunchOptions launch;
+    launch.bot = true;
+    launch.headless = true;
+    content::RegisterContent(launch);
+    Figures f;
+    for (auto _ : state) {
+        {
+            engine::Random::InitState(1);
+            engine::Runtime runtime;
+            engine::SceneManager::LoadScene("Arena");
+            for (int i = 0; i < 240; ++i)
+                Step(runtime);  // meshes built, the first holes and cuts under way
+            for (int i = 0; i < 600; ++i)
+                f.arena.push_back(Step(runtime));
+        }
+        {
+            engine::Random::InitState(1);
+            engine::Runtime runtime;
+            engine::SceneManager::LoadScene("City");
+            Step(runtime);  // the frame that switches scenes
+            f.load = Step(runtime);
+            auto* load = engine::GameObject::FindObjectOfType<game::CityDynamicLoad>();
+            while (load && !load->Finished() && f.streamedFrames < 3600) {
+                f.streaming.push_back(Step(runtime));
+                ++f.streamedFrames;
+            }
+            for (int i = 0; i < 60; ++i)
+                Step(runtime);
+            for (int i = 0; i < 1800; ++i)  // the bot jumps out, walks, fires and cuts
+                f.city.push_back(Step(runtime));
+        }
+    }
+    Results()[threaded ? "threaded" : "inline"] = std::move(f);
+}
+BENCHMARK(BM_CityFrame)->Arg(1)->Arg(0)->ArgNames({"threaded"})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+}
+
+void PrintTable() {
+    std::printf("\nSimulation per frame (ms; no drawing):\n");
+    std::printf("  %-9s %12s %10s %9s %14s %14s %8s %14s %16s\n", "jobs", "arena median", "city median",
+                "city p99", "stream longest", "stream frames", "load", "city / arena", "longest / median");
+    for (const auto& [name, f] : Results()) {
+        const double a = Quantile(f.arena, 0.5), c = Quantile(f.city, 0.5);
+        const double longest =
+            f.streaming.empty() ? 0 : *std::max_element(f.streaming.begin(), f.streaming.end());
+        std::printf("  %-9s %12.3f %10.3f %9.3f %14.3f %14d %8.1f %14.2f %16.2f\n", name.c_str(), 1e3 * a,
+                    1e3 * c, 1e3 * Quantile(f.city, 0.99), 1e3 * longest, f.streamedFrames, 1e3 * f.load,
+                    a > 0 ? c / a : 0, c > 0 ? longest / c : 0);
+    }
+    std::printf("  goals: city / arena <= 4, longest streaming frame / city median <= 2\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithPairedRatios(argc, argv, "city frames (see the table below)", PrintTable);
+}
