@@ -11,9 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
-#include "game/core/bus/GameMsg.h"
 #include "game/core/data/DataMgr.h"
-#include "game/core/game/GameMgr.h"
 #include "game/core/game/InitMgr.h"
 #include "game/core/partners/Partners.h"
 #include "game/core/pool/PoolMgr.h"
@@ -22,6 +20,7 @@
 #include "game/pickups/holders/PickupUnits.h"
 #include "game/player/player/Player.h"
 #include "game/player/weapons/WeaponNames.h"
+#include "game/sandbox/boxes/BoxViews.h"
 #include "game/vehicles/vehicle/Vehicle.h"
 
 namespace game {
@@ -154,14 +153,14 @@ void GameHolder::AskVideo() {
         return;
     }
     // TT: the item view offers the weapon with the game paused; its button asks for the video.
-    GameMgr::Game_Paused(View::SandboxItemView);
-    GameMsg::Send(Msg::UPDATE_SANDBOXITEMVIEWINFOBYVIDEOPOINT);
-    GameMsg::Send(Msg::UPDATE_SANDBOXITEMVIEWBUYBTNACTION, Action([give] {
-                      Constant::Instance().openVideo([give] {
-                          give();
-                          GameMgr::Game_Resume(View::SandboxItemView);
-                      });
-                  }));
+    SandboxItemView* view = SandboxItemView::Instance();
+    if (!view) {
+        engine::Debug::LogWarning("No item view to offer the holder: asking for the video at once", name());
+        Constant::Instance().openVideo(give);
+        return;
+    }
+    if (IViewPartner* views = Partners::Find<IViewPartner>()) views->Show(View::SandboxItemView, nullptr);
+    view->UpdateViewInfoByVideoPoint(weaponID, give);
 }
 
 void GameHolder::GetHolderReward() {

@@ -17,6 +17,7 @@
 #include "game/core/publisher/PublisherHost.h"
 #include "game/pickups/holders/GameHolder.h"
 #include "game/pickups/holders/GameHolderCollision.h"
+#include "game/sandbox/boxes/BoxViews.h"
 #include "tests/game/pickups/PickupsFixture.h"
 
 using namespace game;
@@ -88,11 +89,12 @@ TEST_F(HolderTest, ATouchGivesAtOnceAfterAVideoOrThroughTheItemView) {
         {"TT without a video: at once", false, true, CurrentPlatform::TT, true, 0, false},
     };
     auto* init = engine::GameObject::Create("Init")->AddComponent<InitMgr>();
+    auto* view = engine::GameObject::Create("SandboxItemView")->AddComponent<SandboxItemView>();
+    view->Register();  // as the scene's view registry does
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         init->currentPlatform = c.platform;
         host.videos = 0;
-        bus.views = 0;
         bus.buyActions.clear();
         Constant::Instance().isTest = !c.hosted;
         Constant::Instance().host = c.hosted ? &host : nullptr;
@@ -104,7 +106,7 @@ TEST_F(HolderTest, ATouchGivesAtOnceAfterAVideoOrThroughTheItemView) {
         EXPECT_EQ(InHand() == Weapons::LaserGun, c.givenAtTouch);
         EXPECT_EQ(h->gameObject()->activeSelf(), !c.givenAtTouch);
         EXPECT_EQ(host.videos, c.videosAsked);
-        EXPECT_EQ(bus.views > 0, c.viewOffered);
+        EXPECT_EQ(!bus.buyActions.empty(), c.viewOffered);
         if (c.videosAsked > 0) {
             Constant::Instance().RunRewardEvent();  // the host reports the video watched
             EXPECT_EQ(InHand(), Weapons::LaserGun);
@@ -113,7 +115,7 @@ TEST_F(HolderTest, ATouchGivesAtOnceAfterAVideoOrThroughTheItemView) {
         if (c.viewOffered) {
             EXPECT_EQ(GameMgr::state, GameState::Paused);
             ASSERT_EQ(bus.buyActions.size(), 1u);
-            bus.buyActions[0]();  // the view's button: the video, then the weapon
+            view->ClickBuy();  // the view's button: the video, then the weapon
             EXPECT_EQ(host.videos, 1);
             Constant::Instance().RunRewardEvent();
             EXPECT_EQ(InHand(), Weapons::LaserGun);

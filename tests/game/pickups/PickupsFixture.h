@@ -35,17 +35,14 @@ using Strings = std::vector<std::string>;
 struct BusRecorder : game::LiveToken {
     Strings messages;
     std::vector<std::string> ammoInfo;
-    int views = 0;
     std::vector<game::Action> buyActions;
     void Listen() {
         game::GameMsg::Register(game::Msg::GAME_MESSAGE, this, &BusRecorder::Message);
         game::GameMsg::Register(game::Msg::UPDATE_AMMOINFO, this, &BusRecorder::Ammo);
-        game::GameMsg::Register(game::Msg::UPDATE_SANDBOXITEMVIEWINFOBYVIDEOPOINT, this, &BusRecorder::View);
         game::GameMsg::Register(game::Msg::UPDATE_SANDBOXITEMVIEWBUYBTNACTION, this, &BusRecorder::BuyAction);
     }
     void Message(std::string m) { messages.push_back(std::move(m)); }
     void Ammo(game::WeaponArg w) { ammoInfo.push_back(w ? w->gameObject()->name() : "none"); }
-    void View() { ++views; }
     void BuyAction(game::Action a) { buyActions.push_back(std::move(a)); }
 };
 
