@@ -156,6 +156,19 @@ void SandboxItem::GetSandboxData() {
         sandboxItemData = SandboxItemDataContainer::Load()->FindSandboxItemDataByPrefabName(type, key);
 }
 
+UnitKind SandboxItem::TargetKind() const {
+    switch (type) {
+        case SandboxType::Paper:
+            return UnitKind::Paper;
+        case SandboxType::Enemy:
+            return UnitKind::Enemy;
+        case SandboxType::Allies:
+            return UnitKind::Allies;
+        default:
+            return UnitKind::Other;
+    }
+}
+
 float SandboxItem::CatalogueHealth() const {
     return sandboxItemData ? float(sandboxItemData->health) : 100.0f;
 }

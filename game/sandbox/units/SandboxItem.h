@@ -24,6 +24,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "game/player/health/HealthBar.h"
+#include "game/player/projectiles/Hits.h"
 #include "game/sandbox/catalogue/SandboxItemData.h"
 #include "game/sandbox/catalogue/SandboxType.h"
 #include "game/voxel/objects/VoxelObjBase.h"
@@ -103,7 +104,7 @@ protected:
     ~ISandboxFactionPartner() = default;
 };
 
-class SandboxItem : public engine::Component, public IHealthBarUnit, public IRecyclable {
+class SandboxItem : public engine::Component, public IHealthBarUnit, public IRecyclable, public IUnitTarget {
 public:
     SandboxItem();
     ~SandboxItem() override;
@@ -170,6 +171,11 @@ public:
     bool BarIsEnemy() const override { return type == SandboxType::Paper || type == SandboxType::Enemy; }
     float CatalogueHealth() const override;
     float BarBaseHeight() const override;
+
+    // ---- what bullets see ----
+    UnitKind TargetKind() const override;
+    /// Paper people and enemies: the monsters' own bullets spare them.
+    bool IsEnemyUnit() const override { return BarIsEnemy(); }
 
 protected:
     /// Called from Recycle before the unit leaves the lists (the fighting kinds drop their target).
