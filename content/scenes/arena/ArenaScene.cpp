@@ -7,6 +7,7 @@
 #include "content/scenes/arena/ArenaCamera.h"
 #include "content/scenes/arena/ArenaPlayer.h"
 #include "content/scenes/arena/ArenaScore.h"
+#include "content/scenes/arena/ArenaUnits.h"
 #include "content/scenes/arena/CarveTool.h"
 #include "content/templates/pickups/PickupTemplates.h"
 #include "content/templates/player/PlayerTemplate.h"
@@ -154,6 +155,7 @@ void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& building
 void BuildArena(engine::Scene&) {
     std::vector<engine::Ref<game::DynamicVoxelObj>> buildings = BuildArenaWorld();
     BuildCamera(buildings, PlaceArenaPickups());
+    BuildArenaUnits(buildings);
 }
 
 }  // namespace

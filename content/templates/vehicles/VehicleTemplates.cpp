@@ -403,6 +403,16 @@ std::string VehicleTemplate(std::string_view key) {
     return "Vehicles/" + std::string(key);
 }
 
+bool BuildVehicle(std::string_view key, GameObject& root) {
+    for (const auto& [k, build] : Builders())
+        if (k == key) {
+            build(root, k);
+            return true;
+        }
+    engine::Debug::LogError("VehicleTemplates: no vehicle " + std::string(key));
+    return false;
+}
+
 void RegisterVehicleTemplates() {
     game::layers::NameLayers();
     RegisterWeaponTemplates();

@@ -25,6 +25,9 @@ namespace content {
 const std::vector<std::string>& VehicleKeys();
 /// "Vehicles/<key>".
 std::string VehicleTemplate(std::string_view key);
+/// Builds the vehicle `key` into `root` as its template does (the sandbox's placed vehicles add
+/// their unit to it). False, with a log line, for an unknown key.
+bool BuildVehicle(std::string_view key, engine::GameObject& root);
 /// Registers every vehicle template (and the weapon templates the armed ones carry); names the
 /// "VehicleObj" layer (and "Player" when no layer has that name yet).
 void RegisterVehicleTemplates();
