@@ -10,6 +10,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/player/health/HealthItem.h"
 #include "game/player/player/Player.h"
+#include "game/ui/menus/StoreViews.h"
 #include "game/vehicles/vehicle/Vehicle.h"
 
 namespace content {
@@ -58,9 +59,38 @@ void Build(Stage stage) {
     set.Finish();
 }
 
+/// Opens one of the main menu's screens once the menu is up (from a kept object, as the menu loads).
+class MenuScreen final : public engine::Component {
+public:
+    std::string which;
+    void Update() override {
+        ++frames;
+        if (frames == 1) engine::SceneManager::LoadScene("Main");
+        if (frames != 6) return;
+        if (which == "store")
+            if (auto* v = GameObject::FindObjectOfType<game::StoreView>(true)) v->OnClick_OpenBtn();
+        if (which == "skin")
+            if (auto* v = GameObject::FindObjectOfType<game::SkinView>(true)) v->OnClick_OpenBtn();
+        if (which == "pet")
+            if (auto* v = GameObject::FindObjectOfType<game::PetView>(true)) v->OnClick_OpenBtn();
+    }
+
+private:
+    int frames = 0;
+};
+
+void OpenMenuScreen(const std::string& which) {
+    GameObject* go = GameObject::Create("MenuScreen");
+    engine::DontDestroyOnLoad(go);
+    go->AddComponent<MenuScreen>()->which = which;
+}
+
 }  // namespace
 
 void RegisterHudTestScenes() {
+    engine::SceneManager::RegisterScene("HudTestStore", [](engine::Scene&) { OpenMenuScreen("store"); });
+    engine::SceneManager::RegisterScene("HudTestSkin", [](engine::Scene&) { OpenMenuScreen("skin"); });
+    engine::SceneManager::RegisterScene("HudTestPet", [](engine::Scene&) { OpenMenuScreen("pet"); });
     engine::SceneManager::RegisterScene("HudTest", [](engine::Scene&) { Build(Stage::OnFoot); });
     engine::SceneManager::RegisterScene("HudTestCar", [](engine::Scene&) { Build(Stage::Car); });
     engine::SceneManager::RegisterScene("HudTestJet", [](engine::Scene&) { Build(Stage::Jet); });

@@ -4,6 +4,7 @@
 //   "HudTestCar"   at the wheel of the jeep (after a few frames)
 //   "HudTestJet"   in the fighter jet
 //   "HudTestDead"  the player fallen, the death screen up
+//   "HudTestStore", "HudTestSkin", "HudTestPet"  the main menu with that screen open
 
 namespace content {
 

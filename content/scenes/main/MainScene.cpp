@@ -7,6 +7,7 @@
 #include "content/models/rig/RigLoader.h"
 #include "content/scenes/main/FrontDoor.h"
 #include "content/scenes/main/MenuBot.h"
+#include "content/scenes/main/MenuShops.h"
 #include "content/templates/voxel/VoxelTemplates.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/components/Camera.h"
@@ -30,6 +31,7 @@
 #include "game/ui/framework/GameUI.h"
 #include "game/ui/kit/UiKit.h"
 #include "game/ui/menus/MenuViews.h"
+#include "game/ui/menus/StoreViews.h"
 #include "game/voxel/manager/VoxelManager.h"
 
 namespace content {
@@ -274,11 +276,14 @@ void BuildMain(engine::Scene&) {
     BuildShowcase(*main);
     game::ModeView* mode = BuildModeView(kit, root);
     game::SettingView* settings = BuildSettingView(kit, root, false);
+    const MenuShops shops = BuildMenuShops(kit, root, *main);
 
     auto* mgr = root->AddComponent<game::MainMgr>();
     BuildNoticeBar(kit, root, *mgr);
     auto* ui = root->AddComponent<game::GameUI>();
-    ui->views = {main, mode, settings};
+    for (game::ViewBase* v :
+         std::initializer_list<game::ViewBase*>{main, mode, settings, shops.store, shops.skin, shops.pet})
+        ui->views.emplace_back(v);
     root->AddComponent<game::MenuBack>();
     root->SetActive(true);
     BuildProgression(root, *main);  // after the canvas woke: the task manager's first draw reaches its bar
