@@ -18,6 +18,8 @@
 #include "game/player/player/Player.h"
 #include "game/player/player/PlayerController.h"
 #include "game/player/weapons/Weapon.h"
+#include "game/tutorial/modeguide/GuideMask.h"
+#include "game/tutorial/modeguide/GuideMgr.h"
 #include "game/voxel/objects/DynamicVoxelObj.h"
 
 namespace content {
@@ -68,8 +70,8 @@ void BurstBot::TakeUp(Goal next, const std::string& what) {
 }
 
 game::DynamicVoxelObj* BurstBot::PickTarget(game::BurstBoss& boss) const {
-    // The outer bodies first, lowest on the figure first (legs and hips before the head), so the
-    // rockets that miss still land on something standing; the core once it can be carved.
+    // The outer bodies first, from the top down (head, arms and plates before the legs), so the giant
+    // stands while it is torn apart; the core once it can be carved.
     game::DynamicVoxelObj* best = nullptr;
     float bestY = 1e9f;
     const auto& list = boss.CoreExposed() ? boss.centerBodys : boss.otherBodys;
@@ -77,7 +79,7 @@ game::DynamicVoxelObj* BurstBot::PickTarget(game::BurstBoss& boss) const {
         game::DynamicVoxelObj* body = ref.Get();
         engine::Bounds b;
         if (!Live(body) || !BoundsOf(*body, b) || body == target.Get()) continue;
-        const float y = b.center.y + engine::Random::Range(0.0f, 4.0f);
+        const float y = -b.center.y + engine::Random::Range(0.0f, 4.0f);
         if (y < bestY) {
             bestY = y;
             best = body;
@@ -121,6 +123,28 @@ void BurstBot::Update() {
     game::PlayerController* c = p ? p->controller.Get() : nullptr;
     if (!p || !c) return;
     if (c->joy.Get() != gameObject()) c->joy = gameObject();  // the bot is the player's stick
+
+    // The mode's guide first: the bot follows it to its end, a step every tenth of a second, as a
+    // player tapping the highlighted controls would (quick, so that it is out of the way at once).
+    if (game::GuideMgr::Guided) {
+        game::GuideMgr* guide = game::GuideMgr::Instance();
+        guideTime += dt;
+        if (guide && guideTime >= 0.1f) {
+            guideTime = 0;
+            engine::GameObject* start = guide->guideStart.Get();
+            engine::GameObject* end = guide->guideEnd.Get();
+            const game::GuideMask* mask = guide->mask.Get();
+            if (start && start->activeInHierarchy()) {
+                engine::Debug::Log("BurstBot: guide starts");
+                guide->GuideStart();
+            } else if ((mask && mask->gameObject()->activeInHierarchy()) ||
+                       (end && end->activeInHierarchy())) {
+                engine::Debug::Log("BurstBot: guide step");
+                guide->NextStep();
+            }
+        }
+        return;
+    }
 
     game::BurstBossMgr* mgr = game::BurstBossMgr::Instance();
     engine::GameObject* bossObject = mgr ? mgr->CurrentBoss() : nullptr;
@@ -173,8 +197,9 @@ void BurstBot::Update() {
         statusTime = 0;
         const engine::Vector3 me = p->transform()->position();
         engine::Debug::Log("BurstBot: status, outer bodies " + std::to_string(boss->LiveOuterBodies()) +
-                           ", core bodies " + std::to_string(boss->LiveCenterBodies()) + ", rockets " +
-                           std::to_string(game::DataMgr::HeavyBulletNum()) + ", energy " +
+                           ", core bodies " + std::to_string(boss->LiveCenterBodies()) +
+                           (boss->canAttack ? ", in its zone" : "") + (boss->attacking ? ", striking" : "") +
+                           ", rockets " + std::to_string(game::DataMgr::HeavyBulletNum()) + ", energy " +
                            std::to_string(game::DataMgr::EnergyBulletNum()) + ", rifle " +
                            std::to_string(game::DataMgr::RifleBulletNum()) + ", in hand " +
                            (p->currWeapon.Get() ? p->currWeapon->gameObject()->name() : std::string("none")) +

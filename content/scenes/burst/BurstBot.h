@@ -1,8 +1,8 @@
 #pragma once
-// An automatic player for Burst: it walks the player to a stand-off point in front of the boss,
-// then aims the player's view at one body after another and holds the player's fire button, with
-// rockets (restocked when they run out, logged); the outer bodies first, the core once it is
-// exposed. It logs one line per goal ("BurstBot: ...": approach, break a part, the core, the boss
+// An automatic player for Burst: it follows the mode's guide to its end (quickly), walks the player to a
+// stand-off point in front of the boss, then aims the player's view at one body after another and holds the
+// player's fire button, with rockets (restocked when they run out, logged); the outer bodies first, the core
+// once it is exposed. It logs one line per goal ("BurstBot: ...": approach, break a part, the core, the boss
 // destroyed, the reward, the next boss), so a headless run shows how far it got.
 
 #include <string>
@@ -49,6 +49,7 @@ private:
     float goalTime = 0;
     float statusTime = 0;
     float unseenTime = 0;
+    float guideTime = 0;
     engine::Vector3 aimPoint{0, 0, 0};
     float stickForward = 0;
     int destroyed = 0;

@@ -11,18 +11,23 @@
 #include "content/scenes/common/GameScene.h"
 #include "content/templates/bosses/BossTemplates.h"
 #include "content/templates/voxel/VoxelTemplates.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/components/Lighting.h"
 #include "engine/render/components/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/core/game/GameMode.h"
 #include "game/core/sound/SoundMgr.h"
+#include "game/hud/PlayerView.h"
 #include "game/modes/burst/BurstBossMgr.h"
 #include "game/player/player/Player.h"
 #include "game/player/player/PlayerGamepad.h"
+#include "game/tutorial/modeguide/GuideMask.h"
+#include "game/tutorial/modeguide/GuideMgr.h"
 #include "game/ui/kit/UiKit.h"
 #include "game/voxel/data/VoxelData.h"
 #include "game/voxel/manager/VoxelManager.h"
@@ -34,9 +39,11 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-// Where the boss stands and where the player starts, facing each other along z.
-const Vector3 kBossSpot{0, 0, 25};
+// Where the boss stands and where the player starts: 65 m apart, the boss 30 degrees to the left
+// of the arena's forward, where the mode's guide turns the player's view.
 const Vector3 kPlayerSpot{0, 0, -40};
+constexpr float kBossYawFromSpawn = -30;
+const Vector3 kBossSpot{-32.5f, 0, 16.3f};
 // Seconds between a boss's fall and the next one.
 constexpr float kBossInterval = 10;
 
@@ -87,9 +94,9 @@ void BuildCover() {
         float yaw;
     };
     const Block blocks[] = {
-        {{-12, 1, -22}, {6, 2, 1.5f}, 10},     {{10, 1, -20}, {5, 2, 1.5f}, -15},
-        {{-26, 1.25f, -8}, {2, 2.5f, 7}, 0},   {{27, 1.25f, -6}, {2, 2.5f, 8}, 5},
-        {{7, 0.75f, -31}, {4, 1.5f, 1.2f}, 0},
+        {{8, 1, -24}, {6, 2, 1.5f}, -30},       {{-22, 1, -32}, {5, 2, 1.5f}, 15},
+        {{-40, 1.25f, -14}, {2, 2.5f, 7}, 0},   {{14, 1.25f, -2}, {2, 2.5f, 8}, -25},
+        {{10, 0.75f, -36}, {4, 1.5f, 1.2f}, 0},
     };
     auto material = Flat({0.66f, 0.66f, 0.63f});
     int i = 0;
@@ -171,6 +178,87 @@ engine::ui::Text* BuildCountdownPanel(game::UiKit& kit, GameObject* canvas) {
     return text;
 }
 
+// The first object named `name` below `root`, at any depth.
+engine::Transform* FindDeep(engine::Transform* root, std::string_view name) {
+    if (!root) return nullptr;
+    for (int i = 0; i < root->childCount(); ++i) {
+        engine::Transform* c = root->GetChild(i);
+        if (c->gameObject()->name() == name) return c;
+        if (engine::Transform* d = FindDeep(c, name)) return d;
+    }
+    return nullptr;
+}
+
+// Moves the guide on when a highlighted control is used.
+void NextOnClick(engine::ui::Button* button) {
+    button->onClick.AddListener([] {
+        if (game::GuideMgr::Guided)
+            if (game::GuideMgr* g = game::GuideMgr::Instance()) g->NextStep();
+    });
+}
+
+// The Burst guide over the HUD: a start panel, the mask with its hand and tip box showing the weapon
+// slots and the item box one after another, and the end panel that says how a giant falls. It runs
+// the first time the mode is played (the stored flag), started by the game-mode manager.
+void BuildBurstGuide(game::UiKit& kit, GameObject* canvas) {
+    auto* hud = GameObject::FindObjectOfType<game::PlayerView>(true);
+    if (!hud) {
+        engine::Debug::LogWarning("Burst: no HUD, the mode guide is left out");
+        return;
+    }
+    for (const char* name :
+         {"WeaponItem", "MeleeWeaponItem", "BoxBtn", "EraseBtn", "GravityItem", "WeaponItem2"})
+        if (engine::Transform* t = hud->transform()->Find(name); t || (t = FindDeep(hud->transform(), name)))
+            if (auto* b = t->gameObject()->GetComponentInChildren<engine::ui::Button>(true)) NextOnClick(b);
+
+    GameObject* maskGo = game::UiKit::Ui("GuideMask", canvas);
+    game::UiKit::Place(maskGo, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto* mask = maskGo->AddComponent<game::GuideMask>();
+    mask->SetColor({0.05f, 0.06f, 0.09f, 0.62f});
+    engine::ui::Image* tipBox = kit.Picture(maskGo, "GuideTips", "panel");
+    game::UiKit::Place(tipBox->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {520, 130});
+    tipBox->raycastTarget = false;
+    engine::ui::Text* tipText = game::UiKit::Label(tipBox->gameObject(), "Text", "", 32, game::UiColors::kInk,
+                                                   engine::ui::TextAlign::MiddleCenter);
+    game::UiKit::Place(tipText->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20});
+    tipText->raycastTarget = false;
+    engine::ui::Image* hand = kit.Picture(maskGo, "GuideHand", "icon_hand", engine::ui::ImageType::Simple);
+    // The fingertip sits on the highlighted corner, the hand pointing down at it from above.
+    game::UiKit::Place(hand->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.44f, 0.97f}, {0, 0}, {110, 110});
+    hand->transform()->SetLocalEulerAngles({0, 0, 180});
+    hand->raycastTarget = false;
+    maskGo->SetActive(false);
+
+    auto panel = [&](const char* name, const char* key, const char* button, float y) {
+        engine::ui::Image* p = kit.Picture(canvas, name, "panel");
+        game::UiKit::Place(p->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {820, 300});
+        engine::ui::Text* t = game::UiKit::Label(p->gameObject(), "Text", key, 36, game::UiColors::kInk,
+                                                 engine::ui::TextAlign::MiddleCenter);
+        game::UiKit::Place(t->gameObject(), {0, 0.4f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, -30});
+        engine::ui::Button* ok = kit.MakeButton(p->gameObject(), "OkBtn", "button_green", button, 34);
+        game::UiKit::Place(ok->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {240, 90});
+        p->gameObject()->SetActive(false);
+        return std::pair{p->gameObject(), ok};
+    };
+    auto [start, startBtn] = panel("GuideStart", "巨人来了！跟着提示学会战斗", "开始", 40);
+    auto [end, endBtn] = panel("GuideEnd", "先打碎首领的外壳，再摧毁它的核心！", "确定", 40);
+    NextOnClick(endBtn);
+
+    auto* guide = GameObject::Create("GuideMgr")->AddComponent<game::GuideMgr>();
+    guide->type = game::GuideType::BurstMode;
+    guide->mask = mask;
+    guide->hand = hand->transform();
+    guide->tips = tipBox->rectTransform();
+    guide->tipsText = tipText;
+    guide->guideStart = start;
+    guide->guideEnd = end;
+    guide->LoadSteps(hud->transform());
+    const engine::Ref<game::GuideMgr> ref(guide);
+    startBtn->onClick.AddListener([ref] {
+        if (game::GuideMgr* g = ref.Get()) g->GuideStart();
+    });
+}
+
 void BuildBurst(engine::Scene&) {
     game::SoundMgr::Instance();  // carving's break sound plays through it
     BuildGround();
@@ -182,7 +270,7 @@ void BuildBurst(engine::Scene&) {
     GameSceneOptions options;
     options.mode = game::GameMode::Burst;
     options.playerPosition = kPlayerSpot;
-    options.playerYawDegrees = 0;
+    options.playerYawDegrees = kBossYawFromSpawn;
     GameScene set = BuildGameScene(options);
     if (set.player && !Launch().headless)
         if (auto* pad = set.player->gameObject()->GetComponent<game::PlayerGamepad>())
@@ -192,11 +280,13 @@ void BuildBurst(engine::Scene&) {
     // Woken after the canvas, so the views hear the first boss's notice.
     mgrObject->SetActive(false);
     mgrObject->transform()->SetPosition(kBossSpot);
-    mgrObject->transform()->SetRotation(engine::Euler(0, 180, 0));  // the boss faces the spawn
+    mgrObject->transform()->SetRotation(engine::Euler(0, 180 + kBossYawFromSpawn, 0));  // facing the spawn
     auto* mgr = mgrObject->AddComponent<game::BurstBossMgr>();
     mgr->boss = BossTemplateNames();
     mgr->interval = kBossInterval;
     mgr->bossCreateTips = BuildCountdownPanel(*set.kit, set.canvas);
+
+    BuildBurstGuide(*set.kit, set.canvas);
 
     if (Launch().bot && set.player) {
         auto* bot = GameObject::Create("BurstBot")->AddComponent<BurstBot>();
