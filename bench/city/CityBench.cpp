@@ -119,6 +119,14 @@ void PrintTable() {
                     1e3 * c, 1e3 * Quantile(f.city, 0.99), 1e3 * longest, f.streamedFrames, 1e3 * f.load,
                     a > 0 ? c / a : 0, c > 0 ? longest / c : 0);
     }
+    std::printf("\nStreaming frames (ms): median, p90, longest, and the longest against the Arena's median:\n");
+    for (const auto& [name, f] : Results()) {
+        const double a = Quantile(f.arena, 0.5);
+        const double longest = f.streaming.empty() ? 0 : *std::max_element(f.streaming.begin(), f.streaming.end());
+        std::printf("  %-9s %8.3f %8.3f %8.3f   longest / arena median %.2f\n", name.c_str(),
+                    1e3 * Quantile(f.streaming, 0.5), 1e3 * Quantile(f.streaming, 0.9), 1e3 * longest,
+                    a > 0 ? longest / a : 0);
+    }
     std::printf("  goals: city / arena <= 4, longest streaming frame / city median <= 2\n");
 }
 
