@@ -133,12 +133,12 @@ void CityBot::Update() {
             return;
         case Step::Walk:
             if (WalkTo(goal, dt)) {
-                // The nearest building standing.
+                // The nearest building standing that is taller than a shop: its fall shows.
                 float best = 1e9f;
                 for (const auto& ref : buildings) {
                     game::DynamicVoxelObj* b = ref.Get();
                     engine::Bounds bounds;
-                    if (!b || !BoundsOf(*b, bounds)) continue;
+                    if (!b || !BoundsOf(*b, bounds) || bounds.size.y < 25) continue;
                     const float d = glm::distance(bounds.center, p->transform()->position());
                     if (d < best) {
                         best = d;
@@ -180,7 +180,7 @@ void CityBot::Update() {
             }
             Aim(bounds.center);
             // Tunnels along x at one storey, side by side across z: the part above comes loose.
-            const float y = bounds.Min().y + std::min(bounds.size.y * 0.3f, 12.0f);
+            const float y = bounds.Min().y + std::min(bounds.size.y * 0.25f, 15.0f);
             const float z = bounds.Min().z + bounds.size.z * (float(cut) + 0.5f) / float(kCutLines);
             const engine::Vector3 from{bounds.Min().x - 2, y, z}, to{bounds.Max().x + 2, y, z};
             if (cut < kCutLines && b->AddDestruction_Line(from, to, kCutRadius)) ++cut;
