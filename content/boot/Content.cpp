@@ -3,6 +3,7 @@
 #include "content/scenes/arena/ArenaScene.h"
 #include "content/scenes/burst/BurstScene.h"
 #include "content/scenes/city/CityScene.h"
+#include "content/scenes/flycar/FlyCarScene.h"
 #include "content/scenes/guide_test/GuideTestScene.h"
 #include "content/scenes/health/HealthScene.h"
 #include "content/scenes/hud_test/HudTestScene.h"
@@ -34,6 +35,7 @@ void RegisterContent(const LaunchOptions& options) {
     RegisterModeScenes();
     RegisterBurstScene();
     RegisterCityScenes();
+    RegisterFlyCarScene();
     RegisterGuideTestScene();
     RegisterHudTestScenes();
 }

@@ -27,7 +27,6 @@ struct ModeScene {
 };
 
 constexpr ModeScene kModes[] = {
-    {game::GameMode::FlyCar, "飞车巨人"},
     {game::GameMode::GardenWar, "花园大战"},
     {game::GameMode::Monkey, "猴子救援"},
 };
