@@ -8,14 +8,17 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Text.h"
 #include "game/core/data/DataMgr.h"
 #include "game/core/game/GameMgr.h"
+#include "game/hud/DeadView.h"
 #include "game/modes/flycar/FlyCarBoss.h"
 #include "game/modes/flycar/FlyCarBossMgr.h"
 #include "game/modes/flycar/FlyCarCar.h"
 #include "game/modes/flycar/FlyCarModeMgr.h"
 #include "game/player/input/GameInput.h"
 #include "game/player/player/Player.h"
+#include "game/ui/framework/GameUI.h"
 #include "game/vehicles/vehicle/VehicleCar.h"
 
 namespace content {
@@ -70,6 +73,7 @@ void FlyCarBot::Update() {
         case Step::Wait:
             // Just revived, the body is still righting itself: not a new death.
             if (p->death && stepTime > 2.0f) {
+                diamondsAtDeath = game::DataMgr::DiamondNum();
                 step = Step::Dead;
                 stepTime = 0;
             } else if (!p->death && stepTime > 1.0f) {
@@ -123,6 +127,7 @@ void FlyCarBot::Drive(float) {
     if (v && v->inited && p.currentRideVehicle.Get() == v) lastAt = v->transform()->position();
     const engine::Vector3 at0 = lastAt;
     if (p.death) {
+        diamondsAtDeath = game::DataMgr::DiamondNum();
         Release();
         Say("run " + std::to_string(runs) + ": the car is wrecked and its driver with it at " + Where(at0) +
             "; " + GiantState(*mode.Get()));
@@ -175,18 +180,33 @@ void FlyCarBot::Drive(float) {
 
 void FlyCarBot::AtDeathView() {
     game::FlyCarModeMgr& m = *mode.Get();
-    const int before = game::DataMgr::DiamondNum();
-    const int degree = m.GetCurrentBossDegreeOfDamage();
-    const std::string reward = degree < 0 ? "(等待新巨人刷新)" : m.GetCurrentBossDegreeOfDamageReward();
-    const int gained = game::DataMgr::DiamondNum() - before;
-    paid += gained;
-    Say("death view: " +
-        (degree < 0 ? std::string("巨人目标已摧毁") : "giant torn down " + std::to_string(degree) + "%") +
-        " " + reward + (gained > 0 ? ", paid " + std::to_string(gained) + " diamonds" : ""));
-    game::GameMgr::Game_Revive();
-    if (engine::Transform* back = m.RevivePoint()) {
-        player.Get()->transform()->SetPosition(back->position());
-        player.Get()->transform()->SetRotation(back->rotation());
+    game::GameUI* ui = game::GameUI::Instance();
+    const auto found = ui ? ui->viewDict.find(game::View::DeadView) : decltype(ui->viewDict)::iterator{};
+    auto* view =
+        ui && found != ui->viewDict.end() ? dynamic_cast<game::DeadView*>(found->second.Get()) : nullptr;
+    if (view && view->gameObject()->activeInHierarchy()) {
+        // The death view has asked the mode and paid: read what it shows, and take its revive.
+        const engine::ui::Text* degree = view->destroyInfoText.Get();
+        const engine::ui::Text* reward = view->rewardInfoText.Get();
+        const int gained = game::DataMgr::DiamondNum() - diamondsAtDeath;
+        paid += gained;
+        Say("death view: " + (degree ? degree->text() : std::string("?")) + " " +
+            (reward ? reward->text() : "") +
+            (gained > 0 ? ", paid " + std::to_string(gained) + " diamonds" : ""));
+        view->OnClick_FlyCarReviveBtn();
+    } else {
+        // No death view in this scene: ask the mode as the view would, and revive.
+        const int before = game::DataMgr::DiamondNum();
+        const int degree = m.GetCurrentBossDegreeOfDamage();
+        const std::string reward = degree < 0 ? "(等待新巨人刷新)" : m.GetCurrentBossDegreeOfDamageReward();
+        const int gained = game::DataMgr::DiamondNum() - before;
+        paid += gained;
+        Say("death view: " +
+            (degree < 0 ? std::string("巨人目标已摧毁") : "giant torn down " + std::to_string(degree) + "%") +
+            " " + reward + (gained > 0 ? ", paid " + std::to_string(gained) + " diamonds" : ""));
+        game::GameMgr::Game_Revive();
+        if (engine::Transform* back = m.RevivePoint())
+            player.Get()->transform()->SetPosition(back->position());
     }
     Say("revived at the deck");
     step = Step::Wait;

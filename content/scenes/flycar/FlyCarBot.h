@@ -45,6 +45,7 @@ private:
     float stepTime = 0;
     int runs = 0;
     int paid = 0;
+    int diamondsAtDeath = 0;
     bool airborne = false;
     bool struck = false;
     engine::Ref<game::Vehicle> car;
