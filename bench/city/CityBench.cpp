@@ -1,7 +1,7 @@
 // The City's simulation frame against the Arena's, in one run: the frame loop (no drawing) while
 // the streaming wakes the City's buildings, and once they all stand, while the bot jumps out,
-// walks a street and tears a building down; the Arena's bot tearing its six buildings down is the
-// yardstick. Absolute times on a shared machine mean little: the table gives the ratios.
+// walks a street and tears a building down while 50 units fight; the Arena's bot tearing its six buildings
+// down is the yardstick. Absolute times on a shared machine mean little: the table gives the ratios.
 //
 //   build/release/bench/city/bench_city                                # worker threads, as the game
 //   build/release/bench/city/bench_city --benchmark_filter=threaded:0  # every job inline
@@ -19,6 +19,8 @@
 
 #include "bench/support/RatioReport.h"
 #include "content/boot/Content.h"
+#include "content/models/CityGenerator.h"
+#include "content/templates/sandbox/SandboxTemplates.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/jobs/JobSystem.h"
@@ -28,6 +30,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
 #include "game/modes/city/CityDynamicLoad.h"
+#include "game/sandbox/units/SandboxUnitsHost.h"
 
 namespace {
 
@@ -37,6 +40,7 @@ struct Figures {
     std::vector<double> arena, city, streaming;
     double load = 0;  ///< the City's first frame: the scene is built
     int streamedFrames = 0;
+    int fighters = 0;  ///< units still standing at the end
 };
 std::map<std::string, Figures>& Results() {
     static std::map<std::string, Figures> results;
@@ -48,6 +52,30 @@ void FindAssets() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) engine::Resources::SetRoot(exe.parent_path().parent_path().parent_path() / "assets");
+}
+
+// 25 soldiers against 25 monsters on the streets round the square.
+void PlaceFighters() {
+    content::RegisterSandboxTemplates();
+    auto* host = engine::GameObject::Create("BenchUnits")->AddComponent<game::SandboxUnitsHost>();
+    const auto& allies = content::SandboxTemplateKeys(game::SandboxType::Allies);
+    const auto& enemies = content::SandboxTemplateKeys(game::SandboxType::Enemy);
+    if (allies.empty() || enemies.empty()) return;
+    const float x = content::CityPlan::kPitch;  // the street line east of the middle
+    for (int i = 0; i < 25; ++i) {
+        const float along = 20 + float(i % 5) * 3, across = float(i / 5) * 2 - 4;
+        host->Place(content::SandboxTemplate(allies[size_t(i) % allies.size()]), {x + across, 0.5f, -along});
+        host->Place(content::SandboxTemplate(enemies[size_t(i) % enemies.size()]),
+                    {x + across, 0.5f, -along - 24});
+    }
+    host->SetFighting(true);
+}
+
+int LiveFighters() {
+    auto* host = engine::GameObject::FindObjectOfType<game::SandboxUnitsHost>();
+    if (!host) return 0;
+    return host->LiveUnits().CountAlive(game::SandboxType::Allies) +
+           host->LiveUnits().CountAlive(game::SandboxType::Enemy);
 }
 
 double Step(engine::Runtime& runtime) {
@@ -91,10 +119,12 @@ void BM_CityFrame(benchmark::State& state) {
                 f.streaming.push_back(Step(runtime));
                 ++f.streamedFrames;
             }
+            PlaceFighters();
             for (int i = 0; i < 60; ++i)
                 Step(runtime);
-            for (int i = 0; i < 1800; ++i)  // the bot jumps out, walks, fires and cuts
+            for (int i = 0; i < 1800; ++i)  // the bot jumps out, walks, fires and cuts; the units fight
                 f.city.push_back(Step(runtime));
+            f.fighters = LiveFighters();
         }
     }
     Results()[threaded ? "threaded" : "inline"] = std::move(f);
@@ -119,14 +149,18 @@ void PrintTable() {
                     1e3 * c, 1e3 * Quantile(f.city, 0.99), 1e3 * longest, f.streamedFrames, 1e3 * f.load,
                     a > 0 ? c / a : 0, c > 0 ? longest / c : 0);
     }
-    std::printf("\nStreaming frames (ms): median, p90, longest, and the longest against the Arena's median:\n");
+    std::printf(
+        "\nStreaming frames (ms): median, p90, longest, and the longest against the Arena's median:\n");
     for (const auto& [name, f] : Results()) {
         const double a = Quantile(f.arena, 0.5);
-        const double longest = f.streaming.empty() ? 0 : *std::max_element(f.streaming.begin(), f.streaming.end());
+        const double longest =
+            f.streaming.empty() ? 0 : *std::max_element(f.streaming.begin(), f.streaming.end());
         std::printf("  %-9s %8.3f %8.3f %8.3f   longest / arena median %.2f\n", name.c_str(),
                     1e3 * Quantile(f.streaming, 0.5), 1e3 * Quantile(f.streaming, 0.9), 1e3 * longest,
                     a > 0 ? longest / a : 0);
     }
+    for (const auto& [name, f] : Results())
+        std::printf("  %-9s units still standing after the City's run: %d of 50\n", name.c_str(), f.fighters);
     std::printf("  goals: city / arena <= 4, longest streaming frame / city median <= 2\n");
 }
 
