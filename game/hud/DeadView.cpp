@@ -65,7 +65,10 @@ void DeadView::Show(Action callback) {
     Constant::Instance().changeState(ScreenState::DeathView);
     gameObject()->SetActive(true);
     reviving = false;
-    if (IFlyCarPartner* flyCar = Partners::Find<IFlyCarPartner>()) {
+    IFlyCarPartner* flyCar = Partners::Find<IFlyCarPartner>();
+    // One death screen serves every mode: the flying-car revive is there only in that mode.
+    Shown(flyCarReviveBtn, flyCar != nullptr);
+    if (flyCar) {
         const int degree = flyCar->GetCurrentBossDegreeOfDamage();
         if (auto* t = destroyInfoText.Get())
             t->SetText(degree < 0 ? Tr("巨人目标已摧毁")

@@ -1,8 +1,8 @@
 #pragma once
 // The death screen and its revive paths. While free revives last it offers only the free revive;
 // after that a revive for diamonds, one for a watched video, a retry of the mode and the way home.
-// In the flying-car mode it also tells how far the giant is torn down, and its own button brings
-// the player back at the mode's revive point.
+// In the flying-car mode it also tells how far the giant is torn down, and its own button (shown
+// only in that mode) brings the player back at the mode's revive point.
 //
 //   dead->freeReviveBtn = button;  dead->freeReviveNumText = text;  ...   // scene data, each optional
 //   GameUI::ShowView(View::DeadView);                                     // the player's death does it

@@ -352,7 +352,7 @@ game::DeadView* BuildDeadView(UiKit& kit, GameObject* canvas) {
     UiKit::Place(film->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 2}, {54, 54});
     film->raycastTarget = false;
     view->reviveBtn = video;
-    view->flyCarReviveBtn = nullptr;
+    view->flyCarReviveBtn = button("FlyCarReviveBtn", "button_green", "回到复活点");
     view->retryBtn = button("RetryBtn", "button_orange", "重新开始");
     view->homeBtn = button("HomeBtn", "button_grey", "主菜单");
     return view;

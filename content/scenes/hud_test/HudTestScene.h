@@ -3,7 +3,8 @@
 //   "HudTest"      on foot, beside the parked jeep, tank and jet
 //   "HudTestCar"   at the wheel of the jeep (after a few frames)
 //   "HudTestJet"   in the fighter jet
-//   "HudTestDead"  the player fallen, the death screen up
+//   "HudTestDead"  the player fallen, the death screen up (with its free revive)
+//   "HudTestDeadPaid"  the same after the free revive was spent
 //   "HudTestStore", "HudTestSkin", "HudTestPet"  the main menu with that screen open
 
 namespace content {

@@ -21,6 +21,7 @@
 #include "game/core/sound/SoundMgr.h"
 #include "game/core/sound/Sounds.h"
 #include "game/ui/framework/GameUI.h"
+#include "game/ui/menus/StoreViews.h"
 
 namespace game {
 namespace {
@@ -394,6 +395,15 @@ bool MenuBack::CloseTopDialog() {
         m->OnClick_BackBtn();
         return true;
     }
+    if (auto* st = dynamic_cast<StoreView*>(shown(View::StoreView))) {
+        st->OnClick_CloseBtn();
+        return true;
+    }
+    for (View v : {View::PetView, View::SkinView})
+        if (auto* sc = dynamic_cast<ShowcaseView*>(shown(v))) {
+            sc->OnClick_CloseBtn();
+            return true;
+        }
     return false;
 }
 

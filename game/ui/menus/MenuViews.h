@@ -154,7 +154,8 @@ private:
     int listener = 0;
 };
 
-/// Esc on the main menu: the settings close, else the mode screen goes back.
+/// Esc on the main menu: the settings close, else the mode screen goes back, else the store, pet or
+/// skin screen closes.
 class MenuBack final : public engine::Component {
 public:
     void Start() override;

@@ -716,6 +716,7 @@ TEST_F(HudTest, TheFlyingCarScreenTellsOfTheGiantAndRevivesAtItsPoint) {
         flyCar->degree = c.degree;
         flyCar->rewardsAsked = 0;
         Die();
+        EXPECT_TRUE(Shown(dead->flyCarReviveBtn));
         EXPECT_EQ(TextOf(dead->destroyInfoText), c.destroyInfo);
         EXPECT_EQ(TextOf(dead->rewardInfoText), c.rewardInfo);
         EXPECT_EQ(flyCar->rewardsAsked, c.rewardsAsked);
@@ -727,10 +728,11 @@ TEST_F(HudTest, TheFlyingCarScreenTellsOfTheGiantAndRevivesAtItsPoint) {
     }
 }
 
-TEST_F(HudTest, OutsideTheFlyingCarModeTheGiantTextsStayEmpty) {
+TEST_F(HudTest, OutsideTheFlyingCarModeTheGiantTextsStayEmptyAndItsReviveIsHidden) {
     Die();
     EXPECT_EQ(TextOf(dead->destroyInfoText), "");
     EXPECT_EQ(TextOf(dead->rewardInfoText), "");
+    EXPECT_FALSE(Shown(dead->flyCarReviveBtn));
 }
 
 }  // namespace

@@ -124,6 +124,17 @@ TEST_F(StoreViewsTest, PetAndSkinScreensStandInForTheMainView) {
     }
 }
 
+TEST_F(StoreViewsTest, EscClosesTheOpenShopScreen) {
+    store->OnClick_OpenBtn();
+    EXPECT_TRUE(game::MenuBack::CloseTopDialog());
+    EXPECT_FALSE(Shown(store));
+    skin->OnClick_OpenBtn();
+    EXPECT_TRUE(game::MenuBack::CloseTopDialog());
+    EXPECT_FALSE(Shown(skin));
+    EXPECT_TRUE(Shown(main));
+    EXPECT_FALSE(game::MenuBack::CloseTopDialog());  // only the main view is up
+}
+
 TEST_F(StoreViewsTest, EachScreenShowsTheBalanceAndCountsUpAnIncrement) {
     game::DataMgr::SetDiamondNum(40);
     store->OnClick_OpenBtn();
