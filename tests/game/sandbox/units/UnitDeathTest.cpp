@@ -11,6 +11,8 @@
 #include "game/core/partners/CorePartners.h"
 #include "game/core/pool/PoolMgr.h"
 #include "game/player/projectiles/BodyDestroy.h"
+#include "game/sandbox/units/SandboxProps.h"
+#include "game/vehicles/vehicle/Vehicle.h"
 #include "tests/game/sandbox/units/UnitTestScene.h"
 
 namespace units_test {
@@ -22,6 +24,7 @@ using game::SandboxState;
 
 constexpr const char* kPiece = "Test/Piece";
 constexpr const char* kDrop = "Test/Drop";
+constexpr const char* kBoom = "Test/Boom";
 
 /// What happened, in order, as the partners saw it.
 std::vector<std::string>* journal = nullptr;
@@ -29,9 +32,11 @@ std::vector<std::string>* journal = nullptr;
 class Tasks final : public engine::Component, public game::ITaskPartner {
 public:
     int chases = 0;
+    int wrecks = 0;
     void Awake() override { game::Partners::Register<game::ITaskPartner>(*this); }
     void UpdateTaskProgress(game::TaskName task, int amount) override {
         if (task == game::TaskName::追击) chases += amount;
+        if (task == game::TaskName::汽车报废师) wrecks += amount;
         if (journal) journal->push_back("task");
     }
 };
@@ -67,11 +72,13 @@ struct UnitDeath : UnitScene {
             root.AddComponent<game::BodyDestroyClone>();
         });
         engine::Prefabs::Register(kDrop, [](engine::GameObject& root) { root.AddComponent<Drop>(); });
+        engine::Prefabs::Register(kBoom, [](engine::GameObject&) {});
     }
     ~UnitDeath() override { journal = nullptr; }
 
     /// A limb (an intact mesh) with its hidden piece marker under it.
-    static game::BodyDestroyPart* Limb(game::SandboxFighter& unit) {
+    template <class Unit>
+    static game::BodyDestroyPart* Limb(Unit& unit) {
         engine::GameObject* limb = engine::GameObject::Create("Limb", unit.transform());
         limb->AddComponent<engine::MeshFilter>();
         limb->AddComponent<engine::MeshRenderer>();
@@ -151,6 +158,39 @@ TEST_F(UnitDeath, ForcedDeathCountsEveryEnemyWhileAClearRecyclesWithoutADeath) {
     const size_t queued = game::PoolMgr::Instance().objectPool["Enemy"].size();
     spared->Recycle();
     EXPECT_EQ(game::PoolMgr::Instance().objectPool["Enemy"].size(), queued);
+}
+
+TEST_F(UnitDeath, VehicleBreaksApartOnceWhenItsHealthRunsOutAndIgnoresForcedDeath) {
+    struct Case {
+        game::VehicleType kind;
+        int wrecks;
+    };
+    for (const Case c : {Case{game::VehicleType::Car, 1}, Case{game::VehicleType::Tank, 0}}) {
+        tasks->wrecks = 0;
+        engine::GameObject* go = engine::GameObject::Create("Jeep(Clone)");
+        auto* vehicle = go->AddComponent<game::Vehicle>();
+        vehicle->type = c.kind;
+        auto* unit = go->AddComponent<game::SandboxVehicle>();
+        unit->vehicle = vehicle;
+        unit->healthItem = go->AddComponent<HealthItem>();
+        unit->explosin = kBoom;
+        Limb(*unit);
+        unit->Init(false);
+        EXPECT_FLOAT_EQ(unit->healthItem->value, 800);
+        EXPECT_EQ(vehicle->Unit(), static_cast<game::IVehicleUnit*>(unit));
+        EXPECT_FLOAT_EQ(vehicle->Unit()->RamDamage(), 30);
+        game::GameMsg::Send(game::Msg::SANDBOX_SETDEATH);
+        EXPECT_FALSE(unit->dead) << "a clear by forced death leaves vehicles";
+        unit->healthItem->Hurt(800);
+        EXPECT_TRUE(unit->dead);
+        EXPECT_FALSE(vehicle->canDrive);
+        EXPECT_TRUE(unit->effect) << "the explosion went off";
+        EXPECT_FALSE(unit->bodys[0]->transform()->parent()->gameObject()->activeSelf()) << "broken apart";
+        EXPECT_EQ(tasks->wrecks, c.wrecks);
+        EXPECT_FALSE(go->activeSelf());
+        unit->StateDeath();  // the flying-car death zone may call it again
+        EXPECT_EQ(tasks->wrecks, c.wrecks);
+    }
 }
 
 }  // namespace

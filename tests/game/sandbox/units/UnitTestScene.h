@@ -28,7 +28,8 @@ using game::SandboxType;
 inline constexpr const char* kCatalogue = R"({
   "paperItems":  [{"prefabName": "Paper",  "health": 100, "atkRange": 2,  "atkDamage": 10, "atkTimer": 1}],
   "enemyItems":  [{"prefabName": "Enemy",  "health": 50,  "atkRange": 8,  "atkDamage": 10, "atkTimer": 1}],
-  "alliesItems": [{"prefabName": "Ally",   "health": 100, "atkRange": 20, "atkDamage": 25, "atkTimer": 1}]
+  "alliesItems": [{"prefabName": "Ally",   "health": 100, "atkRange": 20, "atkDamage": 25, "atkTimer": 1}],
+  "vehicleItems": [{"prefabName": "Jeep",  "health": 800, "atkDamage": 30}]
 })";
 
 class FakeOwner final : public engine::Component, public game::ISandboxUnitsOwner {
