@@ -92,7 +92,7 @@ game::DynamicVoxelObj* BuildBuilding(game::VoxelManager* vm, int index, const Ve
 }
 
 // A few pick-ups beside the player's start: two weapon holders (one asks for a video first), a
-// vehicle holder, the money cage and anchors for three guarded diamonds between the buildings.
+// vehicle holder, the money cage and six guarded diamonds between the buildings.
 PlacedPickups PlaceArenaPickups() {
     PickupsLayout layout;
     layout.holders = {
@@ -101,7 +101,7 @@ PlacedPickups PlaceArenaPickups() {
         {{18, 0, -30}, game::HolderType::Vehicle, game::Weapons::Ak, VehicleTemplate("Jeep"), false, true},
     };
     layout.diamondAnchors = {{7, 0, -30}, {45, 0, -5}, {-45, 0, -5}, {0, 0, 48}, {40, 0, 40}, {-40, 0, 40}};
-    layout.diamondCount = 3;
+    layout.diamondCount = 6;  // one on every anchor: the bot walks to the first
     layout.moneyCage = Vector3{-8, 0, -31};
     return PlacePickups(layout);
 }
@@ -123,11 +123,13 @@ void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& building
         bot->tool = tool;
         bot->arsenal = arsenal;
         bot->buildings = buildings;
-        // First the weapon holders by the start, then the buildings.
+        // First the weapon holders by the start and the nearest diamond, then the buildings.
         for (int i = 0; i < pickups.holderMgr->transform()->childCount(); ++i)
             if (engine::Transform* h = pickups.holderMgr->transform()->GetChild(i);
                 h->gameObject()->name() == "HolderWeapon")
                 bot->pickups.emplace_back(h);
+        if (pickups.diamondSpawner->transform()->childCount() > 0)
+            bot->pickups.emplace_back(pickups.diamondSpawner->transform()->GetChild(0));
         // The bot also plays on foot, watched from its camera.
         if (game::Player* player = SpawnPlayer({0, 0, -45}, 0)) {
             auto* who = GameObject::Create("ArenaPlayer")->AddComponent<ArenaPlayer>();

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "content/models/rig/RigLoader.h"
+#include "content/templates/sandbox/SandboxTemplates.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -137,6 +138,11 @@ GameObject* BuildHolder(const HolderPlacement& p, engine::Transform* parent) {
 
 PlacedPickups PlacePickups(const PickupsLayout& layout) {
     guardians = layout.guardianTemplates;
+    if (guardians.empty()) {
+        RegisterSandboxTemplates();
+        for (const char* key : {"EnemyImp", "EnemyBrute", "EnemyRaider"})
+            guardians.push_back(SandboxTemplate(key));
+    }
     RegisterPickupTemplates();
     PlacedPickups placed;
     placed.holderMgr = GameObject::Create("GameHolderMgr");

@@ -7,7 +7,6 @@
 //   PickupsLayout layout;
 //   layout.holders.push_back({{8, 0, -30}, game::HolderType::Weapon, game::Weapons::LaserGun});
 //   layout.diamondAnchors = {{40, 0, 40}, {-40, 0, 40}, ...};
-//   layout.guardianTemplates = {"Sandbox/Enemy1"};
 //   PlacedPickups placed = PlacePickups(layout);   // the holder manager, the spawner, the cage
 //
 // Holders, the manager, the spawner and its anchors and the cage are scene objects built by
@@ -47,7 +46,8 @@ struct PickupsLayout {
     std::vector<HolderPlacement> holders;
     std::vector<engine::Vector3> diamondAnchors;
     int diamondCount = 20;
-    /// Enemy unit templates the diamonds call up as guardians.
+    /// Enemy unit templates the diamonds call up as guardians; empty: the imp, the brute and the
+    /// raider of the sandbox templates.
     std::vector<std::string> guardianTemplates;
     /// Where the monkey mode's cage stands, if the scene has one.
     std::optional<engine::Vector3> moneyCage;

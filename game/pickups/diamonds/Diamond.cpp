@@ -56,6 +56,7 @@ void Diamond::OnTriggerEnter(engine::Collider* other) {
     if (ISandboxPartner* sandbox = Partners::Find<ISandboxPartner>()) sandbox->SetFighting(true);
     GameMsg::Send(Msg::GAME_MESSAGE, std::string("钻石守卫者出现，请击败他们"));
     enemiesSpawned = true;
+    engine::Debug::Log(fmt::format("Diamond guardians out: {}", remainingEnemies), name());
 }
 
 bool Diamond::SpawnGuardians() {
@@ -85,14 +86,18 @@ bool Diamond::SpawnGuardians() {
             --remainingEnemies;
             continue;
         }
-        auto* guard = unit->GetComponent<DiamondGuard>();
-        if (!guard) guard = unit->AddComponent<DiamondGuard>();
         if (IPickupUnits* units = FindPickupUnits("diamond guardian")) units->AddGuardian(unit);
-        if (!guard->Guard(this)) {
-            --remainingEnemies;
-            continue;
+        if (auto* enemy = unit->GetComponent<SandboxEnemy>()) {
+            enemy->diamond = engine::Ref<engine::Component>(this);
+        } else {
+            auto* guard = unit->GetComponent<DiamondGuard>();
+            if (!guard) guard = unit->AddComponent<DiamondGuard>();
+            if (!guard->Guard(this)) {
+                --remainingEnemies;
+                continue;
+            }
         }
-        guards.emplace_back(guard);
+        guards.emplace_back(unit);
     }
     if (remainingEnemies <= 0) {
         engine::Debug::LogWarning("No guardian could be called up: the diamond waits", name());
@@ -103,12 +108,18 @@ bool Diamond::SpawnGuardians() {
     return true;
 }
 
-std::vector<DiamondGuard*> Diamond::Guardians() const {
-    std::vector<DiamondGuard*> out;
+bool Diamond::Guards(const engine::GameObject& unit) const {
+    if (!unit.activeInHierarchy()) return false;
+    if (const auto* enemy = unit.GetComponent<SandboxEnemy>())
+        return enemy->diamond.Get() == this && !enemy->dead;
+    const auto* guard = unit.GetComponent<DiamondGuard>();
+    return guard && guard->diamond.Get() == this;
+}
+
+std::vector<engine::GameObject*> Diamond::Guardians() const {
+    std::vector<engine::GameObject*> out;
     for (const auto& ref : guards)
-        if (DiamondGuard* g = ref.Get();
-            g && g->diamond.Get() == this && g->gameObject()->activeInHierarchy())
-            out.push_back(g);
+        if (engine::GameObject* g = ref.Get(); g && Guards(*g)) out.push_back(g);
     return out;
 }
 

@@ -6,8 +6,9 @@
 //   auto* d = go->AddComponent<Diamond>();
 //   d->enemyPrefabs = {"Sandbox/Enemy1", "Sandbox/Enemy2"};
 //
-// Each guardian carries a DiamondGuard that hooks its health's death: the guardian reports its
-// death to the diamond once, whatever happens to it after. The diamond pays once per call-up.
+// A sandbox enemy guardian reports its death itself (its `diamond`, which it forgets once told);
+// any other guardian carries a DiamondGuard that hooks its health's death instead. Either way each
+// guardian reports once, and the diamond pays once per call-up.
 
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "game/sandbox/units/SandboxPeople.h"
 
 namespace game {
 
@@ -41,7 +43,7 @@ std::optional<engine::Vector3> SampleSceneNavMesh(const engine::Vector3& p, floa
 std::optional<engine::Vector3> FindGuardianPoint(const engine::Vector3& centre, const NavPointSampler& sample,
                                                  const GuardianPointRules& rules = {});
 
-class Diamond final : public engine::Component {
+class Diamond final : public engine::Component, public IGuardedDiamond {
 public:
     /// Guardian templates (enemy units); one is drawn for each guardian.
     std::vector<std::string> enemyPrefabs;
@@ -58,16 +60,18 @@ public:
     GuardianPointRules pointRules;
 
     /// A guardian died (its DiamondGuard calls this): logs "敌人-1", and the last one's death pays.
-    void CheckForVictoryConditions();
+    void CheckForVictoryConditions() override;
     /// The guardians called up and still standing for this diamond.
-    std::vector<DiamondGuard*> Guardians() const;
+    std::vector<engine::GameObject*> Guardians() const;
 
     void OnTriggerEnter(engine::Collider* other) override;
 
 private:
     /// Calls up the guardians; false (nothing out) when not one could be placed.
     bool SpawnGuardians();
-    std::vector<engine::Ref<DiamondGuard>> guards;
+    /// Whether `unit` still stands as one of this diamond's guardians.
+    bool Guards(const engine::GameObject& unit) const;
+    std::vector<engine::Ref<engine::GameObject>> guards;
 };
 
 /// Sits on a guardian and reports its death to the diamond it guards, once.

@@ -15,13 +15,14 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "game/player/weapons/WeaponTypes.h"
+#include "game/sandbox/units/SandboxPeople.h"
 
 namespace game {
 
 /// The ammunition a box of `type` grants: the store's amount (0 for a type outside 1..7).
 int DropAmmoAmount(WeaponBulletType type);
 
-class DropOutMgr final : public engine::Component {
+class DropOutMgr final : public engine::Component, public ISandboxDrop {
 public:
     bool isBullet = false;
     WeaponBulletType bulletType = WeaponBulletType::无;
@@ -34,6 +35,8 @@ public:
 
     /// Arms the box (see the header comment); a box already armed starts its 600 s afresh.
     void Init(bool isBullet, WeaponBulletType type);
+    /// A dying enemy's drop: an ammunition box of `type` (1..7).
+    void InitAmmoDrop(int type) override { Init(true, WeaponBulletType(type)); }
     /// The player took it: sound, ammunition, message, the HUD told, back to the pool.
     void Collect();
     /// Armed and not yet collected or expired.

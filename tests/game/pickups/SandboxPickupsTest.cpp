@@ -13,16 +13,19 @@
 #include "engine/scene/Transform.h"
 #include "engine/store/SettingsStore.h"
 #include "game/core/bus/GameMsg.h"
+#include "game/core/data/DataMgr.h"
 #include "game/core/game/GameMgr.h"
 #include "game/core/partners/Partners.h"
 #include "game/core/pool/PoolMgr.h"
 #include "game/pickups/diamonds/Diamond.h"
+#include "game/pickups/diamonds/DropOutMgr.h"
 #include "game/pickups/holders/GameHolder.h"
 #include "game/pickups/holders/GameHolderMgr.h"
 #include "game/pickups/holders/SandboxPickupUnits.h"
 #include "game/player/health/HealthItem.h"
 #include "game/sandbox/manager/SandboxMgr.h"
 #include "game/sandbox/units/SandboxItem.h"
+#include "game/sandbox/units/SandboxPeople.h"
 
 using namespace game;
 
@@ -102,4 +105,46 @@ TEST_F(SandboxPickupsTest, ReleasedUnitsAndGuardiansJoinTheirSideAndFight) {
     for (const auto& e : mgr->units.EnemyItems)
         EXPECT_EQ(dynamic_cast<StartedUnit*>(e.Get())->initFight, std::optional<bool>(true));
     EXPECT_TRUE(mgr->fighting);
+}
+
+// A sandbox enemy guarding a diamond tells it of its death itself, and leaves its ammunition box
+// through the box's drop interface.
+TEST_F(SandboxPickupsTest, SandboxEnemyGuardiansPayOnceAndDropBoxes) {
+    engine::Prefabs::Register("PickupsTest/Box",
+                              [](engine::GameObject& root) { root.AddComponent<DropOutMgr>(); });
+    engine::Prefabs::Register("PickupsTest/Monster", [](engine::GameObject& root) {
+        auto* enemy = root.AddComponent<SandboxEnemy>();
+        enemy->healthItem = root.AddComponent<HealthItem>();
+        enemy->dropOutPrefab = "PickupsTest/Box";
+        enemy->dropThreshold = 0;  // always drops
+    });
+    engine::GameObject* gem = engine::GameObject::Create("Diamond");
+    gem->transform()->SetPosition({50, 0, 50});
+    auto* diamond = gem->AddComponent<Diamond>();
+    diamond->enemyPrefabs = {"PickupsTest/Monster"};
+    diamond->navSampler = [](const engine::Vector3& p, float) { return std::optional<engine::Vector3>(p); };
+    engine::GameObject* player = engine::GameObject::Create("Player");
+    player->SetTag("Player");
+    runtime->StepFrames(1);
+    diamond->OnTriggerEnter(player->AddComponent<engine::BoxCollider>());
+    const std::vector<engine::GameObject*> guardians = diamond->Guardians();
+    ASSERT_EQ(int(guardians.size()), diamond->remainingEnemies);
+    for (engine::GameObject* g : guardians) {
+        EXPECT_EQ(g->GetComponent<SandboxEnemy>()->diamond.Get(), diamond);
+        EXPECT_EQ(g->GetComponent<DiamondGuard>(), nullptr) << "the enemy reports itself";
+    }
+    const int before = DataMgr::DiamondNum();
+    for (engine::GameObject* g : guardians)
+        g->GetComponent<SandboxEnemy>()->SetDeath();
+    runtime->StepFrames(2);
+    EXPECT_EQ(DataMgr::DiamondNum(), before + 1);
+    EXPECT_FALSE(gem->activeSelf());
+    const std::vector<DropOutMgr*> boxes = engine::GameObject::FindObjectsOfType<DropOutMgr>();
+    EXPECT_EQ(boxes.size(), guardians.size());
+    for (const DropOutMgr* box : boxes) {
+        EXPECT_TRUE(box->InUse());
+        EXPECT_TRUE(box->isBullet);
+        EXPECT_GE(int(box->bulletType), 1);
+        EXPECT_LE(int(box->bulletType), 7);
+    }
 }
