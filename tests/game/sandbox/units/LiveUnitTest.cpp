@@ -209,4 +209,31 @@ TEST_F(LiveWorld, BuildingObstacleFollowsEveryNewMeshOfItsVoxelObject) {
     EXPECT_FALSE(carved({along.x, 0, along.z})) << "the freed ground is walkable again";
 }
 
+TEST_F(LiveWorld, BuildingWhoseModelIsDestroyedGoesBackToThePoolInsteadOfBeingDestroyed) {
+    GameObject* go = GameObject::Create("Building1(Clone)");
+    go->SetActive(false);
+    GameObject* holder = GameObject::Create("Voxel Mesh", go->transform());
+    auto* obj = go->AddComponent<game::VoxelObjBase>();
+    obj->targetFilter = holder->AddComponent<engine::MeshFilter>();
+    auto settings = std::make_shared<game::MeshSettingsObj>();
+    settings->emptyAction = game::EmptyAction::Destroy;
+    obj->meshSettings = settings;
+    auto* unit = go->AddComponent<game::SandboxBuilding>();
+    go->SetActive(true);
+    unit->Init(false);  // no model source: logged, the grid below stands in for it
+    EXPECT_FALSE(unit->sandboxItemData.has_value()) << "buildings read no record";
+    ASSERT_TRUE(obj->AssignVoxelData(Solid({4, 4, 4}), false));
+    runtime->StepFrames(3);
+    ASSERT_TRUE(go->activeSelf());
+    // Carved away entirely: the voxel object recycles its unit.
+    game::VoxelData empty = Solid({4, 4, 4});
+    empty.FillCells(game::Voxel::emptyVoxel);
+    ASSERT_TRUE(obj->AssignVoxelData(std::move(empty), false));
+    runtime->StepFrames(3);
+    const engine::Ref<GameObject> still(go);
+    ASSERT_TRUE(still) << "not destroyed";
+    EXPECT_FALSE(go->activeSelf()) << "back in the pool";
+    EXPECT_FALSE(unit->inited);
+}
+
 }  // namespace
