@@ -12,6 +12,7 @@
 #include "game/core/data/DataMgr.h"
 #include "game/core/game/GameMgr.h"
 #include "game/hud/DeadView.h"
+#include "game/modes/burst/ActiveChecked.h"
 #include "game/modes/flycar/FlyCarBoss.h"
 #include "game/modes/flycar/FlyCarBossMgr.h"
 #include "game/modes/flycar/FlyCarCar.h"
@@ -52,7 +53,7 @@ std::string GiantState(game::FlyCarModeMgr& mode) {
     auto standing = [](const auto& relays) {
         int n = 0;
         for (const auto& r : relays)
-            n += r.Get() && r.Get()->Live();
+            n += r.Get() && r.Get()->IsLive();
         return n;
     };
     return boss->gameObject()->name() + " at " + std::to_string(boss->degreeOfDamage()) + "%, core " +

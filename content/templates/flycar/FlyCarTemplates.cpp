@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "content/models/Models.h"
-#include "content/models/rig/RigLoader.h"
+#include "content/templates/bosses/BossTemplates.h"
 #include "content/templates/vehicles/VehicleTemplates.h"
 #include "content/templates/weapons/WeaponTemplates.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefabs.h"
 #include "engine/scene/Transform.h"
+#include "game/modes/burst/BurstBoss.h"
 #include "game/modes/flycar/FlyCarBoss.h"
 #include "game/modes/flycar/FlyCarCar.h"
 #include "game/vehicles/vehicle/Vehicle.h"
@@ -31,36 +31,35 @@ std::shared_ptr<game::MeshSettingsObj> KeptWhenEmpty(const game::MeshSettingsRef
     return s;
 }
 
+// The burst giant's builder makes the figure (bodies and relays, the attack animation, the fists,
+// the attack zone); the flying-car giant takes its pieces over and the burst rules leave before
+// they ever run.
 void BuildGiant(GameObject& root, const std::string& figure) {
+    BuildBoss(root, figure);
+    auto* burst = root.GetComponent<game::BurstBoss>();
     auto* boss = root.AddComponent<game::FlyCarBoss>();
+    if (burst) {
+        boss->centerBodys = burst->centerBodys;
+        boss->centerCheckes = burst->centerCheckes;
+        boss->otherBodys = burst->otherBodys;
+        boss->otherCheckes = burst->otherCheckes;
+        boss->weapons = burst->weapons;
+        boss->animationEvent = burst->animationEvent;
+        engine::DestroyImmediate(burst);
+    }
     std::shared_ptr<game::MeshSettingsObj> kept;
-    RigBuildOptions options;
-    options.carvable = true;
-    options.colliders = true;
-    options.configure = [&](game::VoxelObjBase& part, const RigPart& rigPart) {
-        auto* body = dynamic_cast<game::DynamicVoxelObj*>(&part);
+    auto keep = [&kept](const engine::Ref<game::DynamicVoxelObj>& b) {
+        game::DynamicVoxelObj* body = b.Get();
         if (!body) return;
         if (!kept) kept = KeptWhenEmpty(body->meshSettings);
         body->meshSettings = kept;
-        body->activeCount = true;
-        body->destroyScore = true;
-        auto* relay = body->gameObject()->AddComponent<game::FlyCarBodyRelay>();
-        if (rigPart.role == kRoleCentre) {
-            boss->centerBodys.emplace_back(body);
-            boss->centerCheckes.emplace_back(relay);
-        } else {
-            boss->otherBodys.emplace_back(body);
-            boss->otherCheckes.emplace_back(relay);
-        }
     };
-    BuildRig(figure, root.transform(), options);
+    for (const auto& b : boss->centerBodys)
+        keep(b);
+    for (const auto& b : boss->otherBodys)
+        keep(b);
     if (boss->centerBodys.empty())
         engine::Debug::LogError("FlyCar giant " + figure + " has no centre body: it can never be destroyed");
-    // The attack zone: the ground around the giant's feet and the air up to its chest.
-    auto* zone = root.AddComponent<engine::BoxCollider>();
-    zone->SetIsTrigger(true);
-    zone->SetSize({36, 24, 36});
-    zone->SetCenter({0, 12, 0});
 }
 
 }  // namespace

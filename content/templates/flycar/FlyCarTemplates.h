@@ -5,10 +5,10 @@
 //   mgr->boss = FlyCarGiantTemplates();         // "FlyCar/Giants/BossGolem", ...
 //   mode->vehicles = {FlyCarCarTemplate("Jeep"), ...};
 //
-// A giant is a generated boss figure (content/models, four kinds) at its 0.5 m cells: every part a
-// carvable voxel body with a mesh collider and a FlyCarBodyRelay, the parts of role "centre" its
-// core, the others its outer bodies; a part goes whole once half its cells are gone and is then
-// deactivated (so it keeps its residual count). A trigger box around it is its attack zone. A
+// A giant is the burst giant's figure of the same boss rig (content/templates/bosses: carvable
+// bodies with their relays, the attack animation, the fists, the attack zone) ruled by a FlyCarBoss
+// instead; its parts are deactivated rather than removed once they go whole at half their cells,
+// so a gone core body keeps its residual count. A
 // flying car is a catalogue car with a FlyCarCar unit; its entry zone is the car's own
 // VehicleChecker child.
 

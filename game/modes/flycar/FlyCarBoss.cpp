@@ -6,20 +6,11 @@
 #include "game/core/bus/GameMsg.h"
 #include "game/core/game/GameMgr.h"
 #include "game/core/utilities/AnimationEvent.h"
+#include "game/modes/burst/ActiveChecked.h"
 #include "game/player/weapons/Weapon.h"
 #include "game/voxel/objects/DynamicVoxelObj.h"
 
 namespace game {
-
-void FlyCarBodyRelay::OnEnable() {
-    live = true;
-    if (enabledEvent) enabledEvent();
-}
-
-void FlyCarBodyRelay::OnDisable() {
-    live = false;
-    if (disabledEvent) disabledEvent();
-}
 
 namespace {
 
@@ -27,11 +18,9 @@ bool Standing(const DynamicVoxelObj* body) {
     return body && body->isActiveAndEnabled() && !body->gameObject()->IsDestroyPending();
 }
 
-bool AnyLive(const std::vector<engine::Ref<FlyCarBodyRelay>>& relays) {
+bool AnyLive(const std::vector<engine::Ref<ActiveChecked>>& relays) {
     for (const auto& r : relays)
-        if (const FlyCarBodyRelay* relay = r.Get();
-            relay && relay->Live() && !relay->gameObject()->IsDestroyPending())
-            return true;
+        if (const ActiveChecked* relay = r.Get(); relay && relay->IsLive()) return true;
     return false;
 }
 
@@ -94,12 +83,12 @@ void FlyCarBoss::Start() {
     }
     engine::Ref<FlyCarBoss> self(this);
     for (const auto& r : centerCheckes)
-        if (FlyCarBodyRelay* relay = r.Get())
+        if (ActiveChecked* relay = r.Get())
             relay->disabledEvent = [self] {
                 if (FlyCarBoss* boss = self.Get()) boss->CenterCheck();
             };
     for (const auto& r : otherCheckes)
-        if (FlyCarBodyRelay* relay = r.Get())
+        if (ActiveChecked* relay = r.Get())
             relay->disabledEvent = [self] {
                 if (FlyCarBoss* boss = self.Get()) boss->OuterCheck();
             };

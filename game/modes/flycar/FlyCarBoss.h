@@ -1,6 +1,7 @@
 #pragma once
 // The flying-car giant: centre bodies (its core) and outer bodies (limbs, armour), every body a
-// carvable voxel object watched by a relay that says when the body has gone. Unlike the burst
+// carvable voxel object watched by its ActiveChecked relay (the burst giant's pieces: the
+// templates build it with the same bodies, relays, weapons and attack animation). Unlike the burst
 // giant its core can be carved from the start. It pays diamonds in steps of its degree of damage:
 // each ten points are one diamond, collected when the player dies and the death view asks
 // (CheckAndClaimRewards). When the last centre body has gone it sends FLYCAR_BOSSDESTROY and
@@ -12,7 +13,6 @@
 //   std::string line = boss->CheckAndClaimRewards();   // "(获得钻石<color=red>x3</color>)"
 
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,34 +27,18 @@ class Collider;
 
 namespace game {
 
+class ActiveChecked;
 class AnimationEvent;
 class DynamicVoxelObj;
 class Weapon;
 
-/// Sits on a giant's body object and tells its owner when the object wakes or goes (deactivated,
-/// removed, or torn down with the giant).
-class FlyCarBodyRelay final : public engine::Component {
-public:
-    std::function<void()> enabledEvent;
-    std::function<void()> disabledEvent;
-
-    /// Between its OnEnable and OnDisable.
-    bool Live() const { return live; }
-
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    bool live = false;
-};
-
 class FlyCarBoss final : public engine::Component {
 public:
     std::vector<engine::Ref<DynamicVoxelObj>> centerBodys;
-    std::vector<engine::Ref<FlyCarBodyRelay>> centerCheckes;
+    std::vector<engine::Ref<ActiveChecked>> centerCheckes;
     /// Not read by the rules; the template lists them for completeness.
     std::vector<engine::Ref<DynamicVoxelObj>> otherBodys;
-    std::vector<engine::Ref<FlyCarBodyRelay>> otherCheckes;
+    std::vector<engine::Ref<ActiveChecked>> otherCheckes;
     std::vector<engine::Ref<Weapon>> weapons;
     int32_t attackRange = 200;  ///< not read
     bool canAttack = false;

@@ -14,6 +14,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Text.h"
 #include "game/core/data/DataMgr.h"
+#include "game/modes/burst/ActiveChecked.h"
 #include "game/modes/flycar/FlyCarBoss.h"
 #include "game/modes/flycar/FlyCarBossMgr.h"
 #include "game/modes/flycar/FlyCarCar.h"
@@ -77,7 +78,7 @@ protected:
             auto* body = part->AddComponent<DynamicVoxelObj>();
             body->undestruction = true;  // as a burst giant's template would leave it
             boss->centerBodys.emplace_back(body);
-            boss->centerCheckes.emplace_back(part->AddComponent<FlyCarBodyRelay>());
+            boss->centerCheckes.emplace_back(part->AddComponent<ActiveChecked>());
             bodies.push_back(body);
         }
         return boss;
