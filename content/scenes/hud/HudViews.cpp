@@ -1,6 +1,7 @@
 #include "content/scenes/hud/HudViews.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Layout.h"
@@ -14,6 +15,7 @@
 #include "game/player/input/GameInput.h"
 #include "game/sandbox/catalogue/SandboxItemDataContainer.h"
 #include "game/ui/kit/UiKit.h"
+#include "game/ui/menus/MonkeyView.h"
 
 namespace content {
 namespace {
@@ -367,6 +369,41 @@ HudViews BuildHudViews(UiKit& kit, GameObject* canvas) {
     out.hud = BuildHudView(kit, canvas);
     out.dead = BuildDeadView(kit, canvas);
     return out;
+}
+
+game::MonkeyView* BuildMonkeyView(UiKit& kit, GameObject* canvas) {
+    GameObject* go = FullScreen(canvas, "MonkeyView");
+    go->SetActive(false);  // wired before it wakes
+    auto* view = go->AddComponent<game::MonkeyView>();
+    auto panel = [&](const char* name, const char* title, const char* text, const char* button,
+                     const char* sprite) {
+        GameObject* p = FullScreen(go, name);
+        Image* shade = kit.Picture(p, "Shade", "white", ImageType::Simple, kShade);
+        UiKit::Rt(shade->gameObject())->StretchToParent();
+        Image* card = kit.Picture(p, "Panel", "panel", ImageType::Sliced);
+        UiKit::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 520});
+        Image* coin = kit.Picture(card->gameObject(), "Icon", "icon_coin", ImageType::Simple);
+        UiKit::Place(coin->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {120, 120});
+        Text* t = UiKit::Label(card->gameObject(), "Title", title, 54, kInk, TextAlign::MiddleCenter);
+        UiKit::Place(t->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -76}, {-60, 80});
+        Text* body = UiKit::Label(card->gameObject(), "Text", text, 36, kInk, TextAlign::MiddleCenter);
+        UiKit::Place(body->gameObject(), {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 10}, {-80, 140});
+        Button* b = kit.MakeButton(card->gameObject(), "Button", sprite, button, 40);
+        UiKit::Place(b->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {360, 110});
+        return std::pair{p, b};
+    };
+    auto [first, confirm] = panel("FirstPanel", "猴子救援", "打破钱笼，救出小猴子。", "确定", "button_green");
+    auto [over, home] =
+        panel("OverPanel", "小猴子得救了！", "钱笼已经打破，小猴子自由啦。", "主菜单", "button_orange");
+    view->firstPanel = first;
+    view->overPanel = over;
+    view->confirmBtn = confirm;
+    view->homeBtn = home;
+    // Under the notice bar and the settings, which open over it (their home button stays reachable).
+    if (engine::Transform* message = canvas->transform()->Find("MessageView"))
+        go->transform()->SetSiblingIndex(message->GetSiblingIndex());
+    go->SetActive(true);
+    return view;
 }
 
 void AdoptOnFootControls(game::PlayerView& view, GameObject* controls) {

@@ -16,6 +16,7 @@ class GameObject;
 namespace game {
 class DeadView;
 class HUDView;
+class MonkeyView;
 class PlayerView;
 class UiKit;
 class VehicleView;
@@ -32,6 +33,10 @@ struct HudViews {
 
 /// Builds the four views under `canvas` (a full-screen canvas of the kit's style).
 HudViews BuildHudViews(game::UiKit& kit, engine::GameObject* canvas);
+
+/// The Monkey mode's opening panel (what to do, confirm) and end panel (the monkey is free, home),
+/// under `canvas`.
+game::MonkeyView* BuildMonkeyView(game::UiKit& kit, engine::GameObject* canvas);
 
 /// Moves the player's on-foot controls (movement stick, look pad, fire, jump, jet...) from their own
 /// canvas `controls` into the on-foot screen, under its widgets: they come and go with it (driving,

@@ -4,6 +4,7 @@
 
 #include "content/scenes/arena/ArenaScene.h"
 #include "content/scenes/common/GameScene.h"
+#include "content/scenes/hud/HudViews.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
@@ -42,20 +43,16 @@ void BuildModeScene(const ModeScene& m) {
     GameObject* root = set.canvas;
     // Marked on screen: this is the mode's scene until its own content arrives.
     Image* tag = kit.Picture(root, "Placeholder", "panel_dark", ImageType::Sliced);
-    game::UiKit::Place(tag->gameObject(), {0, 1}, {0, 1}, {0, 1}, {32, -28}, {1040, 150});
+    game::UiKit::Place(tag->gameObject(), {0, 1}, {0, 1}, {0, 1}, {32, -130},
+                       {1040, 150});  // under the HUD's bars
     Text* title = game::UiKit::Label(tag->gameObject(), "Mode", m.title, 46, kGold, TextAlign::UpperLeft);
     game::UiKit::Rt(title->gameObject())->StretchToParent({28, 14}, {28, 14});
     Text* note = game::UiKit::Label(tag->gameObject(), "Note", "此模式的场景正在建造中：这里先用演练场代替。",
                                     28, kWhite, TextAlign::LowerLeft);
     game::UiKit::Rt(note->gameObject())->StretchToParent({28, 16}, {28, 16});
 
-    Button* home = kit.MakeButton(root, "HomeBtn", "button_orange", "主菜单", 36);
-    game::UiKit::Place(home->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-160, -32}, {300, 100});
-    home->onClick.AddListener([] {
-        game::SoundMgr::Instance().PlayOneShot(game::Sounds::Click1);
-        game::GameMgr::Game_Home();
-    });
-    // The settings button is the HUD's.
+    // Home and the settings are the HUD's (its settings button).
+    if (m.mode == game::GameMode::Monkey) BuildMonkeyView(kit, root);
 
     set.Finish();
 }
