@@ -1,6 +1,7 @@
 #include "content/boot/Content.h"
 
 #include "content/scenes/arena/ArenaScene.h"
+#include "content/scenes/box_test/BoxTestScene.h"
 #include "content/scenes/burst/BurstScene.h"
 #include "content/scenes/city/CityScene.h"
 #include "content/scenes/flycar/FlyCarScene.h"
@@ -38,6 +39,7 @@ void RegisterContent(const LaunchOptions& options) {
     RegisterFlyCarScene();
     RegisterGuideTestScene();
     RegisterHudTestScenes();
+    RegisterBoxTestScenes();
 }
 
 std::string FirstScene() {

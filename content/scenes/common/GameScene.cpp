@@ -1,5 +1,6 @@
 #include "content/scenes/common/GameScene.h"
 
+#include "content/scenes/boxes/SandboxScreens.h"
 #include "content/scenes/hud/HudViews.h"
 #include "content/templates/player/PlayerTemplate.h"
 #include "engine/audio/AudioSource.h"
@@ -87,11 +88,12 @@ GameScene BuildGameScene(const GameSceneOptions& options) {
     // The HUD first: the notice bar and the settings are drawn over it.
     const HudViews hud = BuildHudViews(*set.kit, set.canvas);
     if (set.player) AdoptOnFootControls(*hud.player, GameObject::Find("OnFootControls"));
+    const SandboxScreens sandbox = BuildGameSandbox(*set.kit, set.canvas);  // the item box over the HUD
     game::MessageView* message = BuildMessageView(*set.kit, set.canvas);
     game::SettingView* setting = BuildGameSettingView(*set.kit, set.canvas);
     set.ui = set.canvas->AddComponent<game::GameUI>();
-    for (game::ViewBase* v :
-         std::initializer_list<game::ViewBase*>{message, setting, hud.player, hud.hud, hud.vehicle, hud.dead})
+    for (game::ViewBase* v : std::initializer_list<game::ViewBase*>{
+             message, setting, hud.player, hud.hud, hud.vehicle, hud.dead, sandbox.box, sandbox.detail})
         set.ui->views.emplace_back(v);
     set.modeMgr = set.canvas->AddComponent<game::GameModeMgr>();
     set.modeMgr->mode = options.mode;

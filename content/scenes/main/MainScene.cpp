@@ -5,6 +5,7 @@
 
 #include "content/launch/Launch.h"
 #include "content/models/rig/RigLoader.h"
+#include "content/scenes/boxes/SandboxScreens.h"
 #include "content/scenes/main/FrontDoor.h"
 #include "content/scenes/main/MenuBot.h"
 #include "content/scenes/main/MenuShops.h"
@@ -278,11 +279,13 @@ void BuildMain(engine::Scene&) {
     game::SettingView* settings = BuildSettingView(kit, root, false);
     const MenuShops shops = BuildMenuShops(kit, root, *main);
 
+    const SandboxScreens sandbox = BuildMenuSandbox(kit, root, *main);
+
     auto* mgr = root->AddComponent<game::MainMgr>();
     BuildNoticeBar(kit, root, *mgr);
     auto* ui = root->AddComponent<game::GameUI>();
     for (game::ViewBase* v :
-         std::initializer_list<game::ViewBase*>{main, mode, settings, shops.store, shops.skin, shops.pet})
+         std::initializer_list<game::ViewBase*>{main, mode, settings, shops.store, shops.skin, shops.pet, sandbox.menuBox, sandbox.detail})
         ui->views.emplace_back(v);
     root->AddComponent<game::MenuBack>();
     root->SetActive(true);
@@ -294,6 +297,15 @@ void BuildMain(engine::Scene&) {
 void RegisterMainScene() {
     RegisterVoxelTemplates();
     engine::SceneManager::RegisterScene(game::kMainScene, BuildMain);
+    // The menu with its item box open, and with an item's detail over it, for looking at them.
+    engine::SceneManager::RegisterScene("MenuBoxTest", [](engine::Scene& s) {
+        BuildMain(s);
+        AddBoxStage({true, ""});
+    });
+    engine::SceneManager::RegisterScene("MenuBoxTestDetail", [](engine::Scene& s) {
+        BuildMain(s);
+        AddBoxStage({true, "MenuSandboxSelect_重型弹药"});
+    });
 }
 
 game::SettingView* BuildGameSettingView(game::UiKit& kit, engine::GameObject* root) {

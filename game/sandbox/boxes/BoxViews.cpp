@@ -456,7 +456,7 @@ void Point(Cell& display, const SandboxItemView& view) {
     display.priceIcon = view.sandboxItemPriceIcon;
     display.priceText = view.sandboxItemPriceText;
     display.video = nullptr;
-    display.itemIcon = nullptr;
+    display.itemIcon = view.sandboxItemIcon;
 }
 
 template <class Cell>

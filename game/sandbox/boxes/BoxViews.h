@@ -156,6 +156,8 @@ public:
     engine::Ref<engine::ui::Button> closeBtn;
     engine::Ref<engine::GameObject> sandboxItemPanel;
     engine::Ref<engine::ui::Image> sandboxItemBG;
+    /// The item's picture on the background.
+    engine::Ref<engine::ui::Image> sandboxItemIcon;
     engine::Ref<engine::ui::Text> sandboxItemNameText;
     engine::Ref<engine::ui::Slider> sandboxItemAttackSlider;
     engine::Ref<engine::ui::Text> sandboxItemAttackText;

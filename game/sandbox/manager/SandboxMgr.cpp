@@ -82,7 +82,7 @@ void SandboxMgr::Awake() {
 void SandboxMgr::GatherCells() {
     selectItems.clear();
     for (SandboxSelect* cell : engine::GameObject::FindObjectsOfType<SandboxSelect>(true))
-        selectItems.emplace_back(cell);
+        if (!cell->displayOnly) selectItems.emplace_back(cell);
     // Gathered here when the scene data did not list them; the scene's listing wins.
     if (mainMenuSelectItems.empty())
         for (MenuSandboxSelect* cell : engine::GameObject::FindObjectsOfType<MenuSandboxSelect>(true))
@@ -98,15 +98,17 @@ void SandboxMgr::Start() {
         GameMsg::Register(Msg::SANDBOX_PLACEITEM, this, &SandboxMgr::PlaceItemMsg);
         subscribed = true;
     }
+    // The cells are filled whether or not the start-up manager came first: a scene opened directly
+    // (or a start-up that does not keep one) would otherwise show empty cells. Without it the build
+    // counts as the desktop platform, which hides nothing of its own.
     InitMgr* init = InitMgr::Instance();
-    if (!init) return;
+    const CurrentPlatform platform = init ? init->currentPlatform : CurrentPlatform::Other;
     for (const engine::Ref<SandboxSelect>& ref : selectItems) {
         SandboxSelect* cell = ref.Get();
         if (!cell) continue;
         cell->Init();
         // A hidden cell stays in the list: the selection refresh still reaches it.
-        if (HiddenOnPlatform(cell->sandboxItemData, init->currentPlatform))
-            cell->gameObject()->SetActive(false);
+        if (HiddenOnPlatform(cell->sandboxItemData, platform)) cell->gameObject()->SetActive(false);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/core/game/GameMgr.h"
 #include "game/core/game/GameModeMgr.h"
 #include "game/core/localization/DataEmbeddingPointMgr.h"
+#include "game/core/localization/LocalizationManager.h"
 #include "game/core/partners/Partners.h"
 #include "game/core/publisher/Constant.h"
 #include "game/core/sceneflow/MainMgr.h"
@@ -42,6 +43,11 @@ IGuidePartner* RunningCityGuide() {
     IGuidePartner* guide = Partners::Find<IGuidePartner>();
     if (!guide || !guide->IsGuiding() || DataMgr::CityGuidedGroup3()) return nullptr;
     return guide;
+}
+
+/// The text of `key` in the player's language (the key itself when the table lacks it).
+std::string Tr(const std::string& key) {
+    return LocalizationManager::GetInstance().GetValue(key).value_or(key);
 }
 
 void Click(std::string_view sound) {
@@ -196,8 +202,8 @@ void SandboxCell::ShowRecord(const SandboxItemData& data) const {
         icon->SetSprite(UiKit().Sprite(data.menuSprite.c_str()));
     }
     SetSprite(cell.bg, cell.BackgroundOf(data.quality));
-    SetText(cell.nameText, data.itemName);
-    SetText(cell.typeText, SandboxTypeLabel(cell.type));
+    SetText(cell.nameText, Tr(data.itemName));
+    SetText(cell.typeText, Tr(SandboxTypeLabel(cell.type)));
     SetSprite(cell.typeIcon, cell.TypeIconOf(cell.type));
     SetText(cell.attackText, AttackNumberText(data));
     SetText(cell.defenseText, DefenseNumberText(data));

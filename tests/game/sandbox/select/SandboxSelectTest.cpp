@@ -252,9 +252,9 @@ TEST_F(SandboxSelectTest, AMainMenuPurchaseIsStoredAndHoldsAfterARestart) {
     auto* inGame = engine::GameObject::Create("SandboxSelect_PortalGun")->AddComponent<SandboxSelect>();
     inGame->type = SandboxType::Weapon;
     inGame->weapon = game::Weapons::PortalGun;
-    runtime->StepFrames(1);  // the manager's first frame
+    runtime->StepFrames(1);  // the manager's first frame fills its cells (no start-up manager here)
     ASSERT_EQ(mgr->selectItems.size(), 1u);
-    inGame->Init();
+    EXPECT_EQ(inGame->sandboxItemData.prefabName, "PortalGun");
     EXPECT_TRUE(inGame->unlocked());
 
     // A short balance on the menu buys nothing and stores nothing.
