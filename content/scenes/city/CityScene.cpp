@@ -1,5 +1,6 @@
 #include "content/scenes/city/CityScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/launch/Launch.h"
@@ -146,6 +147,18 @@ void BuildKnifeAndSword(engine::Scene&) {
     options.mode = game::GameMode::KnifeAndSword;
     options.playerPosition = world.square + Vector3{0, 0.2f, 0};
     GameScene set = BuildGameScene(options);
+    // Blade holders round the start and guarded diamonds on the district's streets.
+    PickupsLayout layout;
+    const Vector3 at = world.square;
+    layout.holders = {
+        {at + Vector3{-4, 0, 4}, game::HolderType::Weapon, game::Weapons::Sword_2, {}, false, true},
+        {at + Vector3{4, 0, 4}, game::HolderType::Weapon, game::Weapons::FiretipSpear, {}, true, true},
+        {at + Vector3{0, 0, 8}, game::HolderType::Weapon, game::Weapons::Sword_3, {}, false, true},
+    };
+    layout.diamondAnchors = world.diamondSpots;
+    // Half the anchors hold a diamond, so a collected one always has a free anchor to come back on.
+    layout.diamondCount = std::max(1, int(world.diamondSpots.size()) / 2);
+    PlacePickups(layout);
     if (game::Player* p = set.player) {
         // Blades only: the sword in hand from the first frame, and again after every start.
         p->defaultWeapon = game::Weapons::Sword_1;
