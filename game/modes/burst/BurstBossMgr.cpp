@@ -92,7 +92,10 @@ engine::Routine BurstBossMgr::Countdown() {
     countingDown = true;
     SetPanelShown(true);
     // Whole seconds only: 5.9 counts 5, 4, 3, 2, 1.
-    int t = std::isfinite(interval) ? static_cast<int>(std::trunc(interval)) : 0;
+    if (!std::isfinite(interval) || interval > 86400.0f)
+        engine::Debug::LogWarning("BurstBossMgr: interval " + std::to_string(interval) +
+                                  " is not a pause in seconds; the next boss comes at once");
+    int t = std::isfinite(interval) && interval <= 86400.0f ? static_cast<int>(std::trunc(interval)) : 0;
     while (t > 0) {
         if (engine::ui::Text* tips = bossCreateTips.Get()) tips->SetText(CountdownText(t));
         --t;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -385,15 +387,32 @@ TEST_F(BurstBossMgrTest, ADestroyedBossPaysAndTheCountdownRunsOnGameTime) {
     EXPECT_EQ(BurstBossMgr::CountdownText(5), "距下一个世界Boss刷新还有：5秒");
 }
 
-TEST_F(BurstBossMgrTest, AnIntervalUnderASecondShowsNoNumber) {
-    mgr->interval = 0.5f;
+TEST_F(BurstBossMgrTest, AnIntervalUnderASecondOrBrokenShowsNoNumber) {
+    struct Case {
+        const char* what;
+        float interval;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"half a second", 0.5f, false},
+        {"negative", -3.0f, false},
+        {"not a number", std::nanf(""), true},
+        {"endless", std::numeric_limits<float>::infinity(), true},
+    };
     Frame();
-    KillBoss();
-    EXPECT_FALSE(Panel()->activeSelf());
-    EXPECT_EQ(mgr->BossesCreated(), 1);
-    Frame();
-    EXPECT_EQ(mgr->BossesCreated(), 2) << "the next boss on the next frame";
-    EXPECT_EQ(tips->text(), "");
+    int bosses = mgr->BossesCreated();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        mgr->interval = c.interval;
+        KillBoss();
+        EXPECT_FALSE(Panel()->activeSelf());
+        EXPECT_EQ(mgr->BossesCreated(), bosses);
+        Frame();
+        EXPECT_EQ(mgr->BossesCreated(), ++bosses) << "the next boss on the next frame";
+        EXPECT_EQ(tips->text(), "");
+        EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "is not a pause in seconds"), c.warned);
+    }
 }
 
 }  // namespace
