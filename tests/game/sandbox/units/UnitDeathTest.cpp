@@ -10,6 +10,7 @@
 #include "engine/scene/Prefabs.h"
 #include "game/core/partners/CorePartners.h"
 #include "game/core/pool/PoolMgr.h"
+#include "game/player/partners/PlayerPartners.h"
 #include "game/player/projectiles/BodyDestroy.h"
 #include "game/sandbox/units/SandboxProps.h"
 #include "game/vehicles/vehicle/Vehicle.h"
@@ -56,6 +57,17 @@ public:
         bulletType = type;
         if (journal) journal->push_back("drop");
     }
+};
+
+class Guide final : public engine::Component, public game::IGuidePartner {
+public:
+    int group = 1;
+    int steps = 0;
+    void Awake() override { game::Partners::Register<game::IGuidePartner>(*this); }
+    bool IsGuiding() const override { return true; }
+    int GroupIndex() const override { return group; }
+    int StepIndex() const override { return 0; }
+    void NextStep() override { ++steps; }
 };
 
 struct UnitDeath : UnitScene {
@@ -190,6 +202,27 @@ TEST_F(UnitDeath, VehicleBreaksApartOnceWhenItsHealthRunsOutAndIgnoresForcedDeat
         EXPECT_FALSE(go->activeSelf());
         unit->StateDeath();  // the flying-car death zone may call it again
         EXPECT_EQ(tasks->wrecks, c.wrecks);
+    }
+}
+
+TEST_F(UnitDeath, DuringTheCityGuideAnEnemyLeavesNoDropAndItsDeathInTheSecondGroupMovesTheGuideOn) {
+    struct Case {
+        int group;
+        int steps;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 0}}) {
+        engine::GameObject* holder = engine::GameObject::Create("Guide");
+        auto* guide = holder->AddComponent<Guide>();
+        guide->group = c.group;
+        auto* enemy = Spawn<SandboxEnemy>("Enemy", {0, 0, 0});
+        enemy->dropOutPrefab = kDrop;
+        enemy->dropThreshold = 0;
+        enemy->SetDeath();
+        EXPECT_EQ(guide->steps, 0) << "the step waits a moment";
+        runtime->StepFrames(30);
+        EXPECT_EQ(guide->steps, c.steps) << "group index " << c.group;
+        EXPECT_TRUE(engine::GameObject::FindObjectsOfType<Drop>().empty()) << "no drop while guiding";
+        engine::DestroyImmediate(holder);
     }
 }
 

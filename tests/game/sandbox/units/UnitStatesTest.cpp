@@ -93,7 +93,6 @@ TEST_F(UnitStates, IdleNeedsAFightTheMeshAndAPathToThePlayer) {
     agent->meshUnderfoot = true;
     Tick({enemy});
     EXPECT_EQ(enemy->state, SandboxState::Move);
-    // Allies need no path check: a reachable ally appearing is chased once the player target is lost.
 }
 
 TEST_F(UnitStates, TargetDeathOrTheFightStoppingSendsTheUnitBackToIdle) {
