@@ -5,10 +5,10 @@
 namespace content {
 
 const std::vector<std::string>& WeaponModelNames() {
-    static const std::vector<std::string> names = {"Rifle",      "RocketLauncher", "HandCannon", "LaserGun",
-                                                   "SyringeGun", "Hammer",         "Drill",      "Sword",
-                                                   "FireSpear",  "BoxingGloves",   "AirClaw",    "Bomb",
-                                                   "Explosive",  "Mine",           "TankCannon", "JetGun"};
+    static const std::vector<std::string> names = {
+        "Rifle",      "RocketLauncher", "HandCannon",   "LaserGun",  "SyringeGun",  "Hammer",    "Drill",
+        "Sword",      "FireSpear",      "BoxingGloves", "AirClaw",   "Bomb",        "Explosive", "Mine",
+        "TankCannon", "JetGun",         "GravityGun",   "PortalGun", "TntDetonator"};
     return names;
 }
 

@@ -190,6 +190,66 @@ WeaponDraft LaserGun() {
     return d;
 }
 
+WeaponDraft GravityGun() {
+    // The placing gun: a stubby orange body with three emitter prongs round a glowing core.
+    WeaponDraft d;
+    Shape body;
+    body.Box({-4, -12, 0}, {4, 8, 8}, kOrange);
+    body.Paint({-4, -12, 6}, {4, 8, 8}, kOrangeDark);
+    body.Box({-2, -8, 8}, {2, 4, 10}, kInk);  // the top rail
+    Grip(body, kNight);
+    d.parts.push_back({"Body", "", body, {0, 0, 0}});
+    Shape emitter;
+    emitter.Cylinder(1, {0, 0, 4}, 4.5f, -18, -12, kMetalDark);
+    emitter.Cylinder(1, {0, 0, 4}, 2.2f, -22, -18, kCyan);
+    for (const Vector3Int at : {Vector3Int{-4, 0, 7}, Vector3Int{4, 0, 7}, Vector3Int{0, 0, -1}})
+        emitter.Box({at.x - 1, -28, at.z - 1}, {at.x + 1, -18, at.z + 1}, kMetal);
+    d.parts.push_back({"Emitter", "Body", emitter, {0, -12, 4}});
+    d.rightHolder = "Body";
+    d.viewOffset = {12, -30, -14};
+    return d;
+}
+
+WeaponDraft PortalGun() {
+    // The portal gun: a white body with a blue and an orange coil, one for each portal.
+    WeaponDraft d;
+    Shape body;
+    body.Box({-3, -16, 0}, {3, 6, 7}, kPaper);
+    body.Paint({-3, -16, 0}, {3, 6, 1}, kGrey);
+    Grip(body, kNight);
+    d.parts.push_back({"Body", "", body, {0, 0, 0}});
+    Shape coils;
+    coils.Cylinder(1, {0, 0, 3}, 2.0f, -34, -16, kNight);
+    coils.Tube(1, {0, 0, 3}, 3.8f, 2.0f, -22, -19, kBlue);
+    coils.Tube(1, {0, 0, 3}, 3.8f, 2.0f, -29, -26, kOrange);
+    coils.Cylinder(1, {0, 0, 3}, 2.6f, -36, -34, kCyan);
+    d.parts.push_back({"Coils", "Body", coils, {0, -16, 3}});
+    d.rightHolder = "Body";
+    d.viewOffset = {12, -30, -14};
+    return d;
+}
+
+WeaponDraft TntDetonator() {
+    // The TNT gun in hand: a red box with a plunger handle and a stick of dynamite strapped on.
+    WeaponDraft d;
+    Shape box;
+    box.Box({-5, -8, 0}, {5, 6, 8}, kRed);
+    box.Paint({-5, -8, 3}, {5, 6, 5}, kPaper);
+    Grip(box, kInk);
+    d.parts.push_back({"Box", "", box, {0, 0, 0}});
+    Shape plunger;
+    plunger.Box({-1, -2, 8}, {1, 0, 14}, kMetal);
+    plunger.Box({-5, -2, 14}, {5, 0, 16}, kInk);
+    d.parts.push_back({"Plunger", "Box", plunger, {0, -1, 8}});
+    Shape stick;
+    stick.Cylinder(1, {-7, 0, 4}, 2.0f, -10, 4, kRedDark);
+    stick.Box({-8, -12, 3}, {-6, -10, 5}, kGold);  // the fuse
+    d.parts.push_back({"Stick", "Box", stick, {-7, -3, 4}});
+    d.rightHolder = "Box";
+    d.viewOffset = {12, -28, -14};
+    return d;
+}
+
 WeaponDraft SyringeGun() {
     WeaponDraft d;
     Shape body;
@@ -505,14 +565,25 @@ std::vector<ModelSet> Build(const std::string& name, const WeaponDraft& d, uint6
 
 const std::map<std::string, std::function<WeaponDraft()>>& Drafts() {
     static const std::map<std::string, std::function<WeaponDraft()>> drafts = {
-        {"Rifle", Rifle},           {"RocketLauncher", RocketLauncher},
-        {"HandCannon", HandCannon}, {"LaserGun", LaserGun},
-        {"SyringeGun", SyringeGun}, {"Hammer", Hammer},
-        {"Drill", Drill},           {"Sword", Sword},
-        {"FireSpear", FireSpear},   {"BoxingGloves", BoxingGloves},
-        {"AirClaw", AirClaw},       {"Bomb", Bomb},
-        {"Explosive", Explosive},   {"Mine", Mine},
-        {"TankCannon", TankCannon}, {"JetGun", JetGun},
+        {"Rifle", Rifle},
+        {"RocketLauncher", RocketLauncher},
+        {"HandCannon", HandCannon},
+        {"LaserGun", LaserGun},
+        {"SyringeGun", SyringeGun},
+        {"Hammer", Hammer},
+        {"Drill", Drill},
+        {"Sword", Sword},
+        {"FireSpear", FireSpear},
+        {"BoxingGloves", BoxingGloves},
+        {"AirClaw", AirClaw},
+        {"Bomb", Bomb},
+        {"Explosive", Explosive},
+        {"Mine", Mine},
+        {"TankCannon", TankCannon},
+        {"JetGun", JetGun},
+        {"GravityGun", GravityGun},
+        {"PortalGun", PortalGun},
+        {"TntDetonator", TntDetonator},
     };
     return drafts;
 }

@@ -69,6 +69,9 @@ std::string ViewModelOf(game::Weapons id) {
         {Weapons::Bomb, "Bomb"},
         {Weapons::Explosive, "Explosive"},
         {Weapons::Mine, "Mine"},
+        {Weapons::GravityGun, "GravityGun"},
+        {Weapons::PortalGun, "PortalGun"},
+        {Weapons::TNT, "TntDetonator"},
     };
     auto it = names.find(id);
     return it == names.end() ? std::string() : it->second + "View";
@@ -324,8 +327,10 @@ game::Player* SpawnPlayer(const Vector3& position, float yawDegrees, bool equip)
     game::WeaponKeys* keys = ArmCamera(*hands);
     if (engine::Transform* arsenal = hands->transform()->Find("Arsenal"))
         SetLayerRecursively(*arsenal->gameObject(), kCarriedLayer);
-    for (const engine::Ref<game::Weapon>& w : keys->arsenal)
+    for (const engine::Ref<game::Weapon>& w : keys->arsenal) {
         player->weapons.push_back(w);
+        if (w && w->id == game::Weapons::GravityGun) player->gravityItem = w;  // always carried
+    }
     player->defaultWeapon = game::Weapons::Ak;
     player->throws = {{game::Throws::Hammer, kThrowHammer}};
     BuildOnFootControls(*player);

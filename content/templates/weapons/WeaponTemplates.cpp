@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "content/models/rig/RigLoader.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -36,6 +38,10 @@
 #include "game/player/weapons/kinds/WeaponNPC.h"
 #include "game/player/weapons/kinds/WeaponThrown.h"
 #include "game/sandbox/catalogue/SandboxItemDataContainer.h"
+#include "game/sandbox/weapons/PortalItem.h"
+#include "game/sandbox/weapons/WeaponGravity.h"
+#include "game/sandbox/weapons/WeaponPortal.h"
+#include "game/sandbox/weapons/WeaponTNT.h"
 
 namespace content {
 namespace {
@@ -306,6 +312,9 @@ std::string_view ModelOf(std::string_view key) {
         {"Mine", "Mine"},
         {"Tank", "TankCannon"},
         {"Plane", "JetGun"},
+        {"GravityGun", "GravityGun"},
+        {"PortalGun", "PortalGun"},
+        {"TNT", "TntDetonator"},
     };
     const auto it = models.find(key);
     return it == models.end() ? std::string_view{} : std::string_view(it->second);
@@ -443,6 +452,105 @@ void Thrown(GameObject& root, std::string_view key, game::Weapons id, const char
         if (engine::Transform* model = root.transform()->Find(ModelOf(key))) w->body = model->gameObject();
 }
 
+// ---------------------------------------------------------------- the placing weapons
+
+/// A muzzle child at the model's front (or `length` ahead of the plain shapes).
+GameObject* Muzzle(GameObject& root, const std::optional<Vector3>& front, float length) {
+    GameObject* muzzle = GameObject::Create("Muzzle", root.transform());
+    muzzle->transform()->SetLocalPosition(front ? *front + Vector3(0, 0, 0.05f)
+                                                : Vector3(0, 0, length + 0.05f));
+    return muzzle;
+}
+
+void GravityGun(GameObject& root) {
+    auto* w =
+        Arm<game::WeaponGravity>(root, "GravityGun", game::Weapons::GravityGun, game::WeaponType::放置枪);
+    GameObject* shapes[] = {
+        Box(root, "Body", {0, 0, 0.25f}, {0.16f, 0.16f, 0.5f}, {0.95f, 0.55f, 0.15f}),
+        Box(root, "Grip", {0, -0.14f, 0.1f}, {0.08f, 0.18f, 0.1f}, {0.15f, 0.15f, 0.15f})};
+    w->startPoint = Muzzle(root, Model(root, "GravityGun", shapes, std::size(shapes)), 0.5f)->transform();
+    // The beam: world points, drawn in the world (the gun moves its object off the carried layer).
+    GameObject* beam = GameObject::Create("Beam", root.transform());
+    auto* line = beam->AddComponent<engine::LineRenderer>();
+    line->startColor = {0.45f, 0.95f, 1, 0.9f};
+    line->endColor = {0.8f, 1, 1, 0.6f};
+    line->startWidth = 0.05f;
+    line->endWidth = 0.12f;
+    line->SetEnabled(false);
+    w->line = line;
+    auto* hum = root.AddComponent<engine::AudioSource>();
+    for (const game::SoundEntry& e : game::Sounds::kAll)
+        if (e.name == game::Sounds::MoveItem) hum->clip = engine::AudioClip::Load(std::string(e.path));
+    hum->loop = true;
+    hum->playOnAwake = false;
+    w->audiosource = hum;
+}
+
+void PortalGun(GameObject& root) {
+    auto* w =
+        Arm<game::WeaponPortal>(root, "PortalGun", game::Weapons::PortalGun, game::WeaponType::特殊武器);
+    w->weaponBulletType = game::WeaponBulletType::暗物质;
+    GameObject* shapes[] = {
+        Box(root, "Body", {0, 0, 0.3f}, {0.12f, 0.14f, 0.6f}, {0.92f, 0.92f, 0.9f}),
+        Box(root, "Grip", {0, -0.14f, 0.1f}, {0.08f, 0.18f, 0.1f}, {0.15f, 0.15f, 0.15f})};
+    Muzzle(root, Model(root, "PortalGun", shapes, std::size(shapes)), 0.6f);
+}
+
+void TntGun(GameObject& root) {
+    auto* w = Arm<game::WeaponTNT>(root, "TNT", game::Weapons::TNT, game::WeaponType::特殊武器);
+    w->weaponBulletType = game::WeaponBulletType::高爆炸药;
+    w->blockTemplate = kBlockTnt;
+    w->markerTemplate = kMarkerTnt;
+    GameObject* shapes[] = {Box(root, "Body", {0, 0, 0.15f}, {0.2f, 0.16f, 0.2f}, {0.8f, 0.12f, 0.1f})};
+    Model(root, "TNT", shapes, std::size(shapes));
+}
+
+/// The ghost block that shows where the next TNT block goes: the block's size, see-through, no
+/// collider, on the world's layer.
+void TntMarker(GameObject& root) {
+    root.SetLayer(game::layers::kDefault);
+    Shape(engine::PrimitiveType::Cube, root, "Ghost", {}, Vector3(1), {1, 0.3f, 0.25f, 0.35f}, true);
+    Shape(engine::PrimitiveType::Cube, root, "Band", {}, {1.02f, 0.3f, 1.02f}, {1, 0.95f, 0.85f, 0.5f}, true);
+}
+
+/// One portal: a ring frame standing on the ground with a swirl of particles inside, and the trigger
+/// the player walks into.
+void Portal(GameObject& root, std::string_view model, const Color& swirl, const Color& glow) {
+    root.SetLayer(game::layers::kPortal);
+    auto* trigger = root.AddComponent<engine::BoxCollider>();
+    trigger->SetIsTrigger(true);
+    trigger->SetCenter({0, 1.2f, 0});
+    trigger->SetSize({2.0f, 2.4f, 0.8f});
+    root.AddComponent<game::PortalItem>();
+    GameObject* shapes[] = {
+        Shape(engine::PrimitiveType::Cylinder, root, "Frame", {0, 1.2f, 0}, {2.2f, 0.08f, 2.2f}, glow, true)};
+    if (shapes[0]) shapes[0]->transform()->SetLocalEulerAngles({90, 0, 0});
+    if (engine::Resources::Exists("Rigs/" + std::string(model)))
+        if (std::optional<Rig> rig = LoadRig(model); rig && !rig->parts.empty()) {
+            BuildRig(*rig, root.transform());
+            shapes[0]->SetActive(false);
+        }
+    // The swirl: a disc of glowing dots drawn round the middle of the ring.
+    GameObject* centre = GameObject::Create("Swirl", root.transform());
+    centre->transform()->SetLocalPosition({0, 1.2f, 0});
+    auto* ps = centre->AddComponent<engine::ParticleSystem>();
+    ps->def.looping = true;
+    ps->def.playOnAwake = true;
+    ps->def.emissionRate = 45;
+    ps->def.startLifetime = {0.6f, 1.0f};
+    ps->def.startSpeed = {0.2f, 0.6f};
+    ps->def.startSize = {0.12f, 0.25f};
+    ps->def.startColor = swirl;
+    ps->def.endColor = {glow.r, glow.g, glow.b, 0};
+    ps->def.endSize = 0.05f;
+    ps->def.shape = engine::ParticleShape::Sphere;
+    ps->def.shapeRadius = 0.8f;
+    Shape(engine::PrimitiveType::Cylinder, *centre, "Core", {}, {1.6f, 0.02f, 1.6f},
+          {swirl.r, swirl.g, swirl.b, 0.45f}, true)
+        ->transform()
+        ->SetLocalEulerAngles({90, 0, 0});
+}
+
 using Builder = std::function<void(GameObject&)>;
 
 const std::vector<std::pair<std::string, Builder>>& Weapons() {
@@ -550,6 +658,10 @@ const std::vector<std::pair<std::string, Builder>>& Weapons() {
              }
              Model(r, "Plane", shapes, std::size(shapes));
          }},
+        // The placing weapons come last, so the number keys still pick the guns they always did.
+        {"GravityGun", GravityGun},
+        {"PortalGun", PortalGun},
+        {"TNT", TntGun},
     };
     return all;
 }
@@ -613,6 +725,13 @@ void RegisterWeaponTemplates() {
         Box(r, "Body", {}, Vector3(1), {0.7f, 0.6f, 0.45f});
     });
     engine::Prefabs::Register(kBlockTnt, TntBlock);
+    engine::Prefabs::Register(kMarkerTnt, TntMarker);
+    engine::Prefabs::Register(kPortalBlue, [](GameObject& r) {
+        Portal(r, "PortalBlue", {0.35f, 0.75f, 1, 0.9f}, {0.2f, 0.55f, 1, 1});
+    });
+    engine::Prefabs::Register(kPortalOrange, [](GameObject& r) {
+        Portal(r, "PortalOrange", {1, 0.7f, 0.3f, 0.9f}, {1, 0.5f, 0.1f, 1});
+    });
     engine::Prefabs::Register(kEffectExplosion, Explosion);
     engine::Prefabs::Register(kEffectImpact, Impact);
     engine::Prefabs::Register(kEffectBodyPiece, BodyPiece);

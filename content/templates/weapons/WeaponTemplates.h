@@ -44,6 +44,10 @@ inline constexpr const char* kChargeTutorialBomb = "Weapons/Charges/TutorialBomb
 inline constexpr const char* kThrowHammer = "Weapons/Throws/Hammer";
 inline constexpr const char* kBlock = "Weapons/Blocks/Block";
 inline constexpr const char* kBlockTnt = "Weapons/Blocks/TNT";
+/// The TNT gun's ghost block, and the two portals (the sandbox manager's two portal slots).
+inline constexpr const char* kMarkerTnt = "Weapons/Markers/TNT";
+inline constexpr const char* kPortalBlue = "Weapons/Portals/Blue";
+inline constexpr const char* kPortalOrange = "Weapons/Portals/Orange";
 inline constexpr const char* kEffectExplosion = "Weapons/Effects/Explosion";
 inline constexpr const char* kEffectImpact = "Weapons/Effects/Impact";
 inline constexpr const char* kEffectBodyPiece = "Weapons/Effects/BodyPiece";

@@ -16,8 +16,10 @@
 #include "engine/core/Math.h"
 
 namespace engine {
+class Component;
 class GameObject;
-}
+class Transform;
+}  // namespace engine
 
 namespace game {
 
@@ -119,6 +121,9 @@ const char* TntText(TntLay result);
 /// Whether a TNT shot spends from the explosive store: never in the Burst mode, never with the
 /// cheat on; otherwise one per shot, laid or refused.
 bool TntSpends(bool burstMode, bool cheat);
+
+/// The transform of the camera a carried weapon sits under, or null.
+engine::Transform* CarryingCamera(const engine::Component& weapon);
 
 /// Distance with the height difference ignored.
 float FlatDistance(const engine::Vector3& a, const engine::Vector3& b);

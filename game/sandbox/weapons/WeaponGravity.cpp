@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/components/Camera.h"
 #include "engine/render/components/Effects.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -100,6 +101,16 @@ void WeaponGravity::Reset(bool shown) {
     stateParam.active = shown;
     stateParam.color = engine::Color::White();
     GameMsg::Send(Msg::UPDATE_GRAVITYMOVE, stateParam);
+}
+
+engine::Transform* CarryingCamera(const engine::Component& weapon) {
+    const auto* cam = weapon.gameObject()->GetComponentInParent<engine::Camera>(true);
+    return cam ? cam->transform() : nullptr;
+}
+
+void WeaponGravity::Start() {
+    if (!camera) camera = CarryingCamera(*this);
+    if (engine::LineRenderer* l = line.Get()) l->gameObject()->SetLayer(layers::kDefault);
 }
 
 void WeaponGravity::Show() {

@@ -67,6 +67,9 @@ public:
     /// The beam stays on this long after a shot.
     static constexpr float kBeamSeconds = 0.1f;
 
+    /// Takes the view from the camera the gun is carried under when none was set, and puts the
+    /// beam on the world's layer (the carried weapons' own layer is drawn by no camera).
+    void Start() override;
     void Show() override;
     void Hide() override;
     void Attack() override;

@@ -46,6 +46,10 @@ void WeaponPortal::PlacePortal(const engine::Vector3& point, int index) {
     }
 }
 
+void WeaponPortal::Start() {
+    if (!camera) camera = CarryingCamera(*this);
+}
+
 void WeaponPortal::Attack() {
     const engine::Transform* eye = camera.Get() ? camera.Get() : transform();
     const engine::Transform* player = GlobalTool::PlayerTransform();

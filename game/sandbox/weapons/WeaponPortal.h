@@ -32,6 +32,8 @@ public:
     engine::Vector3 placeOffset{0.25f};
     uint32_t layerMask = layers::kPortalGroundMask;
 
+    /// Takes the view from the camera the gun is carried under when none was set.
+    void Start() override;
     void Attack() override;
 
 protected:

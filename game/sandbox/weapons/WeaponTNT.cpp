@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Prefabs.h"
 #include "engine/scene/Transform.h"
 #include "game/core/bus/GameMsg.h"
 #include "game/core/game/GameModeMgr.h"
@@ -42,6 +43,15 @@ bool WeaponTNT::BurstMode() const {
 
 void WeaponTNT::MarkerTo(const engine::Vector3& at) {
     if (engine::GameObject* m = marker.Get()) m->transform()->SetPosition(at);
+}
+
+void WeaponTNT::Start() {
+    if (!camera) camera = CarryingCamera(*this);
+    if (!marker && !markerTemplate.empty()) {
+        // In the world, not under the weapon: the carried weapons' layer is drawn by no camera.
+        marker = engine::Prefabs::Instantiate(markerTemplate, defaultPos);
+        if (!marker) engine::Debug::LogWarning("WeaponTNT: no marker template \"" + markerTemplate + "\"");
+    }
 }
 
 void WeaponTNT::Show() {

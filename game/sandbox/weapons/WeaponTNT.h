@@ -36,6 +36,8 @@ public:
     engine::Ref<engine::GameObject> marker;
     /// Object template of the TNT block (a Block_TNT).
     std::string blockTemplate;
+    /// Object template of the marker, made in the world at start when no marker is set.
+    std::string markerTemplate;
     engine::Ref<engine::Transform> camera;
     /// Camera-to-ground distance of the last valid aim.
     float currentDis = 0;
@@ -47,6 +49,9 @@ public:
     /// The last aiming ray's hit (none: it met nothing).
     std::optional<AimHit> placeHit;
 
+    /// Takes the view from the camera the gun is carried under when none was set, and makes the
+    /// marker.
+    void Start() override;
     void Show() override;
     void Hide() override;
     void Attack() override;
