@@ -6,6 +6,7 @@
 #include "content/scenes/arena/ArenaBot.h"
 #include "content/scenes/arena/ArenaCamera.h"
 #include "content/scenes/arena/ArenaPlayer.h"
+#include "content/scenes/arena/ArenaSandbox.h"
 #include "content/scenes/arena/ArenaScore.h"
 #include "content/scenes/arena/ArenaUnits.h"
 #include "content/scenes/arena/CarveTool.h"
@@ -137,7 +138,10 @@ void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& building
             who->controls = GameObject::Find("OnFootControls");
             who->freeCamera = cam;
             who->botPlays = true;
-            bot->walker = player;
+            // First a round with the placing weapons; then the walking bot takes the player over.
+            auto* sandbox = GameObject::Create("ArenaSandboxBot")->AddComponent<ArenaSandboxBot>();
+            sandbox->player = player;
+            sandbox->walker = bot;
         }
     } else {
         cam->AddComponent<ArenaCamera>();
@@ -155,6 +159,7 @@ void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& building
 }
 
 void BuildArena(engine::Scene&) {
+    BuildArenaSandbox();
     std::vector<engine::Ref<game::DynamicVoxelObj>> buildings = BuildArenaWorld();
     BuildCamera(buildings, PlaceArenaPickups());
     BuildArenaUnits(buildings);
@@ -178,6 +183,7 @@ std::vector<engine::Ref<game::DynamicVoxelObj>> BuildArenaWorld() {
 void RegisterArenaScene() {
     RegisterVoxelTemplates();
     engine::SceneManager::RegisterScene("Arena", BuildArena);
+    RegisterArenaSandboxScene();
 }
 
 }  // namespace content

@@ -156,6 +156,9 @@ TEST_F(ArenaBotOnFoot, TheBotWalksJumpsAndJetsWhileItCarves) {
     ASSERT_NE(bot, nullptr);
     game::Player* player = game::Player::Instance();
     ASSERT_NE(player, nullptr);
+    // The bot's round with the placing weapons comes first; then the walking bot has the player.
+    for (int i = 0; i < 60 * 30 && !bot->walker; ++i)
+        runtime.StepFrames(1);
     ASSERT_EQ(bot->walker.Get(), player);
 
     const engine::Vector3 start = player->transform()->position();
