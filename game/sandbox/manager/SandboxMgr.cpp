@@ -110,6 +110,10 @@ void SandboxMgr::Start() {
         // A hidden cell stays in the list: the selection refresh still reaches it.
         if (HiddenOnPlatform(cell->sandboxItemData, platform)) cell->gameObject()->SetActive(false);
     }
+    // The main menu's cells fill themselves on their first frame, but a cell on a tab not yet shown
+    // has none: filled here, its detail shows its item from the start.
+    for (const engine::Ref<MenuSandboxSelect>& ref : mainMenuSelectItems)
+        if (MenuSandboxSelect* cell = ref.Get()) cell->Init();
 }
 
 void SandboxMgr::OnDestroy() {

@@ -96,6 +96,12 @@ void CheckEveryTab(BoxRun& run, Box& box, const std::vector<game::SandboxType>& 
             cell->LookInfo();
             run.runtime.StepFrames(1);
             ASSERT_TRUE(detail.gameObject()->activeSelf());
+            // The cell has its record, whether or not its tab was shown before.
+            EXPECT_EQ(detail.sandboxItemNameText->text(), game::LocalizationManager::GetInstance()
+                                                              .GetValue(cell->sandboxItemData.itemName)
+                                                              .value_or("?"))
+                << cell->gameObject()->name();
+            EXPECT_NE(cell->sandboxItemData.itemName, game::SandboxItemData{}.itemName);
             EXPECT_EQ(Clipped(&detail), std::vector<std::string>{}) << cell->gameObject()->name();
             detail.Close();
         }
@@ -126,6 +132,20 @@ TEST(SandboxScreens, EveryCellAndDetailFitsOnBothScreensInBothLanguages) {
             CheckEveryTab<game::MenuBoxView, game::MenuSandboxSelect>(
                 run, *menuBox, {T::Paper, T::Enemy, T::Allies, T::Vehicle, T::Weapon, T::Ammo}, *detail);
         }
+}
+
+TEST(SandboxScreens, ADetailOpenedOnACellOfAHiddenTabShowsItsItem) {
+    // The menu's heavy ammunition sits on the ammunition tab, which is not shown when the box opens.
+    for (const char* scene : {"MenuBoxTestDetail", "BoxTestDetail"}) {
+        SCOPED_TRACE(scene);
+        BoxRun run(kScreens[0], "zh");
+        run.Open(scene);
+        auto* detail = GameObject::FindObjectOfType<game::SandboxItemView>(true);
+        ASSERT_NE(detail, nullptr);
+        EXPECT_TRUE(detail->gameObject()->activeSelf());
+        EXPECT_EQ(detail->sandboxItemNameText->text(), "重型弹药");
+        EXPECT_TRUE(detail->sandboxItemBuySliderObj->activeSelf());  // ammunition is bought by the count
+    }
 }
 
 }  // namespace
