@@ -93,6 +93,13 @@ TEST(City, BuildingsWakeOverTheFirstSecondsAndCarveTheWalkableStreets) {
     EXPECT_FALSE(player->gameObject()->activeSelf());
     ASSERT_NE(game::StartHelicopter::Instance(), nullptr);
     EXPECT_GT(game::StartHelicopter::Instance()->transform()->position().y, 80);
+    // Without the City's tutorial in the scene nothing else would show the way down.
+    engine::GameObject* leave = engine::GameObject::Find("LeaveBtn");
+    ASSERT_NE(leave, nullptr);
+    EXPECT_TRUE(leave->activeInHierarchy()) << "the leave button shows while the player is aboard";
+    engine::GameObject* view = engine::GameObject::Find("HelicopterCamera");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->activeInHierarchy()) << "the city is seen from the helicopter";
 }
 
 TEST(City, TheBotJumpsOutWalksAStreetAndTearsABuildingDownWithThePetAtItsHeels) {
