@@ -11,6 +11,7 @@
 #include "game/core/partners/CorePartners.h"
 #include "game/core/pool/PoolMgr.h"
 #include "game/player/partners/PlayerPartners.h"
+#include "game/player/player/Player.h"
 #include "game/player/projectiles/BodyDestroy.h"
 #include "game/sandbox/units/SandboxProps.h"
 #include "game/vehicles/vehicle/Vehicle.h"
@@ -224,6 +225,44 @@ TEST_F(UnitDeath, DuringTheCityGuideAnEnemyLeavesNoDropAndItsDeathInTheSecondGro
         EXPECT_TRUE(engine::GameObject::FindObjectsOfType<Drop>().empty()) << "no drop while guiding";
         engine::DestroyImmediate(holder);
     }
+}
+
+/// What the explosion saw when it went off: whether the player still drove.
+bool drivenAtExplosion = true;
+game::Vehicle* exploding = nullptr;
+
+struct OffVehicle : game::LiveToken {
+    int sent = 0;
+    void Heard() { ++sent; }
+};
+
+TEST_F(UnitDeath, VehicleDestroyedWhileDrivenThrowsThePlayerOutBeforeItExplodes) {
+    engine::Prefabs::Register(
+        "Test/DrivenBoom", [](engine::GameObject&) { drivenAtExplosion = exploding && exploding->driving; });
+    engine::GameObject* who = engine::GameObject::Create("Player");
+    auto* player = who->AddComponent<game::Player>();
+    engine::GameObject* go = engine::GameObject::Create("Jeep(Clone)");
+    auto* vehicle = go->AddComponent<game::Vehicle>();
+    auto* unit = go->AddComponent<game::SandboxVehicle>();
+    unit->vehicle = vehicle;
+    unit->healthItem = go->AddComponent<HealthItem>();
+    unit->explosin = "Test/DrivenBoom";
+    unit->Init(false);
+    // The player drives it.
+    player->currentRideVehicle = vehicle;
+    player->currVehicle = vehicle;
+    vehicle->Enter();
+    who->transform()->SetParent(go->transform(), true);
+    exploding = vehicle;
+    OffVehicle off;
+    game::GameMsg::Register(game::Msg::UPDATE_OFFVEHICLE, &off, &OffVehicle::Heard);
+    unit->healthItem->Hurt(5000);
+    EXPECT_FALSE(drivenAtExplosion) << "out before the blast";
+    EXPECT_FALSE(vehicle->driving);
+    EXPECT_EQ(who->transform()->parent(), nullptr);
+    EXPECT_EQ(off.sent, 1);
+    game::GameMsg::Remove(game::Msg::UPDATE_OFFVEHICLE, &off, &OffVehicle::Heard);
+    exploding = nullptr;
 }
 
 }  // namespace
