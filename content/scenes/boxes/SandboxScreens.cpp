@@ -40,12 +40,12 @@ using game::UiKit;
 namespace UiColors = game::UiColors;
 
 // The box's geometry on the 1920x1080 reference.
-constexpr Vector2 kBoxSize{1720, 940};
+constexpr Vector2 kBoxSize{1720, 820};  // fits the wide phone screen's height too
 constexpr float kTabWidth = 250;
 constexpr Vector2 kCellSize{250, 300};
 constexpr float kCellGap = 22;
 constexpr int kColumns = 5;
-constexpr float kTop = 150;  // title band
+constexpr float kTop = 130;  // title band
 
 GameObject* FullScreen(GameObject* parent, const std::string& name) {
     GameObject* go = UiKit::Ui(name, parent);
@@ -180,17 +180,17 @@ void BuildBox(UiKit& kit, View& view, bool withBuildings, std::vector<engine::Re
     GameObject* go = view.gameObject();
     Shade(kit, go);
     Image* panel = kit.Picture(go, "Panel", "panel", ImageType::Sliced);
-    UiKit::Place(panel->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, kBoxSize);
+    UiKit::Place(panel->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kBoxSize);
     GameObject* p = panel->gameObject();
     Text* title = UiKit::Label(p, "Title", "道具箱", 56, UiColors::kInk, TextAlign::MiddleCenter);
-    UiKit::Place(title->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -30}, {600, 84});
+    UiKit::Place(title->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -22}, {600, 84});
     Button* close = kit.IconButton(p, "CloseBtn", "icon_close");
     UiKit::Place(close->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-24, -24}, {104, 104});
     view.closeBtn = close;
 
     // The balance, top left.
     Image* diamonds = kit.Picture(p, "Diamonds", "panel_dark", ImageType::Sliced);
-    UiKit::Place(diamonds->gameObject(), {0, 1}, {0, 1}, {0, 1}, {40, -36}, {250, 76});
+    UiKit::Place(diamonds->gameObject(), {0, 1}, {0, 1}, {0, 1}, {40, -28}, {250, 76});
     Image* gem = kit.Picture(diamonds->gameObject(), "Icon", "icon_diamond", ImageType::Simple);
     UiKit::Place(gem->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {56, 56});
     Text* num = UiKit::Label(diamonds->gameObject(), "DiamondNum", {}, 38, UiColors::kCyan,
@@ -205,7 +205,7 @@ void BuildBox(UiKit& kit, View& view, bool withBuildings, std::vector<engine::Re
     GameObject* tabList = UiKit::Ui("TabList", tabs);
     UiKit::Place(tabList, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
     auto* tabColumn = tabList->AddComponent<engine::ui::VerticalLayoutGroup>();
-    tabColumn->spacing = 14;
+    tabColumn->spacing = 10;
     tabColumn->childForceExpandHeight = false;
     tabList->AddComponent<engine::ui::ContentSizeFitter>()->verticalFit = engine::ui::FitMode::PreferredSize;
     auto* tabScroll = tabs->AddComponent<engine::ui::ScrollRect>();
@@ -233,12 +233,12 @@ void BuildBox(UiKit& kit, View& view, bool withBuildings, std::vector<engine::Re
     const std::vector<game::SandboxType> kinds = Kinds(withBuildings);
     for (size_t i = 0; i < kinds.size(); ++i) {
         Image* tabBg = kit.Picture(tabList, "Tab" + std::to_string(i), "button_blue", ImageType::Sliced);
-        UiKit::Rt(tabBg->gameObject())->SetSizeDelta({kTabWidth, 96});
-        tabBg->gameObject()->AddComponent<engine::ui::LayoutElement>()->sizes.preferredHeight = 96;
+        UiKit::Rt(tabBg->gameObject())->SetSizeDelta({kTabWidth, 78});
+        tabBg->gameObject()->AddComponent<engine::ui::LayoutElement>()->sizes.preferredHeight = 78;
         Image* on = kit.Picture(tabBg->gameObject(), "On", "button_orange", ImageType::Sliced);
         UiKit::Rt(on->gameObject())->StretchToParent();
         on->raycastTarget = false;
-        Text* label = UiKit::Label(tabBg->gameObject(), "Label", labels[i], 38, UiColors::kWhite,
+        Text* label = UiKit::Label(tabBg->gameObject(), "Label", labels[i], 34, UiColors::kWhite,
                                    TextAlign::MiddleCenter);
         UiKit::Rt(label->gameObject())->StretchToParent({8, 4}, {8, 4});
         label->raycastTarget = false;
@@ -439,7 +439,7 @@ SandboxScreens BuildGameSandbox(UiKit& kit, GameObject* canvas) {
     // The destroy score beside the diamonds.
     GameObject* p = go->transform()->Find("Panel")->gameObject();
     Image* score = kit.Picture(p, "DestroyScore", "panel_dark", ImageType::Sliced);
-    UiKit::Place(score->gameObject(), {0, 1}, {0, 1}, {0, 1}, {310, -36}, {250, 76});
+    UiKit::Place(score->gameObject(), {0, 1}, {0, 1}, {0, 1}, {310, -28}, {250, 76});
     Image* coin = kit.Picture(score->gameObject(), "Icon", "icon_coin", ImageType::Simple);
     UiKit::Place(coin->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {56, 56});
     Text* num =
