@@ -11,6 +11,7 @@
 #include "content/scenes/main/FrontDoor.h"
 #include "content/scenes/model_gallery/ModelGalleryScene.h"
 #include "content/scenes/modes/ModeScenes.h"
+#include "content/scenes/pickups/PickupsShowcase.h"
 #include "content/scenes/progression/ProgressionScene.h"
 #include "content/scenes/ui_gallery/UiGalleryScene.h"
 #include "content/scenes/vehicle_test/VehicleTestScene.h"
@@ -40,6 +41,7 @@ void RegisterContent(const LaunchOptions& options) {
     RegisterGuideTestScene();
     RegisterHudTestScenes();
     RegisterBoxTestScenes();
+    RegisterPickupsShowcaseScene();
 }
 
 std::string FirstScene() {

@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/partners/Partners.h"
-#include "game/sandbox/manager/SandboxMgr.h"
 #include "game/sandbox/units/SandboxItem.h"
 
 namespace game {
@@ -19,8 +18,9 @@ void SandboxPickupUnits::Join(engine::GameObject* unit) {
                                   unit ? unit->name() : "");
         return;
     }
-    // The manager lists it once, by its kind (a guardian is an enemy); it fights at once.
-    if (SandboxMgr* mgr = SandboxMgr::Instance()) mgr->AddItem(*item);
+    // The scene's owner of the units (the sandbox manager, or the Arena's host) lists it once, by
+    // its kind (a guardian is an enemy); it fights at once.
+    if (ISandboxUnitsOwner* owner = SandboxItem::Owner()) owner->LiveUnits().Add(*item);
     item->Init(true);
 }
 

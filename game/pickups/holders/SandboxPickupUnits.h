@@ -1,6 +1,7 @@
 #pragma once
-// The sandbox manager's side of IPickupUnits: a released unit or a guardian joins the manager's
-// lists by its kind and starts fighting. Scenes with pick-ups put one beside the holder manager.
+// The sandbox's side of IPickupUnits: a released unit or a guardian joins the live lists of the
+// scene's unit owner (the sandbox manager) by its kind and starts fighting. Scenes with pick-ups put one
+// beside the holder manager.
 //
 //   holderMgr->AddComponent<SandboxPickupUnits>();   // registers itself as IPickupUnits
 //
