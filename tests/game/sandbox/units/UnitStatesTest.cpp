@@ -1,6 +1,8 @@
 // The behaviour of the fighting units against a stand-in agent and a test clock: reach, the moves
 // between Idle, Move and Attack, the attack cadence, pause, grab and drop, and the fight switch.
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "tests/game/sandbox/units/UnitTestScene.h"
 
 namespace units_test {
@@ -132,6 +134,47 @@ TEST_F(UnitStates, PaperPersonHitsAboutOnceASecondAndOnlyInMelee) {
         EXPECT_EQ(hits, c.hits) << int(c.atk);
         ally->SetDeath();
         paper->SetDeath();
+    }
+}
+
+// The attack animation is where allies and enemies strike: which styles start it.
+TEST_F(UnitStates, OnlyMeleeAlliesAndMeleeOrShootingEnemiesStartTheAttackAnimation) {
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->AddParameter("Attack", engine::AnimatorParameterType::Trigger);
+    const int layer = controller->AddLayer("Arms");
+    controller->AddState(layer, "Rest", nullptr);
+    controller->AddState(layer, "Attack", nullptr);
+    controller->AddAnyStateTransition(layer, "Attack", 0).When("Attack");
+    struct Case {
+        bool ally;
+        SandboxAtk atk;
+        bool animates;
+    };
+    const Case cases[] = {
+        {true, SandboxAtk::Melee, true},  {true, SandboxAtk::Shoot, false}, {true, SandboxAtk::None, false},
+        {false, SandboxAtk::Melee, true}, {false, SandboxAtk::Shoot, true}, {false, SandboxAtk::None, false},
+    };
+    for (const Case& c : cases) {
+        game::SandboxFighter* unit = nullptr;
+        game::SandboxFighter* foe = nullptr;
+        if (c.ally) {
+            unit = Spawn<SandboxAllies>("Ally", {0, 0, 0});
+            foe = Spawn<SandboxEnemy>("Enemy", {0, 0, 3}, false);
+        } else {
+            unit = Spawn<SandboxEnemy>("Enemy", {0, 0, 0});
+            foe = Spawn<SandboxAllies>("Ally", {0, 0, 3}, false);
+        }
+        unit->atk = c.atk;
+        auto* animator = unit->gameObject()->AddComponent<engine::Animator>();
+        animator->SetController(controller);
+        unit->animator = animator;
+        Tick({unit}, 3);  // target, attack, strike
+        EXPECT_EQ(unit->state, SandboxState::Attack);
+        EXPECT_TRUE(unit->attacking) << "the cool-down runs in every case";
+        runtime->StepFrames(1);
+        EXPECT_EQ(animator->IsInState("Attack"), c.animates) << (c.ally ? "ally " : "enemy ") << int(c.atk);
+        unit->SetDeath();
+        foe->SetDeath();
     }
 }
 
