@@ -76,11 +76,12 @@ std::shared_ptr<const engine::AnimatorController> AttackController(const BossKin
                 .RotationEuler(3.4f, {0, 0, 0})
                 .RotationEuler(kBossAttackCycle, {0, 0, 0});
         } else {
-            // Raise overhead, slam down in front, hold, and back to the side.
+            // Raise overhead, slam down in front (the fist stops well above the ground: its blow
+            // shakes the ground under it), hold, and back to the side.
             t.RotationEuler(0.0f, {0, 0, 0})
                 .RotationEuler(1.2f, {-150, 0, 0})
-                .RotationEuler(1.7f, {-25, 0, 0})
-                .RotationEuler(kStrikeEnd, {-25, 0, 0})
+                .RotationEuler(1.7f, {-60, 0, 0})
+                .RotationEuler(kStrikeEnd, {-60, 0, 0})
                 .RotationEuler(3.4f, {0, 0, 0})
                 .RotationEuler(kBossAttackCycle, {0, 0, 0});
         }
@@ -114,7 +115,7 @@ game::BossWeapon* AddWeapon(GameObject& root, const Striker& s, float cell, int 
     if (auto* c = go->GetComponent<engine::Collider>()) engine::DestroyImmediate(c);  // a look, not a body
     auto* weapon = go->AddComponent<game::BossWeapon>();
     weapon->atkDamage = 20;
-    weapon->reach = 9.0f;
+    weapon->reach = 11.0f;
     return weapon;
 }
 

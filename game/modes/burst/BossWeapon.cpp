@@ -22,7 +22,8 @@ void BossWeapon::FixedUpdate() {
     if (!player || !Player::IsActive() || player->death) return;
     HealthItem* health = player->healthItem.Get();
     if (!health || health->Dead()) return;
-    if (engine::Distance(transform()->position(), Player::Position()) > reach) return;
+    const engine::Vector3 at = transform()->position(), to = Player::Position() - at;
+    if (to.x * to.x + to.z * to.z > reach * reach || to.y > reach) return;
     landed = true;
     ++hits;
     health->Hurt(atkDamage);

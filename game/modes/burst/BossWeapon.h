@@ -1,8 +1,9 @@
 #pragma once
 // A boss's attack weapon: a fist, claw or blade that its boss shows for the striking phase of an
-// attack. While shown it hurts the player once per strike when the player comes within `reach`
-// metres of it (the swing passes through the player, not the other way round: standing still
-// in the zone is what gets you hit).
+// attack. While shown it hurts the player once per strike when the player is on the ground under
+// it: within `reach` metres of it across the ground, and below it or at most `reach` above it. A
+// giant's fist never comes down to a person's height; its blow shakes the ground beneath it, and
+// only jetting high above it keeps you out of it.
 //
 //   auto* fist = handObject->AddComponent<game::BossWeapon>();
 //   fist->atkDamage = 20;
@@ -17,7 +18,7 @@ class BossWeapon final : public Weapon {
 public:
     BossWeapon();
 
-    /// Metres from the weapon's origin within which a strike lands on the player.
+    /// Metres across the ground from the weapon's origin within which a strike lands.
     float reach = 6.0f;
     /// Strikes that landed since the weapon was made.
     int hits = 0;

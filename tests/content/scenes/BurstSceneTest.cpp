@@ -9,6 +9,7 @@
 
 #include "content/boot/Content.h"
 #include "content/scenes/burst/BurstBot.h"
+#include "content/templates/bosses/BossTemplates.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/jobs/JobSystem.h"
@@ -17,12 +18,17 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
 #include "engine/store/SettingsStore.h"
 #include "game/core/data/DataMgr.h"
 #include "game/core/game/GameMgr.h"
 #include "game/modes/burst/ActiveChecked.h"
 #include "game/modes/burst/BurstBoss.h"
 #include "game/modes/burst/BurstBossMgr.h"
+#include "game/player/health/HealthItem.h"
+#include "game/player/player/Player.h"
+#include "game/player/weapons/Weapon.h"
+#include "game/tutorial/modeguide/GuideMgr.h"
 #include "game/voxel/objects/DynamicVoxelObj.h"
 
 namespace {
@@ -132,4 +138,36 @@ TEST(BurstScene, TheBotWalksUpAndBreaksOuterBodiesWithTheRockets) {
     ASSERT_EQ(run.Boss(), boss);
     EXPECT_LT(boss->LiveOuterBodies(), outer) << "rockets broke at least one body";
     EXPECT_TRUE(boss->centerBodys[0]->undestruction) << "the core stays protected meanwhile";
+}
+
+TEST(BurstScene, EveryGiantStrikesAPlayerStandingInFrontOfItAndSparesOneFarAway) {
+    std::set<std::string> kinds;
+    for (uint64_t seed = 1; kinds.size() < 4 && seed < 40; ++seed) {
+        BurstRun run(false, seed);
+        run.runtime.StepFrames(5);
+        game::BurstBoss* boss = run.Boss();
+        game::Player* player = game::Player::Instance();
+        ASSERT_TRUE(boss && player && player->healthItem.Get());
+        if (!kinds.insert(boss->gameObject()->name()).second) continue;
+        SCOPED_TRACE(boss->gameObject()->name());
+        game::GuideMgr::Guided = false;  // the guide's panels are not what this is about
+        struct Case {
+            const char* what;
+            float metres;  ///< in front of the boss
+            bool hurt;
+        };
+        const Case cases[] = {{"far outside the zone", 60, false}, {"in front, under its strikes", 14, true}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            player->healthItem->Init(100, {}, {});
+            const engine::Transform* t = boss->transform();
+            engine::Vector3 at = t->position() + t->forward() * c.metres;
+            at.y = 0.1f;
+            player->transform()->SetPosition(at);
+            run.runtime.StepSeconds(2 * content::kBossAttackCycle);
+            EXPECT_EQ(boss->canAttack, c.metres < content::kBossZoneRadius);
+            EXPECT_EQ(player->healthItem->value < 100, c.hurt) << "health " << player->healthItem->value;
+        }
+    }
+    EXPECT_EQ(kinds.size(), 4u);
 }

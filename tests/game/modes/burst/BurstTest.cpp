@@ -237,18 +237,20 @@ TEST_F(BurstBossTest, ABossWeaponLandsOncePerStrikeOnAPlayerInReach) {
 
     struct Case {
         const char* what;
-        float distance;
+        engine::Vector3 fist;  ///< the player stands at the origin
         int strikes;
         float health;
     };
     const Case cases[] = {
-        {"out of reach", 5.5f, 2, 100},
-        {"in reach: one hit per strike, however long it lasts", 4.0f, 2, 40},
+        {"out of reach across the ground", {5.5f, 0, 0}, 2, 100},
+        {"in reach: one hit per strike, however long it lasts", {4.0f, 0, 0}, 2, 40},
+        {"high above the player: the blow shakes the ground under it", {3.0f, 12.0f, 2.0f}, 1, 70},
+        {"the player jetting far above it", {3.0f, -6.0f, 0}, 1, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         health->Init(100, {}, {});
-        fist->transform()->SetPosition({c.distance, 0, 0});
+        fist->transform()->SetPosition(c.fist);
         for (int i = 0; i < c.strikes; ++i) {
             fist->Show();
             runtime->StepSeconds(0.3f);
