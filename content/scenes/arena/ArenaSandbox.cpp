@@ -4,6 +4,7 @@
 
 #include "content/scenes/arena/ArenaBot.h"
 #include "content/scenes/arena/ArenaScene.h"
+#include "content/scenes/arena/ArenaUnits.h"
 #include "content/templates/player/PlayerTemplate.h"
 #include "content/templates/weapons/WeaponTemplates.h"
 #include "engine/core/Log.h"
@@ -32,7 +33,7 @@ constexpr float kTntPitch = 25.0f;    // about 3.5 m ahead
 constexpr float kArrived = 2.0f;      // metres from the arrival portal
 constexpr float kAimSeconds = 0.25f;  // in hand before the first shot
 
-const char* kPlacedItem = "Sandbox/PaperBoy";
+const char* kPlacedItem = "Sandbox/AlliesSwordsman";
 
 }  // namespace
 
@@ -42,7 +43,7 @@ game::SandboxMgr* BuildArenaSandbox() {
     mgr->portalPrefabs = {kPortalBlue, kPortalOrange};
     auto* cell =
         engine::GameObject::Create("ArenaItem", go->transform())->AddComponent<game::SandboxSelect>();
-    cell->type = game::SandboxType::Paper;
+    cell->type = game::SandboxType::Allies;
     cell->prefab = kPlacedItem;
     mgr->selectedItem = cell;
     return mgr;
@@ -51,7 +52,7 @@ game::SandboxMgr* BuildArenaSandbox() {
 void RegisterArenaSandboxScene() {
     engine::SceneManager::RegisterScene("ArenaSandbox", [](engine::Scene&) {
         BuildArenaSandbox();
-        BuildArenaWorld();
+        BuildArenaUnits(BuildArenaWorld());  // the walkable floor with its navigation mesh, and a fight
         if (game::Player* player = SpawnPlayer({0, 0, -45}, 0)) {
             auto* bot = engine::GameObject::Create("ArenaSandboxBot")->AddComponent<ArenaSandboxBot>();
             bot->player = player;
@@ -115,9 +116,9 @@ void ArenaSandboxBot::Update() {
             }
             return;
         case Step::Place:
-            // One item on the ground ahead, one into the air behind, where nothing stands (the sky
-            // shot).
-            Look(yaw0 + (shots == 0 ? 0 : 180), shots == 0 ? kPlacePitch : -45);
+            // Behind the start, where the ground is open: one item on the ground, one into the air
+            // (the sky shot).
+            Look(yaw0 + (shots == 0 ? 160 : 200), shots == 0 ? kPlacePitch : -45);
             if (stepTime > kShotGap * float(shots + 1) && Fire(int(game::Weapons::GravityGun))) ++shots;
             if (shots == 2) {
                 placed = 2;
