@@ -169,6 +169,16 @@ SpriteImage SliderKnob() {
     return Make("slider_knob", c);
 }
 
+/// The hit flash: clear in the middle, deepening to red at the edges, stretched over the screen.
+SpriteImage HitVignette() {
+    const int n = 64;
+    Canvas c(n, n);
+    const P2 centre{n * 0.5f, n * 0.5f};
+    c.Fill(RoundedBox({-1, -1}, {n + 1.0f, n + 1.0f}, 0),
+           RadialGradient(kRed.WithAlpha(0), kRed.WithAlpha(0.85f), centre, n * 0.72f));
+    return Make("hit_vignette", c);
+}
+
 SpriteImage White() {
     Canvas c(8, 8);
     c.Fill(RoundedBox({-1, -1}, {9, 9}, 0), kWhite);
@@ -206,6 +216,7 @@ std::vector<SpriteImage> PanelSprites() {
     out.push_back(JoystickKnob());
     out.push_back(SliderKnob());
     out.push_back(White());
+    out.push_back(HitVignette());
     return out;
 }
 

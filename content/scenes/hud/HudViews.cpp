@@ -126,7 +126,7 @@ game::PlayerView* BuildPlayerView(UiKit& kit, GameObject* canvas) {
     view->spriteOf = [atlas](const std::string& name) { return atlas->Sprite(name.c_str()); };
 
     // The hit flash under everything else.
-    Image* hit = kit.Picture(go, "HitImage", "white", ImageType::Simple, {kRed.r, kRed.g, kRed.b, 0});
+    Image* hit = kit.Picture(go, "HitImage", "hit_vignette", ImageType::Simple, {1, 1, 1, 0});
     UiKit::Rt(hit->gameObject())->StretchToParent();
     hit->raycastTarget = false;
     view->hitImage = hit;

@@ -18,7 +18,7 @@ namespace {
 
 using engine::GameObject;
 
-enum class Stage { OnFoot, Car, Jet, Dead, DeadPaid };
+enum class Stage { OnFoot, Car, Jet, Dead, DeadPaid, Hit };
 
 /// Puts the player in the state the scene shows once the game has started.
 class HudStage final : public engine::Component {
@@ -32,6 +32,8 @@ public:
         if (stage == Stage::Car || stage == Stage::Jet) {
             p->currVehicle = stage == Stage::Car ? car : jet;
             p->InVehicle();
+        } else if (stage == Stage::Hit) {
+            if (game::HealthItem* h = p->healthItem.Get()) h->Hurt(25);
         } else if (stage == Stage::Dead || stage == Stage::DeadPaid) {
             if (stage == Stage::DeadPaid) p->freeReviveNum = 0;
             if (game::HealthItem* h = p->healthItem.Get()) h->Hurt(h->value + 1);
@@ -96,6 +98,7 @@ void RegisterHudTestScenes() {
     engine::SceneManager::RegisterScene("HudTestCar", [](engine::Scene&) { Build(Stage::Car); });
     engine::SceneManager::RegisterScene("HudTestJet", [](engine::Scene&) { Build(Stage::Jet); });
     engine::SceneManager::RegisterScene("HudTestDead", [](engine::Scene&) { Build(Stage::Dead); });
+    engine::SceneManager::RegisterScene("HudTestHit", [](engine::Scene&) { Build(Stage::Hit); });
     engine::SceneManager::RegisterScene("HudTestDeadPaid", [](engine::Scene&) { Build(Stage::DeadPaid); });
 }
 
