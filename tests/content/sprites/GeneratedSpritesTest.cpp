@@ -85,14 +85,15 @@ TEST(GeneratedSprites, TheGameFindsEveryPictureItAsksFor) {
           "white",         "icon_settings", "icon_back",     "icon_close",     "icon_diamond",
           "icon_heart",    "icon_coin",     "icon_video",    "icon_lock",      "icon_plus",
           "icon_check",    "check_mark",    "icon_star",     "icon_tnt",       "icon_car",
-          "icon_hand"})
+          "icon_hand",     "hit_vignette"})
         EXPECT_TRUE(names.count(want)) << want;
     EXPECT_EQ(PackAtlas(all).error, "");
 }
 
 TEST(GeneratedSprites, NothingIsCutOffAtAPicturesEdge) {
     for (const SpriteImage& s : UiSprites()) {
-        if (s.name == "white") continue;  // meant to be opaque to its edge
+        // Meant to reach their edges: an opaque square, and the flash stretched over the screen.
+        if (s.name == "white" || s.name == "hit_vignette") continue;
         const engine::Image& im = s.image;
         int worst = 0;
         for (int x = 0; x < im.width; ++x)
