@@ -196,6 +196,82 @@ SpriteImage Hand() {
 
 }  // namespace
 
+namespace {
+
+// ---- the ammunition kinds' item pictures (item cells of the item box) ----
+
+/// A cartridge standing on `base`: a case of `colour` and a rounded copper tip.
+Shape CartridgeCase(P2 base, float w, float h) {
+    return RoundedBox({base.x - w / 2, base.y}, {base.x + w / 2, base.y + h * 0.62f}, 2.5f);
+}
+Shape CartridgeTip(P2 base, float w, float h) {
+    return Intersect(Capsule({base.x, base.y + h * 0.5f}, {base.x, base.y + h - w / 2}, w),
+                     Above(base.y + h * 0.6f));
+}
+Shape Cartridge(P2 base, float w, float h) {
+    return Union(CartridgeCase(base, w, h), CartridgeTip(base, w, h));
+}
+void FillCartridge(Canvas& c, P2 base, float w, float h, Rgba body) {
+    c.Fill(CartridgeCase(base, w, h), Shaded(body));
+    c.Fill(CartridgeTip(base, w, h), Shaded(Rgba::Hex(0xD9824A)));
+    c.Fill(RoundedBox({base.x - w / 2, base.y}, {base.x + w / 2, base.y + 4}, 1.5f), body.Shade(0.3f));
+}
+
+SpriteImage Cartridges(std::string name, std::vector<P2> bases, float w, float h, Rgba body) {
+    Shape all = Cartridge(bases[0], w, h);
+    for (size_t i = 1; i < bases.size(); ++i)
+        all = Union(all, Cartridge(bases[i], w, h));
+    Canvas c = Begin(all);
+    for (P2 b : bases)
+        FillCartridge(c, b, w, h, body);
+    return Done(std::move(name), c);
+}
+
+SpriteImage HighExplosive() {
+    const Shape can = RoundedBox({26, 14}, {70, 66}, 8);
+    const Shape fuse = Capsule({48, 66}, {58, 80}, 5);
+    Canvas c = Begin(Union(can, fuse));
+    c.Fill(can, Shaded(kRed));
+    c.Fill(RoundedBox({26, 34}, {70, 46}, 2), kGold);
+    c.Fill(fuse, kInk.Shade(0.2f));
+    c.Fill(Circle({59, 82}, 5), kOrange);
+    return Done("item_HighExplosive", c);
+}
+
+SpriteImage EnergyCell() {
+    const Shape body = RoundedBox({28, 12}, {68, 74}, 8);
+    const Shape cap = RoundedBox({40, 72}, {56, 82}, 3);
+    Canvas c = Begin(Union(body, cap));
+    c.Fill(body, Shaded(kCyan));
+    c.Fill(cap, kGrey.Shade(0.2f));
+    c.Fill(Polygon({{52, 66}, {38, 42}, {48, 42}, {44, 20}, {58, 48}, {48, 48}}), kWhite);
+    return Done("item_EnergyBullet", c);
+}
+
+SpriteImage DarkMatter() {
+    const Shape orb = Circle({48, 46}, 24);
+    const Shape ring = Outline(Circle({48, 46}, 33), 5);
+    Canvas c = Begin(Union(orb, Intersect(ring, Above(40))));
+    c.Fill(orb, Shaded(kPurple.Shade(0.25f)));
+    c.Fill(Circle({40, 54}, 7), kPurple.Shade(-0.35f));
+    c.Fill(Intersect(ring, Above(40)), kPurple);
+    return Done("item_DarkMatterBullet", c);
+}
+
+std::vector<SpriteImage> AmmoIcons() {
+    std::vector<SpriteImage> out;
+    out.push_back(Cartridges("item_RifleBullet", {{30, 14}, {48, 14}, {66, 14}}, 14, 66, kGold));
+    out.push_back(Cartridges("item_HeavyBullet", {{36, 12}, {60, 12}}, 20, 72, kGrey.Shade(0.15f)));
+    out.push_back(HighExplosive());
+    out.push_back(EnergyCell());
+    out.push_back(DarkMatter());
+    out.push_back(Cartridges("item_TankBullet", {{48, 12}}, 28, 72, kGrey.Shade(0.45f)));
+    out.push_back(Cartridges("item_PlaneBullet", {{24, 14}, {40, 14}, {56, 14}, {72, 14}}, 12, 60, kOrange));
+    return out;
+}
+
+}  // namespace
+
 std::vector<SpriteImage> IconSprites() {
     std::vector<SpriteImage> out;
     out.push_back(Settings());
@@ -213,6 +289,8 @@ std::vector<SpriteImage> IconSprites() {
     out.push_back(Tnt());
     out.push_back(Car());
     out.push_back(Hand());
+    for (SpriteImage& ammo : AmmoIcons())
+        out.push_back(std::move(ammo));
     return out;
 }
 
