@@ -8,6 +8,7 @@
 #include "content/scenes/city/CityBot.h"
 #include "content/scenes/city/CityPet.h"
 #include "content/scenes/city/CityWorld.h"
+#include "content/scenes/city_guide/CityGuide.h"
 #include "content/scenes/common/GameScene.h"
 #include "content/templates/pickups/PickupTemplates.h"
 #include "content/templates/vehicles/VehicleTemplates.h"
@@ -128,6 +129,7 @@ void BuildCity(engine::Scene&) {
             pad->capturePointer = !Launch().headless;
         SpawnPet(set.player->transform(), world.square + Vector3{2, 0.2f, -2});
     }
+    BuildCityGuide(set, CityGuidePlacesNear(options.playerPosition, world.holderSpots));
     if (Launch().bot && set.player) {
         auto* bot = GameObject::Create("CityBot")->AddComponent<CityBot>();
         bot->player = set.player;

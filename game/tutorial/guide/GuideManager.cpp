@@ -433,7 +433,15 @@ void GuideManager::UpdateFakeImage(engine::ui::RectTransform* target, const std:
     engine::ui::Image* fake = currentFakeImage.Get();
     if (!fake || !target) return;
     if (!atlas) atlas = engine::ui::SpriteAtlas::Shared("UI/ui");
-    if (atlas && !sprite.empty()) fake->SetSprite(atlas->Find(sprite));
+    if (atlas && !sprite.empty()) {
+        fake->SetSprite(atlas->Find(sprite));
+        fake->SetColor(engine::Color::White());
+    } else if (auto* look = target->gameObject()->GetComponent<engine::ui::Image>()) {
+        // No picture of its own: the copy wears the control's.
+        fake->SetSprite(look->sprite());
+        fake->SetType(look->type);
+        fake->SetColor(look->color());
+    }
     engine::Vector3 c[4];
     target->GetWorldCorners(c);
     const engine::Vector3 scale = target->transform()->lossyScale();
