@@ -8,6 +8,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/game/GameMgr.h"
 #include "game/player/health/HealthItem.h"
 #include "game/player/player/Player.h"
 #include "game/ui/menus/StoreViews.h"
@@ -18,7 +19,7 @@ namespace {
 
 using engine::GameObject;
 
-enum class Stage { OnFoot, Car, Jet, Dead, DeadPaid, Hit };
+enum class Stage { OnFoot, Car, Jet, Dead, DeadPaid, Hit, Box };
 
 /// Puts the player in the state the scene shows once the game has started.
 class HudStage final : public engine::Component {
@@ -32,6 +33,8 @@ public:
         if (stage == Stage::Car || stage == Stage::Jet) {
             p->currVehicle = stage == Stage::Car ? car : jet;
             p->InVehicle();
+        } else if (stage == Stage::Box) {
+            game::GameMgr::Game_Paused(game::View::BoxView);  // as the item-box button does
         } else if (stage == Stage::Hit) {
             if (game::HealthItem* h = p->healthItem.Get()) h->Hurt(25);
         } else if (stage == Stage::Dead || stage == Stage::DeadPaid) {
@@ -98,6 +101,7 @@ void RegisterHudTestScenes() {
     engine::SceneManager::RegisterScene("HudTestCar", [](engine::Scene&) { Build(Stage::Car); });
     engine::SceneManager::RegisterScene("HudTestJet", [](engine::Scene&) { Build(Stage::Jet); });
     engine::SceneManager::RegisterScene("HudTestDead", [](engine::Scene&) { Build(Stage::Dead); });
+    engine::SceneManager::RegisterScene("HudTestBox", [](engine::Scene&) { Build(Stage::Box); });
     engine::SceneManager::RegisterScene("HudTestHit", [](engine::Scene&) { Build(Stage::Hit); });
     engine::SceneManager::RegisterScene("HudTestDeadPaid", [](engine::Scene&) { Build(Stage::DeadPaid); });
 }

@@ -3,6 +3,7 @@
 //   "HudTest"      on foot, beside the parked jeep, tank and jet
 //   "HudTestCar"   at the wheel of the jeep (after a few frames)
 //   "HudTestJet"   in the fighter jet
+//   "HudTestBox"   the item box open over the on-foot screen, the game paused
 //   "HudTestHit"   the player hurt on frame 5: the hit flash peaks 0.2 s later
 //   "HudTestDead"  the player fallen, the death screen up (with its free revive)
 //   "HudTestDeadPaid"  the same after the free revive was spent
