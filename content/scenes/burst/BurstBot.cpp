@@ -161,7 +161,8 @@ void BurstBot::Update() {
             ++destroyed;
             diamondsBefore = game::DataMgr::DiamondNum() - game::BurstBossMgr::kDiamondReward;
             TakeUp(Goal::Reward, "boss destroyed, diamonds " + std::to_string(game::DataMgr::DiamondNum()) +
-                                     ", destroy score " + std::to_string(game::GameMgr::DestroyScore));
+                                     ", destroy score " + std::to_string(game::GameMgr::DestroyScore) +
+                                     ", at " + std::to_string(int(engine::Time::time())) + " s of game time");
             ++rewards;
             bossSeen = {};
         } else if (goal == Goal::Reward && mgr && mgr->CountingDown() && goalTime > 1.0f) {

@@ -166,11 +166,12 @@ void BuildRuins(game::VoxelManager* vm) {
     }
 }
 
-// The countdown to the next boss: a dark panel at the top of the screen, hidden until a boss falls.
+// The countdown to the next boss: a dark panel near the top of the screen, under the notice bar,
+// hidden until a boss falls.
 engine::ui::Text* BuildCountdownPanel(game::UiKit& kit, GameObject* canvas) {
     engine::ui::Image* panel =
         kit.Picture(canvas, "BossCreatePanel", "panel_dark", engine::ui::ImageType::Sliced);
-    game::UiKit::Place(panel->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -150}, {880, 96});
+    game::UiKit::Place(panel->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -280}, {880, 96});
     engine::ui::Text* text = game::UiKit::Label(panel->gameObject(), "bossCreateTips", "", 40,
                                                 game::UiColors::kGold, engine::ui::TextAlign::MiddleCenter);
     game::UiKit::Rt(text->gameObject())->StretchToParent({20, 8}, {20, 8});
