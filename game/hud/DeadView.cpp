@@ -116,8 +116,14 @@ void DeadView::OnClick_DiamondReviveBtn() {
         GameMsg::Send(Msg::GAME_MESSAGE, Tr("当前钻石不足"));
         return;
     }
-    reviving = true;
+    const int before = DataMgr::DiamondNum();
     GameMgr::Game_DiamondNum(-kDiamondRevivePrice);
+    // A payment the store refused is no payment: the player stays down (and may try another way).
+    if (DataMgr::DiamondNum() != before - kDiamondRevivePrice) {
+        engine::Debug::LogError("DeadView: the diamonds could not be paid; no revive");
+        return;
+    }
+    reviving = true;
     GameMgr::Game_Revive();
     Report(AnalyticType::Game, DataEmbeddingPointMgr::Number(40007));
 }

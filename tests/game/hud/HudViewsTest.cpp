@@ -40,6 +40,7 @@
 #include "game/sandbox/select/SandboxSelect.h"
 #include "game/ui/framework/GameUI.h"
 #include "game/ui/menus/MenuViews.h"
+#include "tests/game/core/data/FailingStore.h"
 #include "tests/game/core/partners/FakePartners.h"
 
 namespace {
@@ -275,8 +276,8 @@ protected:
     /// Lets the revive roll finish.
     void Settle() { runtime->StepSeconds(1); }
 
-    std::unique_ptr<engine::SettingsStore> store = engine::CreateMemorySettingsStore();
-    engine::ScopedSettings settings{*store};
+    testing_store::FailingStore store;
+    engine::ScopedSettings settings{store};
     std::optional<engine::Runtime> runtime;
     Pictures pictures;
     std::vector<std::string> loads;
@@ -669,6 +670,23 @@ TEST_F(HudTest, TheDiamondRevivePaysFiveOrSaysThereAreTooFew) {
             Settle();
         }
     }
+}
+
+TEST_F(HudTest, ADiamondReviveTheStoreCannotPayForRevivesNobody) {
+    player->freeReviveNum = 0;
+    game::DataMgr::SetDiamondNum(12);
+    store.failing.insert("DiamondNum");
+    Die();
+    dead->diamondReviveBtn.Get()->onClick.Invoke();
+    Settle();
+    EXPECT_TRUE(player->death);
+    EXPECT_EQ(game::DataMgr::DiamondNum(), 12);
+    EXPECT_TRUE(Shown(dead->gameObject()));
+    store.failing.clear();
+    dead->diamondReviveBtn.Get()->onClick.Invoke();  // the store works again
+    Settle();
+    EXPECT_FALSE(player->death);
+    EXPECT_EQ(game::DataMgr::DiamondNum(), 7);
 }
 
 TEST_F(HudTest, TheVideoReviveWaitsForTheVideo) {
