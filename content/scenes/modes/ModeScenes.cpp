@@ -5,6 +5,7 @@
 #include "content/scenes/arena/ArenaScene.h"
 #include "content/scenes/common/GameScene.h"
 #include "content/scenes/hud/HudViews.h"
+#include "content/templates/pickups/PickupTemplates.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
@@ -52,7 +53,13 @@ void BuildModeScene(const ModeScene& m) {
     game::UiKit::Rt(note->gameObject())->StretchToParent({28, 16}, {28, 16});
 
     // Home and the settings are the HUD's (its settings button).
-    if (m.mode == game::GameMode::Monkey) BuildMonkeyView(kit, root);
+    if (m.mode == game::GameMode::Monkey) {
+        BuildMonkeyView(kit, root);
+        // The cage the monkey waits in: breaking it ends the game won.
+        PickupsLayout cage;
+        cage.moneyCage = engine::Vector3{-16, 0, -15};
+        PlacePickups(cage);
+    }
 
     set.Finish();
 }
