@@ -277,7 +277,6 @@ void BuildCityGuide(GameScene& set, const CityGuidePlaces& places) {
 
     // The parts of the HUD the steps switch, from the views themselves.
     game::GuideHud& hud = guide->hud;
-    hud = game::FindGuideHud(set.canvas->transform());
     if (auto* pv = GameObject::FindObjectOfType<game::PlayerView>(true)) {
         hud.healthDisplay = pv->healthObj;
         hud.itemBoxBtn = pv->boxBtnObj;
@@ -314,7 +313,7 @@ void BuildCityGuide(GameScene& set, const CityGuidePlaces& places) {
     if (engine::GameObject* leave = GameObject::Find("LeaveBtn")) hud.helicopterLeaveBtn = leave;
 
     guide->guideGroups = game::LoadCityGuideGroups();
-    guide->BindTargets(set.canvas->transform());
+    guide->uiRoot = set.canvas->transform();  // targets and the late HUD parts are found at the start
 }
 
 }  // namespace content

@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/data/DataMgr.h"
 #include "game/core/game/GameMgr.h"
 #include "game/core/game/GameModeMgr.h"
@@ -16,6 +17,11 @@
 #include "game/hud/DeadView.h"
 #include "game/hud/HUDView.h"
 #include "game/hud/PlayerView.h"
+#include "game/progression/online/OnlineRewardsMgr.h"
+#include "game/progression/online/OnlineRewardsWidgets.h"
+#include "game/progression/tasks/TaskBar.h"
+#include "game/progression/tasks/TaskMgr.h"
+#include "game/progression/tasks/TaskWidgets.h"
 #include "game/ui/framework/GameUI.h"
 #include "game/ui/kit/UiKit.h"
 #include "game/ui/menus/MenuViews.h"
@@ -58,6 +64,28 @@ void ToggleSettings() {
         game::GameMgr::Game_Paused(game::View::SettingView);
 }
 
+// The tasks and the online-time rewards, in every game as on the menu: their side bars ride on the
+// HUD (they go when it goes), their panels open over the canvas.
+void BuildGameProgression(GameObject* canvas, game::HUDView& hud) {
+    const game::TaskScreens tasks = game::BuildTaskScreens(canvas);
+    auto* taskMgr = GameObject::Create("TaskMgr")->AddComponent<game::TaskMgr>();
+    taskMgr->allTasks = game::TaskPool::Load();
+    auto* rewards = GameObject::Create("OnlineRewardsMgr")->AddComponent<game::OnlineRewardsMgr>();
+    rewards->SetSteps(game::OnlineRewardSteps::Load());
+    const game::OnlineRewardsScreens online = game::BuildOnlineRewardsScreens(*rewards, canvas);
+    if (tasks.bar) {
+        tasks.bar->transform()->SetParent(hud.transform(), false);
+        hud.taskBarObj = tasks.bar->gameObject();
+    }
+    if (online.sidebar) {
+        online.sidebar->transform()->SetParent(hud.transform(), false);
+        hud.onlineSilderObj = online.sidebar;
+        // Under the top bar's buttons, clear of the jump and fire buttons below.
+        if (auto* rt = online.sidebar->GetComponent<engine::ui::RectTransform>())
+            game::UiKit::Place(online.sidebar, {1, 1}, {1, 1}, {1, 1}, {-36, -150}, rt->sizeDelta());
+    }
+}
+
 }  // namespace
 
 GameScene BuildGameScene(const GameSceneOptions& options) {
@@ -89,6 +117,7 @@ GameScene BuildGameScene(const GameSceneOptions& options) {
     const HudViews hud = BuildHudViews(*set.kit, set.canvas);
     if (set.player) AdoptOnFootControls(*hud.player, GameObject::Find("OnFootControls"));
     const SandboxScreens sandbox = BuildGameSandbox(*set.kit, set.canvas);  // the item box over the HUD
+    set.hudView = hud.hud;
     game::MessageView* message = BuildMessageView(*set.kit, set.canvas);
     game::SettingView* setting = BuildGameSettingView(*set.kit, set.canvas);
     set.ui = set.canvas->AddComponent<game::GameUI>();
@@ -101,7 +130,10 @@ GameScene BuildGameScene(const GameSceneOptions& options) {
 }
 
 void GameScene::Finish() {
-    if (canvas) canvas->SetActive(true);
+    if (!canvas) return;
+    canvas->SetActive(true);
+    // After the canvas woke, as on the menu: the task manager's first draw reaches its panel.
+    if (hudView) BuildGameProgression(canvas, *hudView);
 }
 
 }  // namespace content

@@ -30,6 +30,7 @@ class EventSystem;
 namespace game {
 class GameModeMgr;
 class GameUI;
+class HUDView;
 class Player;
 class UiKit;
 }  // namespace game
@@ -55,7 +56,11 @@ struct GameScene {
     /// The widget kit the set's views were built with (shared atlas), for the mode's own views.
     std::shared_ptr<game::UiKit> kit;
 
-    /// Wakes the canvas: its views register and the scene's starter runs on the next frame.
+    /// The HUD's view (the task and online-reward bars ride on it).
+    game::HUDView* hudView = nullptr;
+
+    /// Wakes the canvas (its views register and the scene's starter runs on the next frame), then
+    /// adds the tasks and the online-time rewards.
     void Finish();
 };
 

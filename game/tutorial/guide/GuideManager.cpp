@@ -97,35 +97,25 @@ void SetControl(bool on) {
 
 }  // namespace
 
-GuideHud FindGuideHud(engine::Transform* root) {
-    GuideHud h;
-    h.healthDisplay = Named(root, "HealthDisplay");
-    h.itemBoxBtn = Named(root, "BoxBtn");
-    h.eraseBtn = Named(root, "EraseBtn");
-    h.gravityItem = Named(root, "GravityItem");
-    h.weaponItem = Named(root, "WeaponItem");
-    h.secondWeaponItem = Named(root, "SecondWeaponItem");
-    h.moveBtn = Named(root, "MoveBtn");
-    h.explosionBtn = Named(root, "ExplosionBtn");
-    h.enterCarBtn = Named(root, "EnterCarBtn");
-    h.taskBar = Named(root, "TaskBar");
-    h.settingBtn = Named(root, "SettingBtn");
-    h.onlineSlider = Named(root, "OnlineSlider");
-    h.bottomBar = Named(root, "BottomBar");
-    h.weaponAmmoText = Named(root, "AmmoText");
-    h.meleeWeaponItem = Named(root, "MeleeWeaponItem");
-    h.helicopterLeaveBtn = Named(root, "LeaveBtn");
-    if (engine::Transform* list = FindByName(root, "ItemList"))
-        h.boxItemList = list->gameObject()->GetComponent<engine::ui::ScrollRect>();
-    if (engine::Transform* menu = FindByName(root, "CategoryMenu"))
-        h.boxCategoryMenu = menu->gameObject()->GetComponent<engine::ui::ScrollRect>();
-    if (engine::Transform* close = FindByName(root, "BoxCloseBtn"))
-        h.boxCloseBtn = close->gameObject()->GetComponent<engine::ui::Selectable>();
-    for (const char* kind : {"Papers", "Enemys", "Allies", "Vehicles", "Buildings", "Weapons", "Ammos"}) {
-        if (auto t = Named(root, std::string("Toggle") + kind)) h.boxToggles.push_back(t);
-        if (auto p = Named(root, std::string(kind) + "Panel")) h.boxPanels.push_back(p);
-    }
-    return h;
+void FindGuideHud(engine::Transform* root, GuideHud& h) {
+    auto fill = [root](engine::Ref<engine::GameObject>& part, std::string_view name) {
+        if (!part) part = Named(root, name);
+    };
+    fill(h.healthDisplay, "HealthDisplay");
+    fill(h.itemBoxBtn, "BoxBtn");
+    fill(h.eraseBtn, "EraseBtn");
+    fill(h.gravityItem, "GravityItem");
+    fill(h.weaponItem, "WeaponItem");
+    fill(h.secondWeaponItem, "SecondWeaponItem");
+    fill(h.moveBtn, "MoveBtn");
+    fill(h.explosionBtn, "ExplosionBtn");
+    fill(h.enterCarBtn, "InCarBtn");
+    fill(h.taskBar, "TaskBar");
+    fill(h.settingBtn, "SettingBtn");
+    fill(h.onlineSlider, "OnlineRewardsButton");
+    fill(h.bottomBar, "BottomBar");
+    fill(h.meleeWeaponItem, "MeleeWeaponItem");
+    fill(h.helicopterLeaveBtn, "LeaveBtn");
 }
 
 GuideManager::GuideManager() {
@@ -186,6 +176,10 @@ void GuideManager::BindTargets(engine::Transform* root) {
 // ---- the sequence ----
 
 void GuideManager::Init() {
+    if (engine::Transform* root = uiRoot.Get()) {
+        FindGuideHud(root, hud);
+        BindTargets(root);
+    }
     SetAllGuideUI(false);
     if (engine::ui::Button* b = maskBtn.Get()) {
         b->onClick.RemoveAllListeners();

@@ -75,9 +75,9 @@ struct GuideHud {
     std::vector<engine::Ref<engine::GameObject>> boxToggles, boxPanels;
 };
 
-/// The HUD parts found by their object names under `root` (hidden ones included); missing ones
-/// stay empty.
-GuideHud FindGuideHud(engine::Transform* root);
+/// Fills the parts of `hud` still empty with the objects of their names under `root` (hidden ones
+/// included); parts not found stay empty.
+void FindGuideHud(engine::Transform* root, GuideHud& hud);
 
 class GuideManager final : public engine::Component, public IGuidePartner {
 public:
@@ -101,6 +101,9 @@ public:
     engine::Ref<GuideUnlockPanel> guideUnlockPanel;
     engine::Ref<engine::GameObject> gameHolderMgr, diamondSpawner;
     GuideHud hud;
+    /// Where the steps' targets and the HUD parts are looked up by name when the guide starts
+    /// (parts built after the guide, such as the task bar, are found then).
+    engine::Ref<engine::Transform> uiRoot;
     /// Templates of the camera scenes: the explosion and the two enemy kinds.
     std::string boomPrefab = "Effects/Boom", enemy1 = "EnemyImp", enemy2 = "EnemyBrute";
 
