@@ -1,5 +1,6 @@
 #include "content/scenes/arena/ArenaUnits.h"
 
+#include <optional>
 #include <string>
 
 #include "content/launch/Launch.h"
@@ -64,9 +65,10 @@ game::SandboxUnitsHost* BuildArenaUnits(const std::vector<engine::Ref<game::Dyna
     auto* host = engine::GameObject::Create("ArenaUnits")->AddComponent<game::SandboxUnitsHost>();
     engine::Ref<game::SandboxUnitsHost> self(host);
     const char* who = Launch().bot ? "ArenaBot" : "Arena";
-    host->onFightEnded = [self, who](game::SandboxType winner) {
-        engine::Debug::Log(std::string(who) + ": the fight is over, the " +
-                           (winner == game::SandboxType::Allies ? "soldiers" : "monsters") + " won");
+    host->onFightEnded = [self, who](std::optional<game::SandboxType> winner) {
+        const char* side = !winner ? nullptr : *winner == game::SandboxType::Allies ? "soldiers" : "monsters";
+        engine::Debug::Log(std::string(who) + ": the fight is over, " +
+                           (side ? std::string("the ") + side + " won" : std::string("no side is left")));
         game::GlobalTool::DelayInvoke(kNextWave, engine::Ref<engine::Object>(self.Get()), [self] {
             if (game::SandboxUnitsHost* h = self.Get()) PlaceWave(*h);
         });

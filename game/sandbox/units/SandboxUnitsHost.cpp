@@ -58,7 +58,10 @@ void SandboxUnitsHost::Update() {
     // A side placed alone is no fight yet; a fight is over when one of two sides is gone.
     if (!contested) return;
     ended = true;
-    if (onFightEnded) onFightEnded(allies > 0 ? SandboxType::Allies : SandboxType::Enemy);
+    std::optional<SandboxType> winner;
+    if (allies > 0) winner = SandboxType::Allies;
+    if (foes > 0) winner = SandboxType::Enemy;
+    if (onFightEnded) onFightEnded(winner);
 }
 
 }  // namespace game

@@ -6,13 +6,14 @@
 //   auto* host = GameObject::Create("Units")->AddComponent<SandboxUnitsHost>();
 //   host->Place("Sandbox/EnemyImp", {3, 0, 4});
 //   host->Place("Sandbox/AlliesRifleman", {-3, 0, 4});
-//   host->onFightEnded = [](SandboxType winner) { ... };
+//   host->onFightEnded = [](std::optional<SandboxType> winner) { ... };
 //   host->SetFighting(true);            // every unit hears it (SANDBOX_FIGHTSTATE)
 //
 // It registers as ISandboxUnitsOwner when it wakes; a sandbox manager that wakes later replaces it.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/Math.h"
@@ -25,8 +26,8 @@ class SandboxUnitsHost final : public engine::Component, public ISandboxUnitsOwn
 public:
     /// Called once when, during a fight in which both sides stood, the allied side or the enemy
     /// side (paper people and enemies) has no live unit left: the side left standing (Allies or
-    /// Enemy; Enemy also when both fell together).
-    std::function<void(SandboxType winner)> onFightEnded;
+    /// Enemy), or none when both went at once (the last two fell together, or the field was cleared).
+    std::function<void(std::optional<SandboxType> winner)> onFightEnded;
 
     void Awake() override;
     void Update() override;

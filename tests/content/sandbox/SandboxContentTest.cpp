@@ -2,6 +2,7 @@
 // placed soldiers and monsters find each other on the navigation mesh and fight until one side is gone.
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <set>
 #include <string>
@@ -112,9 +113,9 @@ TEST_F(ArenaRun, TenSoldiersAndTenMonstersFightOnTheMeshUntilOneSideIsGone) {
     engine::LogCapture log;
     int ended = 0;
     SandboxType winner = SandboxType::Weapon;
-    host->onFightEnded = [&](SandboxType w) {
+    host->onFightEnded = [&](std::optional<SandboxType> w) {
         ++ended;
-        winner = w;
+        winner = w.value_or(SandboxType::Weapon);
     };
     host->SetFighting(true);
     int frame = 0;

@@ -2,6 +2,7 @@
 // put onto the mesh where it lands; a building's hole in the mesh follows its voxel mesh.
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/components/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Prefabs.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Transform.h"
 #include "game/core/bus/GameMsg.h"
@@ -114,9 +116,9 @@ TEST_F(LiveWorld, TwoSidesFindEachOtherWalkUpAndFightUntilOneIsLeft) {
     auto* host = GameObject::Create("Units")->AddComponent<game::SandboxUnitsHost>();
     int ended = 0;
     game::SandboxType winner = game::SandboxType::Weapon;
-    host->onFightEnded = [&](game::SandboxType w) {
+    host->onFightEnded = [&](std::optional<game::SandboxType> w) {
         ++ended;
-        winner = w;
+        winner = w.value_or(game::SandboxType::Weapon);
     };
     // Paper people strike at once in melee; allies here have no animation, so they cannot strike.
     std::vector<game::SandboxFighter*> units;
@@ -234,6 +236,39 @@ TEST_F(LiveWorld, BuildingWhoseModelIsDestroyedGoesBackToThePoolInsteadOfBeingDe
     ASSERT_TRUE(still) << "not destroyed";
     EXPECT_FALSE(go->activeSelf()) << "back in the pool";
     EXPECT_FALSE(unit->inited);
+}
+
+TEST_F(LiveWorld, HostEndsAFightOnceBothSidesStoodAndAClearLeavesNoWinner) {
+    for (const auto& [path, ally] : {std::pair{"Test/HostAlly", true}, std::pair{"Test/HostEnemy", false}})
+        engine::Prefabs::Register(path, [ally = ally](GameObject& root) {
+            game::SandboxFighter* unit =
+                ally ? static_cast<game::SandboxFighter*>(root.AddComponent<game::SandboxAllies>())
+                     : root.AddComponent<game::SandboxEnemy>();
+            unit->healthItem = root.AddComponent<game::HealthItem>();
+        });
+    auto* host = GameObject::Create("Units")->AddComponent<game::SandboxUnitsHost>();
+    std::vector<std::optional<game::SandboxType>> ends;
+    host->onFightEnded = [&](std::optional<game::SandboxType> w) { ends.push_back(w); };
+    host->SetFighting(true);
+    host->Place("Test/HostAlly", {0, 0, 0});
+    runtime->StepFrames(2);
+    EXPECT_TRUE(ends.empty()) << "one side alone is no fight yet";
+    game::SandboxItem* enemy = host->Place("Test/HostEnemy", {50, 0, 0});
+    runtime->StepFrames(2);
+    enemy->SetDeath();
+    runtime->StepFrames(2);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0], game::SandboxType::Allies);
+    runtime->StepFrames(2);
+    EXPECT_EQ(ends.size(), 1u) << "told once";
+
+    host->SetFighting(true);
+    host->Place("Test/HostEnemy", {50, 0, 0});
+    runtime->StepFrames(2);
+    game::GameMsg::Send(game::Msg::SANDBOX_CLEARITEM);
+    runtime->StepFrames(2);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_FALSE(ends[1].has_value()) << "a cleared field has no winner";
 }
 
 }  // namespace
