@@ -21,6 +21,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/core/game/GameMode.h"
+#include "game/core/layers/GameLayers.h"
 #include "game/core/sound/SoundMgr.h"
 #include "game/hud/PlayerView.h"
 #include "game/modes/burst/BurstBossMgr.h"
@@ -60,6 +61,9 @@ void BuildGround() {
     ground->transform()->SetLocalScale({400, 1, 400});
     ground->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(Flat({0.52f, 0.47f, 0.38f}));
     ground->AddComponent<engine::BoxCollider>();
+    // Walkable ground: the TNT gun and the portal gun aim at it.
+    ground->SetLayer(game::layers::kGround);
+    ground->SetTag("ground");
     // A paler ring where the giants stand, so the fighting ground reads from afar.
     GameObject* ring = engine::CreatePrimitive(engine::PrimitiveType::Cylinder);
     ring->SetName("BossRing");

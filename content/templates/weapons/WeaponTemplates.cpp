@@ -50,8 +50,8 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector3;
 
-// Explosions look for voxel objects and health on the game's layers (6, 10, 12 and 16); the
-// generated buildings of the arena stand on the Default layer, so the charges also look there.
+// Explosions look for voxel objects and health on the game's layers (the player, units, buildings,
+// vehicles); voxel objects a scene leaves on the Default layer are looked for there too.
 constexpr uint32_t kChargeLayers = game::kExplosionDamageLayers | engine::LayerMask::kDefault;
 
 std::shared_ptr<engine::Material> Paint(const Color& c, bool unlit = false) {

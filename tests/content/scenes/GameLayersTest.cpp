@@ -12,6 +12,7 @@
 #include "content/templates/weapons/WeaponTemplates.h"
 #include "engine/jobs/JobSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/components/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefabs.h"
@@ -126,4 +127,31 @@ TEST_F(ArenaLayers, EveryThingTheRaysLookForStandsOnItsLayer) {
     ASSERT_NE(tnt, nullptr);
     EXPECT_TRUE(In(layers::kPlacingMask, tnt->layer()));
     EXPECT_TRUE(In(layers::kExplosionDamageMask, tnt->layer()));
+}
+
+TEST(GameLayersScenes, TheFightingScenesGroundIsWhatPortalsAndTntStandOn) {
+    // A ray straight down on the portal gun's mask, at open ground of each scene: it must meet the
+    // ground, tagged as such (the TNT gun lays only there, and it is free in Burst).
+    const struct {
+        const char* scene;
+        engine::Vector3 at;
+    } rows[] = {{"Arena", {0, 30, -60}}, {"Burst", {0, 30, -60}}};
+    for (const auto& r : rows) {
+        engine::InlineJobsScope jobs;
+        std::unique_ptr<engine::SettingsStore> store = engine::CreateMemorySettingsStore();
+        engine::ScopedSettings settings{*store};
+        engine::Runtime runtime;
+        content::LaunchOptions launch;
+        launch.headless = true;
+        content::RegisterContent(launch);
+        engine::SceneManager::LoadScene(r.scene);
+        runtime.StepFrames(3);
+        engine::RaycastHit hit;
+        ASSERT_TRUE(engine::Physics::Raycast(r.at, {0, -1, 0}, hit, 60, layers::kPortalGroundMask,
+                                             engine::QueryTriggerInteraction::Ignore))
+            << r.scene;
+        ASSERT_NE(hit.collider, nullptr) << r.scene;
+        EXPECT_TRUE(hit.collider->gameObject()->CompareTag("ground")) << r.scene;
+        EXPECT_NEAR(hit.point.y, 0, 0.05f) << r.scene;
+    }
 }
