@@ -473,7 +473,7 @@ SandboxScreens BuildMenuSandbox(UiKit& kit, GameObject* canvas, game::MainView& 
     });
 
     Image* card = kit.Picture(m, "MainSandboxSelect", "quality_orange", ImageType::Sliced);
-    UiKit::Place(card->gameObject(), {0, 0}, {0, 0}, {0, 0}, {40, 210}, {240, 270});
+    UiKit::Place(card->gameObject(), {0, 0}, {0, 0}, {0, 0}, {40, 210}, {240, 280});
     auto* teaser = card->gameObject()->AddComponent<game::MainSandboxSelect>();
     teaser->mainSandboxType = game::MainSandboxType::Mecha;
     teaser->icon = kit.Sprite("item_EmTank");
@@ -488,15 +488,18 @@ SandboxScreens BuildMenuSandbox(UiKit& kit, GameObject* canvas, game::MainView& 
     teaser->img = img;
     Text* name =
         UiKit::Label(card->gameObject(), "Name", "即将推出", 30, UiColors::kWhite, TextAlign::MiddleCenter);
-    UiKit::Place(name->gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 62}, {-16, 44});
+    UiKit::Place(name->gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 72}, {-16, 44});
     name->raycastTarget = false;
-    GameObject* priceObj = UiKit::Ui("PriceObj", card->gameObject());
-    UiKit::Place(priceObj, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 12}, {160, 44});
+    // The price on a dark pill, readable on the card's bright face.
+    Image* pill = kit.Picture(card->gameObject(), "PriceObj", "panel_dark", ImageType::Sliced);
+    UiKit::Place(pill->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 16}, {180, 52});
+    pill->raycastTarget = false;
+    GameObject* priceObj = pill->gameObject();
     Image* gem = kit.Picture(priceObj, "Icon", "icon_diamond", ImageType::Simple);
-    UiKit::Place(gem->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {44, 44});
+    UiKit::Place(gem->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {44, 44});
     gem->raycastTarget = false;
     Text* price = UiKit::Label(priceObj, "Price", {}, 30, UiColors::kGold, TextAlign::MiddleLeft);
-    UiKit::Place(price->gameObject(), {0, 0}, {1, 1}, {0, 0.5f}, {52, 0}, {-52, 0});
+    UiKit::Place(price->gameObject(), {0, 0}, {1, 1}, {0, 0.5f}, {62, 0}, {-70, 0});
     teaser->priceObj = priceObj;
     teaser->priceText = price;
     teaser->Update_SelectState(nullptr);

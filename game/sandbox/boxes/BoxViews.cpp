@@ -158,9 +158,10 @@ void BoxView::Register() {
         if (diamondNum) GameMsg::Register(Msg::UPDATE_DIAMONDINFO, this, &BoxView::Update_DiamondInfo);
     }
     GameMgr::Update_DiamondText();
+    if (!Wired())
+        if (engine::ui::Toggle* t = toggleEnemys.Get())
+            t->onValueChanged.AddListener([this](bool on) { OnClick_MenuEnemys(on); });
     WireControls([this] { OnClick_CloseBtn(); });
-    if (engine::ui::Toggle* t = toggleEnemys.Get())
-        t->onValueChanged.AddListener([this](bool on) { OnClick_MenuEnemys(on); });
     ViewBase::Register();
 }
 

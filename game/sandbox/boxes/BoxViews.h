@@ -72,8 +72,9 @@ public:
     void Start() override;
 
 protected:
-    /// Wires the close button and the tabs once.
+    /// Wires the close button and the tabs once (a second Register after a reset adds nothing).
     void WireControls(std::function<void()> close);
+    bool Wired() const { return wired; }
     engine::Routine ContentHeight(engine::Ref<engine::ui::RectTransform> panel);
 
 private:
