@@ -80,9 +80,10 @@ void BuildGameProgression(GameObject* canvas, game::HUDView& hud) {
     if (online.sidebar) {
         online.sidebar->transform()->SetParent(hud.transform(), false);
         hud.onlineSilderObj = online.sidebar;
-        // Under the top bar's buttons, clear of the jump and fire buttons below.
+        // In the top row left of the HUD's erase button: below it the jump button climbs the right
+        // edge on a wide phone.
         if (auto* rt = online.sidebar->GetComponent<engine::ui::RectTransform>())
-            game::UiKit::Place(online.sidebar, {1, 1}, {1, 1}, {1, 1}, {-36, -150}, rt->sizeDelta());
+            game::UiKit::Place(online.sidebar, {1, 1}, {1, 1}, {1, 1}, {-590, -24}, rt->sizeDelta());
     }
 }
 

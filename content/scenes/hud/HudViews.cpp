@@ -57,7 +57,7 @@ Slider* HealthBar(UiKit& kit, GameObject* parent, Text** value) {
 // A counter with its icon (destroy score or diamonds), at `x` from the health bar's right.
 Text* Counter(UiKit& kit, GameObject* parent, const char* name, const char* icon, float x) {
     Image* box = kit.Picture(parent, name, "panel_dark", ImageType::Sliced);
-    UiKit::Place(box->gameObject(), {0, 1}, {0, 1}, {0, 1}, {x, -28}, {260, 84});
+    UiKit::Place(box->gameObject(), {0, 1}, {0, 1}, {0, 1}, {x, -28}, {230, 84});
     Image* i = kit.Picture(box->gameObject(), "Icon", icon, ImageType::Simple);
     UiKit::Place(i->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {12, 0}, {58, 58});
     Text* t = UiKit::Label(box->gameObject(), "Num", {}, 38, kGold, TextAlign::MiddleLeft, "0");
@@ -109,11 +109,11 @@ game::BottomBarItem* Slot(UiKit& kit, GameObject* bar, const char* name, int ind
 }
 
 Button* Round(UiKit& kit, GameObject* parent, const char* name, const char* key, Vector2 anchor, Vector2 pos,
-              float size, engine::Color color) {
+              float size, engine::Color color, float fontSize = 30) {
     Image* face = kit.Picture(parent, name, "circle", ImageType::Simple, color);
     UiKit::Place(face->gameObject(), anchor, anchor, {0.5f, 0.5f}, pos, {size, size});
     auto* b = face->gameObject()->AddComponent<Button>();
-    Text* t = UiKit::Label(face->gameObject(), "Label", key, 30, kWhite, TextAlign::MiddleCenter);
+    Text* t = UiKit::Label(face->gameObject(), "Label", key, fontSize, kWhite, TextAlign::MiddleCenter);
     UiKit::Rt(t->gameObject())->StretchToParent({8, 8}, {8, 8});
     return b;
 }
@@ -137,7 +137,7 @@ game::PlayerView* BuildPlayerView(UiKit& kit, GameObject* canvas) {
     view->healthObj = view->healthBar.Get()->transform()->parent()->gameObject();
     game::GravityUI& g = view->gravityUI;
     g.destroyScore = Counter(kit, go, "DestroyScore", "icon_star", 572);
-    g.diamondNum = Counter(kit, go, "DiamondNum", "icon_diamond", 852);
+    g.diamondNum = Counter(kit, go, "DiamondNum", "icon_diamond", 822);
     view->destroyScoreObj = g.destroyScore.Get()->transform()->parent()->gameObject();
     view->diamondNumObj = g.diamondNum.Get()->transform()->parent()->gameObject();
 
@@ -159,11 +159,11 @@ game::PlayerView* BuildPlayerView(UiKit& kit, GameObject* canvas) {
     // The item box and the erase button along the top, left of the settings (the on-foot buttons
     // climb the right edge on a wide screen).
     Button* box = kit.MakeButton(go, "BoxBtn", "button_blue", "道具箱", 34);
-    UiKit::Place(box->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-150, -30}, {220, 96});
+    UiKit::Place(box->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-150, -30}, {200, 96});
     g.boxBtn = box;
     view->boxBtnObj = box->gameObject();
     Button* erase = kit.MakeButton(go, "EraseBtn", "button_orange", "清除", 34);
-    UiKit::Place(erase->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-390, -30}, {220, 96});
+    UiKit::Place(erase->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-370, -30}, {200, 96});
     g.eraseBtn = erase;
     view->eraseBtnObj = erase->gameObject();
     Image* badge = kit.Picture(erase->gameObject(), "Video", "icon_video", ImageType::Simple);
@@ -173,17 +173,24 @@ game::PlayerView* BuildPlayerView(UiKit& kit, GameObject* canvas) {
     badge->gameObject()->SetActive(false);
 
     // Buttons that come and go with the game: move (placing gun), detonate, enter, join a side.
-    Button* move = Round(kit, go, "MoveBtn", "移动", {0, 0}, {140, 640}, 140, kBlue);
+    Button* move = Round(kit, go, "MoveBtn", "移动", {0, 0}, {600, 560}, 150, kBlue, 26);
     g.moveBtn = move->gameObject();
-    g.moveImg = move->gameObject()->GetComponent<Image>();
+    // The hand takes the placing gun's colour (white, or its hit colour over something to grab).
+    Image* hand = kit.Picture(move->gameObject(), "Hand", "icon_hand", ImageType::Simple);
+    UiKit::Place(hand->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -14}, {70, 70});
+    hand->raycastTarget = false;
+    g.moveImg = hand;
+    if (engine::Transform* label = move->transform()->Find("Label")) {
+        UiKit::Place(label->gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 14}, {-16, 44});
+    }
     view->itemMoveBtnObj = move->gameObject();
     move->gameObject()->SetActive(false);
-    Button* boom = Round(kit, go, "ExplosionBtn", "引爆", {0, 0}, {300, 640}, 140, kRed);
+    Button* boom = Round(kit, go, "ExplosionBtn", "引爆", {0, 0}, {780, 560}, 150, kRed, 26);
     g.explosionBtn = boom->gameObject();
     view->explosionBtnObj = boom->gameObject();
     boom->gameObject()->SetActive(false);
     Button* enter = kit.MakeButton(go, "InCarBtn", "button_green", "上车", 36);
-    UiKit::Place(enter->gameObject(), {1, 0}, {1, 0}, {0.5f, 0.5f}, {-760, 640}, {220, 100});
+    UiKit::Place(enter->gameObject(), {1, 0}, {1, 0}, {0.5f, 0.5f}, {-780, 560}, {220, 100});
     Image* car = kit.Picture(enter->gameObject(), "Icon", "icon_car", ImageType::Simple);
     UiKit::Place(car->gameObject(), {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 64});
     car->raycastTarget = false;
@@ -228,7 +235,7 @@ game::VehicleView* BuildVehicleView(UiKit& kit, GameObject* canvas) {
     view->healthBar = HealthBar(kit, go, &value);
     view->healthValue = value;
     view->destroyScore = Counter(kit, go, "DestroyScore", "icon_star", 572);
-    view->diamondNum = Counter(kit, go, "DiamondNum", "icon_diamond", 852);
+    view->diamondNum = Counter(kit, go, "DiamondNum", "icon_diamond", 822);
 
     Button* out = kit.MakeButton(go, "GetOutBtn", "button_orange", "下车", 36);
     UiKit::Place(out->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-150, -30}, {220, 96});

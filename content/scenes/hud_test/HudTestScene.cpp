@@ -8,6 +8,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/bus/GameMsg.h"
+#include "game/core/bus/GravityMoveState.h"
 #include "game/core/game/GameMgr.h"
 #include "game/player/health/HealthItem.h"
 #include "game/player/player/Player.h"
@@ -30,7 +32,13 @@ public:
         if (++frames != 5) return;
         game::Player* p = game::Player::Instance();
         if (!p) return;
-        if (stage == Stage::Car || stage == Stage::Jet) {
+        if (stage == Stage::OnFoot) {
+            // Every button that comes and goes, up at once, to see that none covers another.
+            game::GameMsg::Send(game::Msg::UPDATE_GRAVITYMOVE,
+                                game::GravityMoveState{true, engine::Color::White()});
+            game::GameMsg::Send(game::Msg::UPDATE_TNTEXPLOSION, true);
+            game::GameMsg::Send(game::Msg::UPDATE_GETVEHICLE, car);
+        } else if (stage == Stage::Car || stage == Stage::Jet) {
             p->currVehicle = stage == Stage::Car ? car : jet;
             p->InVehicle();
         } else if (stage == Stage::Box) {

@@ -1,6 +1,7 @@
 #pragma once
 // Scenes that show the in-game HUD in its states on the arena's ground, for looking at it:
-//   "HudTest"      on foot, beside the parked jeep, tank and jet
+//   "HudTest"      on foot, beside the parked jeep, tank and jet, with every button that comes and
+//                  goes up at once (move, detonate, enter)
 //   "HudTestCar"   at the wheel of the jeep (after a few frames)
 //   "HudTestJet"   in the fighter jet
 //   "HudTestBox"   the item box open over the on-foot screen, the game paused
