@@ -196,6 +196,8 @@ void BoxView::OnClick_CloseBtn() {
     if (IGuidePartner* guide = RunningCityGuide();
         guide && guide->GroupIndex() == 2 && (guide->StepIndex() == 13 || guide->StepIndex() == 20))
         guide->NextStep();
+    // In the faction battle the player goes back to choosing the line-up.
+    if (ISandboxBattlePartner* battle = Partners::Find<ISandboxBattlePartner>()) battle->ShowSelectPanel();
 }
 
 void BoxView::OnClick_MenuEnemys(bool on) {

@@ -55,6 +55,14 @@ public:
     void Paused(bool p) { paused.push_back(p); }
 };
 
+class FakeBattle final : public engine::Component, public game::ISandboxBattlePartner {
+public:
+    int panels = 0;
+    void Awake() override { game::Partners::Register<game::ISandboxBattlePartner>(*this); }
+    void UpdateSelectSandBoxItem(SandboxSelect&) override {}
+    void ShowSelectPanel() override { ++panels; }
+};
+
 class BoxViewsTest : public testing::Test {
 protected:
     BoxViewsTest() {
@@ -212,6 +220,13 @@ TEST_F(BoxViewsTest, TheGameStaysPausedWhileTheBoxIsOpenEvenWhenTheDetailCloses)
     view->Close();
     EXPECT_TRUE(GameMgr::CompareState(game::GameState::Gaming));
     EXPECT_EQ(pauses->paused, (std::vector<bool>{true, false, false}));
+
+    // In the faction battle, closing the box goes back to the battle's selection panel.
+    auto* battle = GameObject::Create("Battle")->AddComponent<FakeBattle>();
+    GameMgr::Game_Paused(game::View::BoxView);
+    box->closeBtn->onClick.Invoke();
+    EXPECT_EQ(battle->panels, 1);
+    engine::DestroyImmediate(battle->gameObject());
 }
 
 TEST_F(BoxViewsTest, TheBuyCountStaysWithinOneToNinetyNineAndRoundsHalfToEven) {
