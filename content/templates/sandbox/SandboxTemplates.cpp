@@ -86,6 +86,8 @@ constexpr PersonLook kPeople[] = {
 };
 
 constexpr int kBuildingCount = 8;
+/// The ammunition box a monster may leave (the pick-ups' template, which builds on these).
+constexpr const char* kEnemyDrop = "Pickups/DropBox";
 constexpr float kBuildingCell = 0.25f;  // a 100-cell tower stands 25 m tall
 
 const char* const kFigureParts[] = {"Torso", "Torso/Head", "Torso/ArmL", "Torso/ArmR", "LegL", "LegR"};
@@ -267,6 +269,7 @@ void Person(GameObject& root, const PersonLook& look) {
         AddBodyPieces(*figureRoot, figure.rig, figure.rig.cellSize * look.scale, *unit);
         engine::Transform* muzzle = nullptr;
         AddGear(*figureRoot, look.gear, s, muzzle);
+        if (auto* enemy = dynamic_cast<game::SandboxEnemy*>(unit)) enemy->dropOutPrefab = kEnemyDrop;
         if (look.type == SandboxType::Enemy && look.atk == SandboxAtk::Shoot && muzzle) {
             // The gun sits on the unit itself, where it finds its carrier's catalogue values.
             auto* gun = root.AddComponent<game::WeaponNPC>();

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/bus/GameMsg.h"
+#include "game/core/partners/CorePartners.h"
 #include "game/core/partners/Partners.h"
 #include "game/core/pool/PoolMgr.h"
 #include "game/player/health/HealthItem.h"
@@ -13,7 +14,18 @@ namespace game {
 
 void SandboxUnitsHost::Awake() {
     catalogue = SandboxItemDataContainer::Load();
-    Partners::Register<ISandboxUnitsOwner>(*this);
+    // Two owners would split the units into lists that cannot see each other: join the scene's.
+    if (!Partners::Find<ISandboxUnitsOwner>()) Partners::Register<ISandboxUnitsOwner>(*this);
+}
+
+ISandboxUnitsOwner& SandboxUnitsHost::SceneOwner() {
+    ISandboxUnitsOwner* owner = Partners::Find<ISandboxUnitsOwner>();
+    return owner ? *owner : *this;
+}
+
+SandboxUnitLists& SandboxUnitsHost::LiveUnits() {
+    ISandboxUnitsOwner& owner = SceneOwner();
+    return &owner == this ? lists : owner.LiveUnits();
 }
 
 const SandboxItemDataContainer& SandboxUnitsHost::SandboxCatalogue() const {
@@ -30,8 +42,9 @@ SandboxItem* SandboxUnitsHost::Place(std::string_view templatePath, const engine
         PoolMgr::Instance().Push(go);
         return nullptr;
     }
-    lists.Add(*unit);
-    unit->Init(fighting);
+    ISandboxUnitsOwner& owner = SceneOwner();
+    LiveUnits().Add(*unit);
+    unit->Init(&owner == this ? fighting : owner.Fighting());
     return unit;
 }
 
@@ -39,18 +52,21 @@ void SandboxUnitsHost::SetFighting(bool on) {
     fighting = on;
     ended = false;
     contested = false;
+    if (&SceneOwner() != this)
+        if (ISandboxPartner* sandbox = Partners::Find<ISandboxPartner>()) sandbox->SetFighting(on);
     GameMsg::Send(Msg::SANDBOX_FIGHTSTATE, on);
 }
 
 HealthItem* SandboxUnitsHost::FindTarget(const SandboxItem& item) {
     Player* player = Player::Instance();
-    return FindSandboxTarget(item, lists, player ? player->healthItem.Get() : nullptr);
+    return FindSandboxTarget(item, LiveUnits(), player ? player->healthItem.Get() : nullptr);
 }
 
 void SandboxUnitsHost::Update() {
     if (!fighting || ended) return;
-    const int allies = lists.CountAlive(SandboxType::Allies);
-    const int foes = lists.CountAlive(SandboxType::Paper) + lists.CountAlive(SandboxType::Enemy);
+    const SandboxUnitLists& live = LiveUnits();
+    const int allies = live.CountAlive(SandboxType::Allies);
+    const int foes = live.CountAlive(SandboxType::Paper) + live.CountAlive(SandboxType::Enemy);
     if (allies > 0 && foes > 0) {
         contested = true;
         return;

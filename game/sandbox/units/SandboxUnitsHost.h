@@ -9,7 +9,9 @@
 //   host->onFightEnded = [](std::optional<SandboxType> winner) { ... };
 //   host->SetFighting(true);            // every unit hears it (SANDBOX_FIGHTSTATE)
 //
-// It registers as ISandboxUnitsOwner when it wakes; a sandbox manager that wakes later replaces it.
+// It registers as ISandboxUnitsOwner when it wakes, unless the scene already has an owner (its
+// sandbox manager): then it places into that owner's lists and starts the fight through the scene's
+// ISandboxPartner, so units placed by either see each other. A manager that wakes later replaces it.
 
 #include <functional>
 #include <memory>
@@ -38,13 +40,16 @@ public:
     /// Starts or stops the fight of every live unit.
     void SetFighting(bool on);
 
-    SandboxUnitLists& LiveUnits() override { return lists; }
+    /// The lists of the owner the units see (this host's, or the manager's it found).
+    SandboxUnitLists& LiveUnits() override;
     const SandboxItemDataContainer& SandboxCatalogue() const override;
     bool Fighting() const override { return fighting; }
     HealthItem* FindTarget(const SandboxItem& item) override;
     void RemoveItem(SandboxItem& item) override { lists.Remove(item); }
 
 private:
+    /// The scene's owner of units: the one registered (this host or a manager), else this host.
+    ISandboxUnitsOwner& SceneOwner();
     SandboxUnitLists lists;
     std::shared_ptr<SandboxItemDataContainer> catalogue;
     bool fighting = false;

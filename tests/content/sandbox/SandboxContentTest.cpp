@@ -74,6 +74,10 @@ TEST_F(ArenaRun, EveryPlaceableCatalogueEntryHasATemplateOfItsKind) {
                 EXPECT_TRUE(fighter->navAgent) << key;
                 EXPECT_TRUE(fighter->rigidbody) << key;
                 EXPECT_NE(fighter->atk, game::SandboxAtk::None) << key << " can attack";
+                if (auto* enemy = dynamic_cast<game::SandboxEnemy*>(fighter)) {
+                    EXPECT_TRUE(engine::Prefabs::Exists(enemy->dropOutPrefab))
+                        << key << " may leave ammunition";
+                }
                 if (type != SandboxType::Paper) {
                     EXPECT_TRUE(fighter->animator) << key;
                     EXPECT_EQ(fighter->bodys.size(), 6u) << key << " breaks into its six parts";

@@ -25,6 +25,7 @@
 #include "game/sandbox/units/SandboxProps.h"
 #include "game/sandbox/units/SandboxUnitsHost.h"
 #include "game/voxel/objects/VoxelObjBase.h"
+#include "tests/game/sandbox/units/UnitTestScene.h"
 
 namespace {
 
@@ -269,6 +270,23 @@ TEST_F(LiveWorld, HostEndsAFightOnceBothSidesStoodAndAClearLeavesNoWinner) {
     runtime->StepFrames(2);
     ASSERT_EQ(ends.size(), 2u);
     EXPECT_FALSE(ends[1].has_value()) << "a cleared field has no winner";
+}
+
+TEST_F(LiveWorld, HostInASceneWithAManagerPlacesIntoTheManagersListsSoBothSidesSeeEachOther) {
+    engine::Prefabs::Register("Test/JoinedAlly", [](GameObject& root) {
+        auto* unit = root.AddComponent<game::SandboxAllies>();
+        unit->healthItem = root.AddComponent<game::HealthItem>();
+    });
+    auto* manager = GameObject::Create("Manager")->AddComponent<units_test::FakeOwner>();
+    auto* host = GameObject::Create("Units")->AddComponent<game::SandboxUnitsHost>();
+    EXPECT_EQ(game::SandboxItem::Owner(), static_cast<game::ISandboxUnitsOwner*>(manager))
+        << "the manager stays the owner";
+    game::SandboxItem* ally = host->Place("Test/JoinedAlly", {0, 0, 0});
+    ASSERT_NE(ally, nullptr);
+    EXPECT_EQ(manager->lists.AllieItems.size(), 1u);
+    EXPECT_EQ(&host->LiveUnits(), &manager->lists);
+    ally->Recycle();
+    EXPECT_TRUE(manager->lists.AllieItems.empty()) << "the unit leaves the manager's lists";
 }
 
 }  // namespace
