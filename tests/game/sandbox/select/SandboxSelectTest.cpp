@@ -20,6 +20,7 @@
 #include "game/core/partners/Partners.h"
 #include "game/sandbox/manager/SandboxMgr.h"
 #include "game/sandbox/select/SandboxSelect.h"
+#include "tests/game/core/data/FailingStore.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -269,6 +270,36 @@ TEST_F(SandboxSelectTest, AMainMenuPurchaseIsStoredAndHoldsAfterARestart) {
     EXPECT_FALSE(sword->unlocked());
     EXPECT_EQ(DataMgr::DiamondNum(), sword->sandboxItemData.menuPrice - 1);
     EXPECT_EQ(DataMgr::GetSelectedData().data.size(), 1u);  // only the portal gun
+}
+
+TEST_F(SandboxSelectTest, APaymentTheStoreRefusesBuysNothing) {
+    // As on a full disk: the balance cannot be written, so nothing is paid and nothing is given.
+    runtime.reset();
+    testing_store::FailingStore failing;
+    engine::ScopedSettings useFailing(failing);
+    runtime.emplace();
+    auto* mgr = engine::GameObject::Create("Mgr")->AddComponent<FakeManager>();
+    ASSERT_TRUE(DataMgr::SetDiamondNum(50));
+    failing.failing.insert("DiamondNum");
+
+    GameMgr::mode = GameMode::City;
+    SandboxItemData d = Flags(false, false, false, true);
+    d.diamondPrice = 10;
+    SandboxSelect* cell = Cell(d);
+    cell->BuyWithDiamonds(1);
+    EXPECT_TRUE(mgr->applied.empty());
+    EXPECT_TRUE(cell->sandboxItemData.diamond);
+    EXPECT_EQ(DataMgr::DiamondNum(), 50);
+
+    auto* menu = engine::GameObject::Create("MenuSandboxSelect_PortalGun")->AddComponent<MenuSandboxSelect>();
+    menu->type = SandboxType::Weapon;
+    menu->weapon = game::Weapons::PortalGun;
+    menu->Init();
+    ASSERT_FALSE(menu->unlocked());
+    menu->BuyWithDiamonds(1);
+    EXPECT_FALSE(menu->unlocked());
+    EXPECT_TRUE(DataMgr::GetSelectedData().data.empty());
+    runtime.reset();
 }
 
 }  // namespace
