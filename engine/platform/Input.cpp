@@ -53,6 +53,7 @@ void InputState::ReleaseAll() {
 }
 
 void InputState::NewFrame(float dt) {
+    if (frameTap) frameTap(dt, pending, captured);
     // Last frame's edges end now; finished touches leave; live ones become stationary until moved.
     for (uint8_t& k : keys)
         k &= kHeld;

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -124,6 +125,32 @@ enum class GamepadAxis : uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, Ri
 /// The state one frame reads, and the event feed that builds the next frame's state.
 class InputState {
 public:
+    /// One event of the feed, as it was pushed (a recorder writes these and a replay feeds them back).
+    struct Event {
+        enum class Kind : uint8_t {
+            Key,
+            Touch,
+            MouseButton,
+            MouseMove,
+            MouseRelative,
+            PadConnect,
+            PadButton,
+            PadAxis,
+            Release
+        } kind;
+        int code = 0;
+        int phase = 0;
+        bool down = false;
+        float value = 0;
+        Vector2 position{0, 0};
+    };
+    /// Sees each frame's events, the frame time and the pointer capture as NewFrame is about to apply
+    /// them: what a recording needs to give the same frame again. Empty for none.
+    using FrameTap = std::function<void(float dt, const std::vector<Event>& events, bool pointerCaptured)>;
+    void SetFrameTap(FrameTap tap) { frameTap = std::move(tap); }
+    /// Feeds one recorded event back; applied at the next NewFrame as any other.
+    void Feed(const Event& e) { pending.push_back(e); }
+
     // --- the feed (window events, scripts, bots); applied at the next NewFrame ---
     void KeyEvent(KeyCode key, bool down);
     /// A finger touches, moves or leaves. Ids are the caller's; a finger that is already down
@@ -175,24 +202,6 @@ public:
     float GetGamepadAxis(GamepadAxis axis) const;
 
 private:
-    struct Event {
-        enum class Kind : uint8_t {
-            Key,
-            Touch,
-            MouseButton,
-            MouseMove,
-            MouseRelative,
-            PadConnect,
-            PadButton,
-            PadAxis,
-            Release
-        } kind;
-        int code = 0;
-        int phase = 0;
-        bool down = false;
-        float value = 0;
-        Vector2 position{0, 0};
-    };
     struct Gamepad {
         bool connected = false;
         std::array<bool, size_t(GamepadButton::Count)> buttons{};
@@ -209,6 +218,7 @@ private:
     float StickAxis(GamepadAxis axis) const;
 
     std::vector<Event> pending;
+    FrameTap frameTap;
     std::array<uint8_t, size_t(KeyCode::Count)> keys{};  ///< bit 0 held, bit 1 went down, bit 2 went up
     std::array<uint8_t, 3> mouseButtons{};
     std::vector<TrackedTouch> touches;
