@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "app/FrameStats.h"
+#include "app/Replay.h"
 #include "app/StopSignals.h"
 #include "content/boot/Content.h"
 #include "content/templates/voxel/VoxelTemplates.h"
@@ -95,12 +97,23 @@ void InstallSystems(Presentation& p, engine::Runtime& runtime) {
 
 class FrameRunner {
 public:
-    FrameRunner(const Options& o, engine::Runtime& r, Presentation& p)
-        : options(o), runtime(r), present(p), limit(o.FrameLimit(p.window != nullptr)) {}
+    FrameRunner(const Options& o, engine::Runtime& r, Presentation& p, const Replay* playback)
+        : options(o), runtime(r), present(p), playback(playback), limit(o.FrameLimit(p.window != nullptr)) {}
 
     /// One frame of `dt` real seconds; false when the run should end.
     bool Frame(float dt) {
-        if (!present.window) engine::Input::State().NewFrame(dt);
+        if (!present.window) {
+            engine::InputState& input = engine::Input::State();
+            if (playback && size_t(frames) < playback->frames.size()) {
+                // The recorded frame again: its events, its pointer capture and its frame time.
+                const ReplayFrame& f = playback->frames[size_t(frames)];
+                for (const engine::InputState::Event& e : f.events)
+                    input.Feed(e);
+                input.SetPointerCaptured(f.pointerCaptured);
+                dt = f.dt;
+            }
+            input.NewFrame(dt);
+        }
         const auto start = Clock::now();
         runtime.Step(dt);
         const double sim = MsSince(start);
@@ -135,12 +148,14 @@ private:
     const Options& options;
     engine::Runtime& runtime;
     Presentation& present;
-    int limit = 0;  ///< 0: until the game quits, the window closes or a stop signal comes
+    const Replay* playback = nullptr;  ///< the replay being played back, or null
+    int limit = 0;                     ///< 0: until the game quits, the window closes or a stop signal comes
     int frames = 0;
 };
 
-int RunFrames(const Options& options, engine::Runtime& runtime, Presentation& present) {
-    FrameRunner runner(options, runtime, present);
+int RunFrames(const Options& options, engine::Runtime& runtime, Presentation& present,
+              const Replay* playback) {
+    FrameRunner runner(options, runtime, present, playback);
     if (present.window) {
         engine::RunFrameLoop(*present.window, engine::Input::State(), [&](float dt) {
             if (present.window->ConsumeResized())
@@ -172,10 +187,60 @@ void FindAssets() {
     }
 }
 
+// A replay's run: headless, with the recorded seed, scene, bot, size and frame count. The picture,
+// the figures and the settings folder are this run's own choice.
+Options ReplayOptions(const Options& given, const Replay& replay) {
+    Options run = given;
+    run.headless = true;
+    run.seed = replay.seed;
+    run.scene = replay.scene;
+    run.bot = replay.bot;
+    run.width = replay.width;
+    run.height = replay.height;
+    run.frames = int(replay.frames.size());
+    return run;
+}
+
+// A replay that is not given a settings folder starts from an empty one of its own, so that it
+// neither reads nor changes the player's progress.
+struct ScratchDataDir {
+    std::filesystem::path path;
+    ~ScratchDataDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+int RunGameWith(const Options& options, const Replay* playback);
+
 }  // namespace
 
-int RunGame(const Options& options) {
+int RunGame(const Options& given) {
     FindAssets();
+    if (given.replay.empty()) return RunGameWith(given, nullptr);
+    ReplayParse parsed = ReadReplayFile(given.replay, BuildVersion());
+    if (!parsed.replay) {
+        engine::Debug::LogError(parsed.error);
+        return 2;
+    }
+    Options run = ReplayOptions(given, *parsed.replay);
+    ScratchDataDir scratch;
+    if (run.dataDir.empty()) {
+        std::error_code ec;
+        scratch.path =
+            std::filesystem::temp_directory_path(ec) / ("rubble-replay-" + std::to_string(getpid()));
+        std::filesystem::remove_all(scratch.path, ec);
+        run.dataDir = scratch.path.string();
+    }
+    engine::Debug::Log("Replaying " + given.replay + ": scene " + run.scene + ", seed " +
+                       std::to_string(run.seed) + ", " + std::to_string(parsed.replay->frames.size()) +
+                       " frames");
+    return RunGameWith(run, &*parsed.replay);
+}
+
+namespace {
+
+int RunGameWith(const Options& options, const Replay* playback) {
     engine::Random::InitState(options.seed);
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(options.dataDir);
@@ -209,8 +274,22 @@ int RunGame(const Options& options) {
         InstallSystems(present, runtime);
         game::SoundMgr::Instance();  // the music partner, so that the Music switch works before the first
                                      // sound
+        Replay recording;
+        if (!options.record.empty()) {
+            recording.build = BuildVersion();
+            recording.seed = options.seed;
+            recording.scene = scene;
+            recording.bot = options.bot;
+            recording.width = options.width;
+            recording.height = options.height;
+            engine::Input::State().SetFrameTap(
+                [&recording](float dt, const std::vector<engine::InputState::Event>& events, bool captured) {
+                    recording.frames.push_back(ReplayFrame{dt, captured, events});
+                });
+        }
         engine::SceneManager::LoadScene(scene);
-        frames = RunFrames(options, runtime, present);
+        frames = RunFrames(options, runtime, present, playback);
+        engine::Input::State().SetFrameTap({});
         if (!options.screenshot.empty()) {
             if (!present.renderer) {
                 engine::Debug::LogError("No renderer for the screenshot: GL could not start");
@@ -221,6 +300,15 @@ int RunGame(const Options& options) {
             } else {
                 engine::Debug::Log("Wrote " + options.screenshot);
             }
+        }
+        if (playback || !options.record.empty())
+            engine::Debug::Log("Replay digest: " + StateDigest(runtime, *store));
+        if (!options.record.empty()) {
+            if (WriteReplayFile(options.record, recording))
+                engine::Debug::Log("Recorded " + std::to_string(recording.frames.size()) + " frames to " +
+                                   options.record);
+            else if (exitCode == 0)
+                exitCode = 3;  // the reason is logged
         }
         runtime.Quit();
     }
@@ -234,4 +322,5 @@ int RunGame(const Options& options) {
     return exitCode;
 }
 
+}  // namespace
 }  // namespace app

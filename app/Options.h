@@ -23,6 +23,8 @@ struct Options {
     std::string screenshot;  ///< write the last frame to this PNG
     bool stats = false;      ///< print per-frame figures
     int width = 1280, height = 720;
+    std::string record;  ///< write this run's seed, options and input to this replay file
+    std::string replay;  ///< play this replay file back headless (its seed, scene, bot and size)
 
     /// The frame limit of this run, 0 for none.
     int FrameLimit(bool windowed) const { return frames ? *frames : windowed ? 0 : kDefaultHeadlessFrames; }
