@@ -14,6 +14,7 @@
 #include "game/core/localization/DataEmbeddingPointMgr.h"
 #include "game/core/localization/LocalizationManager.h"
 #include "game/core/partners/CorePartners.h"
+#include "game/core/partners/ModePartners.h"
 #include "game/core/partners/Partners.h"
 #include "game/core/publisher/Constant.h"
 #include "game/core/sound/SoundMgr.h"
@@ -414,10 +415,9 @@ void PlayerView::OnClick_InVehicleBtn() {
 
 void PlayerView::OnClick_Join(int faction) {
     Click(Sounds::Click3);
-    // The side picker belongs to the faction battle; a scene without one (every mode but GardenWar)
-    // has nothing more to open.
-    if (!Partners::Find<IFactionBattlePartner>()) return;
-    engine::Debug::Log("PlayerView: the player picks side " + std::to_string(faction));
+    // The side is picked by the faction battle; a scene without one (every mode but GardenWar) has
+    // nothing more to open.
+    if (IFactionJoinPartner* battle = Partners::Find<IFactionJoinPartner>()) battle->JoinSide(faction);
 }
 
 void PlayerView::OnClick_JoinAlliesBtn() {

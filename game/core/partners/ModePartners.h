@@ -33,4 +33,15 @@ protected:
     ~IFlyCarPartner() = default;
 };
 
+/// The GardenWar faction battle's manager (GardenWar scenes only); the HUD's join buttons pick a side
+/// through it.
+class IFactionJoinPartner {
+public:
+    /// Joins `faction` (1 allies, 2 enemies) and opens the battle's selection panel.
+    virtual void JoinSide(int32_t faction) = 0;
+
+protected:
+    ~IFactionJoinPartner() = default;
+};
+
 }  // namespace game

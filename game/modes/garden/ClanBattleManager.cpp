@@ -42,6 +42,7 @@ void ClanBattleManager::Awake() {
     Partners::Register<IFactionBattlePartner>(*this);
     Partners::Register<ISandboxBattlePartner>(*this);
     Partners::Register<ISandboxFactionPartner>(*this);
+    Partners::Register<IFactionJoinPartner>(*this);
     Init();
 }
 
@@ -60,6 +61,7 @@ void ClanBattleManager::OnDestroy() {
     Partners::Unregister<IFactionBattlePartner>(*this);
     Partners::Unregister<ISandboxBattlePartner>(*this);
     Partners::Unregister<ISandboxFactionPartner>(*this);
+    Partners::Unregister<IFactionJoinPartner>(*this);
 }
 
 void ClanBattleManager::Init() {

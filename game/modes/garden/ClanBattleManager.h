@@ -20,6 +20,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "game/core/partners/ModePartners.h"
 #include "game/modes/garden/CurrentFaction.h"
 #include "game/player/partners/PlayerPartners.h"
 #include "game/sandbox/select/SandboxSelect.h"
@@ -36,7 +37,8 @@ class SelectBattleSandBoxItem;
 class ClanBattleManager final : public engine::Component,
                                 public IFactionBattlePartner,
                                 public ISandboxBattlePartner,
-                                public ISandboxFactionPartner {
+                                public ISandboxFactionPartner,
+                                public IFactionJoinPartner {
 public:
     static constexpr int kSideSize = 10;
     static constexpr int kWinningScore = 50;
@@ -85,6 +87,8 @@ public:
     void ShowSelectPanel() override;
     // ISandboxFactionPartner (a unit left the world).
     void UpdateFactionState(SandboxFaction side) override;
+    // IFactionJoinPartner (the HUD's join buttons).
+    void JoinSide(int32_t faction) override { Join(CurrentFaction(faction)); }
     // IFactionBattlePartner (the player's death): the side the player is not on scores.
     void SwitchPlayerSide() override;
     bool IsFighting() const override { return isFighting; }

@@ -590,6 +590,22 @@ TEST_F(HudTest, AfterTheResetNoMessageReachesTheHud) {
     EXPECT_EQ(TextOf(playerView->gravityUI.destroyScore), "10");
 }
 
+class FakeBattle final : public engine::Component, public game::IFactionJoinPartner {
+public:
+    void Awake() override { game::Partners::Register<game::IFactionJoinPartner>(*this); }
+    void JoinSide(int32_t faction) override { joined.push_back(faction); }
+    std::vector<int32_t> joined;
+};
+
+TEST_F(HudTest, TheJoinButtonsPickTheBattlesSide) {
+    auto tap = [](const Ref<GameObject>& go) { go.Get()->GetComponent<Button>()->onClick.Invoke(); };
+    tap(playerView->vsEnemyBtnObj);  // no battle in this scene: nothing to pick
+    auto* battle = testing_partners::Add<FakeBattle>("Battle");
+    tap(playerView->vsEnemyBtnObj);
+    tap(playerView->vsAlliesBtnObj);
+    EXPECT_EQ(battle->joined, (std::vector<int32_t>{1, 2}));  // allies, then enemies
+}
+
 TEST_F(HudTest, TheSettingsButtonPausesTheGameUnderTheSettings) {
     hud->settingBtn.Get()->onClick.Invoke();
     EXPECT_TRUE(game::GameMgr::CompareState(game::GameState::Paused));
