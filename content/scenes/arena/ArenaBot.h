@@ -26,6 +26,7 @@ class WeaponKeys;
 
 namespace content {
 
+class ArenaDriver;
 class CarveTool;
 
 class ArenaBot : public engine::Component, public game::IMoveAxes {
@@ -42,6 +43,8 @@ public:
     std::vector<engine::Ref<game::DynamicVoxelObj>> buildings;
     /// The player the bot walks, jumps and jets with; none: it only carves.
     engine::Ref<game::Player> walker;
+    /// Takes the player for a turn with the parked vehicles; the walk waits while it is busy.
+    engine::Ref<ArenaDriver> driver;
     /// Pick-up holders the walker steps onto, in order, before its round of the buildings.
     std::vector<engine::Ref<engine::Transform>> pickups;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/scenes/arena/ArenaBot.h"
+#include "content/scenes/arena/ArenaDriver.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/scene/GameObject.h"
@@ -84,6 +85,10 @@ void ArenaBot::Walk(float dt) {
     game::PlayerController* c = p ? p->controller.Get() : nullptr;
     if (!c) return;
     if (c->joy.Get() != gameObject()) c->joy = gameObject();  // the bot is the walker's stick
+    if (const ArenaDriver* d = driver.Get(); d && d->Busy()) {
+        stickForward = 0;
+        return;
+    }
     if (goalsTaken == 0) TakeUp(Goal::Walk);
     goalTime += dt;
     stickForward = 0;

@@ -5,6 +5,7 @@
 #include "content/launch/Launch.h"
 #include "content/scenes/arena/ArenaBot.h"
 #include "content/scenes/arena/ArenaCamera.h"
+#include "content/scenes/arena/ArenaDriver.h"
 #include "content/scenes/arena/ArenaPlayer.h"
 #include "content/scenes/arena/ArenaSandbox.h"
 #include "content/scenes/arena/ArenaScore.h"
@@ -24,6 +25,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/core/layers/GameLayers.h"
 #include "game/core/sound/SoundMgr.h"
+#include "game/player/input/GameInput.h"
 #include "game/player/player/Player.h"
 #include "game/player/player/PlayerGamepad.h"
 #include "game/player/weapons/kinds/WeaponKeys.h"
@@ -142,6 +144,14 @@ void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& building
             auto* sandbox = GameObject::Create("ArenaSandboxBot")->AddComponent<ArenaSandboxBot>();
             sandbox->player = player;
             sandbox->walker = bot;
+            // On foot again, it takes the parked vehicles for a turn each.
+            auto* driver = cam->AddComponent<ArenaDriver>();
+            driver->player = player;
+            driver->buildings = buildings;
+            driver->onFoot = bot;
+            bot->driver = driver;
+            if (!GameObject::FindObjectOfType<game::GameInput>(true))
+                GameObject::Create("GameInput")->AddComponent<game::GameInput>()->useKeyboard = false;
         }
     } else {
         cam->AddComponent<ArenaCamera>();

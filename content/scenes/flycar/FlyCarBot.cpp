@@ -162,8 +162,9 @@ void FlyCarBot::Drive(float) {
             GiantState(*mode.Get()));
     }
     // Flat out with the nitro along the deck; in the air the wheels no longer push.
-    game::GameInput::SetAccelerate(!struck);
+    // The nitro flag sets the throttle with it: nitro first, then the throttle.
     game::GameInput::SetNitrogenAccelerationing(!struck && !airborne);
+    game::GameInput::SetAccelerate(!struck);
     if (!airborne && at.y > launchHeight) {
         airborne = true;
         const auto* drivenCar = dynamic_cast<const game::VehicleCar*>(v);

@@ -1,0 +1,49 @@
+// The arena bot's turn with the parked vehicles: the jeep's crash carves the building it is driven
+// into, the tank's gun carves another, and the jet flies over the open ground, each through the
+// inputs a player uses.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "content/boot/Content.h"
+#include "content/scenes/arena/ArenaDriver.h"
+#include "engine/core/Random.h"
+#include "engine/jobs/JobSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+#include "engine/store/SettingsStore.h"
+#include "game/vehicles/vehicle/Vehicle.h"
+
+TEST(ArenaVehicles, TheBotRamsTheJeepFiresTheTankAndFliesTheJet) {
+    engine::InlineJobsScope jobs;  // jobs finish within their frame: the run repeats exactly
+    std::unique_ptr<engine::SettingsStore> store = engine::CreateMemorySettingsStore();
+    engine::ScopedSettings settings{*store};
+    engine::Runtime runtime;
+    content::LaunchOptions launch;
+    launch.bot = true;
+    launch.headless = true;
+    content::RegisterContent(launch);
+    engine::Random::InitState(7);
+    engine::SceneManager::LoadScene("Arena");
+    runtime.StepFrames(2);
+    auto* driver = engine::GameObject::FindObjectOfType<content::ArenaDriver>();
+    ASSERT_NE(driver, nullptr);
+    driver->startAfter = 1;  // no walk first
+    for (int i = 0; i < 60 && driver->CurrentGoal() != content::ArenaDriver::Goal::Done; ++i)
+        runtime.StepFrames(60);
+    ASSERT_EQ(driver->CurrentGoal(), content::ArenaDriver::Goal::Done);
+    EXPECT_GT(driver->RammedCells(), 0) << "the crash carves the building";
+    EXPECT_GT(driver->ShelledCells(), 0) << "the shells carve the other building";
+    EXPECT_GT(driver->Flown(), 50.0f) << "the jet covers ground";
+    for (game::Vehicle* v : engine::GameObject::FindObjectsOfType<game::Vehicle>()) {
+        const engine::Vector3 at = v->transform()->position();
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z))
+            << v->gameObject()->name();
+        EXPECT_LT(std::fabs(at.x) + std::fabs(at.z), 1000.0f)
+            << v->gameObject()->name() << " stays in the arena";
+        EXPECT_FALSE(v->driving) << "the player is out of every vehicle";
+    }
+}
