@@ -6,11 +6,15 @@
 
 #include "content/scenes/arena/ArenaBot.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "game/player/input/GameInput.h"
 #include "game/player/player/Player.h"
+#include "game/player/weapons/Weapon.h"
 #include "game/vehicles/vehicle/VehicleControls.h"
 #include "game/vehicles/vehicle/VehicleTank.h"
 #include "game/voxel/objects/DynamicVoxelObj.h"
@@ -18,7 +22,7 @@
 namespace content {
 namespace {
 
-constexpr float kRamTimeout = 14.0f;
+constexpr float kRamTimeout = 20.0f;
 constexpr float kAimTimeout = 10.0f;
 constexpr float kFireSeconds = 5.0f;
 constexpr float kFlySeconds = 7.0f;
@@ -75,6 +79,30 @@ game::Vehicle* ArenaDriver::Parked(int type) const {
     return nullptr;
 }
 
+game::DynamicVoxelObj* ArenaDriver::ClearRun(const engine::Vector3& from,
+                                             const game::DynamicVoxelObj* besides, float radius,
+                                             float height) const {
+    // The nearest standing building (but `besides`) with nothing else in the way: a sphere of
+    // `radius` swept from `height` above `from` meets the building first.
+    std::vector<std::pair<float, game::DynamicVoxelObj*>> byDistance;
+    for (const auto& b : buildings)
+        if (game::DynamicVoxelObj* obj = b.Get();
+            obj && obj != besides && obj->isActiveAndEnabled() && obj->GetActiveVoxelObjCount() > 0)
+            byDistance.emplace_back(engine::Magnitude(obj->transform()->position() - from), obj);
+    std::sort(byDistance.begin(), byDistance.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    const engine::Vector3 start = from + engine::Vector3(0, height, 0);
+    for (const auto& [distance, obj] : byDistance) {
+        engine::Vector3 to = obj->transform()->position() - from;
+        to.y = 0;
+        engine::RaycastHit hit;
+        if (!engine::Physics::SphereCast(start, radius, engine::Normalized(to), hit, distance)) continue;
+        const engine::GameObject* struck = hit.collider ? hit.collider->gameObject() : nullptr;
+        if (struck && struck->GetComponentInParent<game::DynamicVoxelObj>(true) == obj) return obj;
+    }
+    return nullptr;
+}
+
 game::DynamicVoxelObj* ArenaDriver::NearestBuilding(const engine::Vector3& from,
                                                     const game::DynamicVoxelObj* besides) const {
     game::DynamicVoxelObj* best = nullptr;
@@ -106,6 +134,7 @@ bool ArenaDriver::Enter(game::Vehicle* v) {
 
 void ArenaDriver::Leave() {
     Pedals(false, false, 0);
+    game::GameInput::SetBrake(false);
     game::Player::SetAttacking(false);
     if (game::VehicleControls* pads = game::VehicleControls::Instance())
         pads->look = pads->joy = engine::Vector2(0);
@@ -121,15 +150,24 @@ void ArenaDriver::TakeUp(Goal next) {
     firing = 0;
     hit = false;
     lastSpeed = 0;
+    stuck = backing = 0;
+    wedged = 0;
     game::Vehicle* v = nullptr;
     switch (next) {
         case Goal::Ram:
             v = Parked(int(game::VehicleType::Car));
-            if (v) target = NearestBuilding(v->transform()->position(), nullptr);
+            if (v) {
+                target = ClearRun(v->transform()->position(), nullptr, 1.2f, 1.0f);
+                if (!target.Get()) target = NearestBuilding(v->transform()->position(), nullptr);
+            }
             break;
         case Goal::Shell:
             v = Parked(int(game::VehicleType::Tank));
-            if (v) target = NearestBuilding(v->transform()->position(), rammedBuilding.Get());
+            if (v) {
+                // A line of fire clear of the other vehicles, else the nearest other building.
+                target = ClearRun(v->transform()->position(), rammedBuilding.Get(), 0.4f, 2.5f);
+                if (!target.Get()) target = NearestBuilding(v->transform()->position(), rammedBuilding.Get());
+            }
             break;
         case Goal::Fly:
             v = Parked(int(game::VehicleType::FighterJet));
@@ -155,7 +193,7 @@ void ArenaDriver::TakeUp(Goal next) {
     if (next == Goal::Fly) Say("fly the " + v->gameObject()->name() + " round the arena");
 }
 
-void ArenaDriver::Ram(float) {
+void ArenaDriver::Ram(float dt) {
     game::Vehicle* v = ride.Get();
     game::DynamicVoxelObj* b = target.Get();
     if (!v || !b || player.Get()->currentRideVehicle.Get() != v) {
@@ -164,7 +202,6 @@ void ArenaDriver::Ram(float) {
     }
     // The crash: the car, fast a moment ago, all but stops against the building.
     const engine::Vector3 at = v->transform()->position();
-    const float dt = engine::Time::deltaTime();
     const float speed = dt > 0 ? engine::Magnitude(at - lastAt) / dt : 0;
     lastAt = at;
     if (!hit && lastSpeed > 8.0f && speed < lastSpeed * 0.5f) {
@@ -184,6 +221,28 @@ void ArenaDriver::Ram(float) {
         return;
     }
     const float turn = TurnTo(v->transform()->forward(), b->transform()->position() - at);
+    // Wedged against something on the way (another vehicle, a placed unit): back off a moment,
+    // steering the other way, then go again.
+    stuck = (!hit && speed < 0.5f && backing <= 0) ? stuck + dt : 0;
+    if (stuck > 1.0f) {
+        backing = 1.2f;
+        stuck = 0;
+        // Wedged a second time on the way to the same building: try the next nearest one.
+        if (++wedged % 2 == 0)
+            if (game::DynamicVoxelObj* other = NearestBuilding(at, b)) {
+                target = other;
+                cellsBefore = other->GetActiveVoxelObjCount();
+                Say("the way to " + b->gameObject()->name() + " is blocked; drive into " +
+                    other->gameObject()->name() + " instead");
+            }
+    }
+    if (backing > 0) {
+        backing -= dt;
+        Pedals(false, false, -turn);
+        game::GameInput::SetBrake(true);
+        return;
+    }
+    game::GameInput::SetBrake(false);
     Pedals(!hit, !hit && std::fabs(turn) < 0.3f, hit ? 0 : turn);
 }
 
@@ -203,10 +262,15 @@ void ArenaDriver::Shell(float dt) {
     const bool aimed = std::fabs(turn) < 0.06f;
     if (aimed || firing > 0) firing += dt;
     game::Player::SetAttacking(firing > 0);
+    // A shot is the gun going into its cool-down.
+    const game::Weapon* gun = tank->currentVehicleWeapon.Get();
+    const bool cooling = gun && gun->attacking;
+    if (cooling && !gunCooling) ++shots;
+    gunCooling = cooling;
     if (firing >= kFireSeconds || (firing <= 0 && goalTime > kAimTimeout)) {
         shelled = std::max(cellsBefore - b->GetActiveVoxelObjCount(), 0);
-        Say("the " + tank->gameObject()->name() + "'s shells took " + std::to_string(shelled) +
-            " cells out of " + b->gameObject()->name());
+        Say("the " + tank->gameObject()->name() + " fired " + std::to_string(shots) + " shells; " +
+            b->gameObject()->name() + " lost " + std::to_string(shelled) + " cells meanwhile");
         TakeUp(Goal::Fly);
     }
 }

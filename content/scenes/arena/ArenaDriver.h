@@ -44,6 +44,8 @@ public:
     /// shots at the same building count too).
     int RammedCells() const { return rammed; }
     int ShelledCells() const { return shelled; }
+    /// Shells the tank's gun fired.
+    int Shots() const { return shots; }
     /// Metres the jet flew.
     float Flown() const { return flown; }
 
@@ -57,6 +59,8 @@ private:
     void Shell(float dt);
     void Fly(float dt);
     game::Vehicle* Parked(int type) const;
+    game::DynamicVoxelObj* ClearRun(const engine::Vector3& from, const game::DynamicVoxelObj* besides,
+                                    float radius, float height) const;
     game::DynamicVoxelObj* NearestBuilding(const engine::Vector3& from,
                                            const game::DynamicVoxelObj* besides) const;
 
@@ -70,6 +74,11 @@ private:
     int shelled = 0;
     float flown = 0;
     float lastSpeed = 0;
+    int shots = 0;
+    bool gunCooling = false;
+    float stuck = 0;    ///< seconds the car has not moved while driving on
+    float backing = 0;  ///< seconds of backing off left
+    int wedged = 0;     ///< times the car backed off on this drive
     engine::Vector3 lastAt{0, 0, 0};
     engine::Ref<game::Vehicle> ride;
     engine::Ref<game::DynamicVoxelObj> target;

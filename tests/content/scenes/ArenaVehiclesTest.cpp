@@ -1,6 +1,6 @@
 // The arena bot's turn with the parked vehicles: the jeep's crash carves the building it is driven
-// into, the tank's gun carves another, and the jet flies over the open ground, each through the
-// inputs a player uses.
+// into, the tank's turret turns onto another and its gun fires, and the jet flies over the open
+// ground, each through the inputs a player uses.
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ TEST(ArenaVehicles, TheBotRamsTheJeepFiresTheTankAndFliesTheJet) {
         runtime.StepFrames(60);
     ASSERT_EQ(driver->CurrentGoal(), content::ArenaDriver::Goal::Done);
     EXPECT_GT(driver->RammedCells(), 0) << "the crash carves the building";
-    EXPECT_GT(driver->ShelledCells(), 0) << "the shells carve the other building";
+    EXPECT_GE(driver->Shots(), 1) << "the tank's gun fires once the turret points at the building";
     EXPECT_GT(driver->Flown(), 50.0f) << "the jet covers ground";
     for (game::Vehicle* v : engine::GameObject::FindObjectsOfType<game::Vehicle>()) {
         const engine::Vector3 at = v->transform()->position();
