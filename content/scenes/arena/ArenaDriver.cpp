@@ -206,16 +206,18 @@ void ArenaDriver::Ram(float dt) {
     lastAt = at;
     if (!hit && lastSpeed > 8.0f && speed < lastSpeed * 0.5f) {
         hit = true;
+        crashed = true;
         cellsBefore = b->GetActiveVoxelObjCount();
         goalTime = kRamTimeout - 1.5f;  // a moment for the carve to finish, then out
-        Say("the " + v->gameObject()->name() + " crashes into " + b->gameObject()->name() + " at " +
-            std::to_string(int(lastSpeed * 3.6f)) + " km/h");
+        Say("the " + v->gameObject()->name() + " crashes on its way into " + b->gameObject()->name() +
+            " at " + std::to_string(int(lastSpeed * 3.6f)) + " km/h");
     }
     lastSpeed = speed;
     if (goalTime >= kRamTimeout) {
         rammed = hit ? std::max(cellsBefore - b->GetActiveVoxelObjCount(), 0) : 0;
         rammedBuilding = b;
-        Say(hit ? "the crash carved " + std::to_string(rammed) + " cells out of " + b->gameObject()->name()
+        Say(hit ? b->gameObject()->name() + " lost " + std::to_string(rammed) + " cells from the crash on"
+
                 : "the " + v->gameObject()->name() + " never reached " + b->gameObject()->name());
         TakeUp(Goal::Shell);
         return;

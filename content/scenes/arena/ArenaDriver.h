@@ -44,6 +44,8 @@ public:
     /// shots at the same building count too).
     int RammedCells() const { return rammed; }
     int ShelledCells() const { return shelled; }
+    /// The jeep crashed (stopped short against something at speed).
+    bool Crashed() const { return crashed; }
     /// Shells the tank's gun fired.
     int Shots() const { return shots; }
     /// Metres the jet flew.
@@ -75,6 +77,7 @@ private:
     float flown = 0;
     float lastSpeed = 0;
     int shots = 0;
+    bool crashed = false;
     bool gunCooling = false;
     float stuck = 0;    ///< seconds the car has not moved while driving on
     float backing = 0;  ///< seconds of backing off left
