@@ -5,6 +5,7 @@
 #include "content/scenes/burst/BurstScene.h"
 #include "content/scenes/city/CityScene.h"
 #include "content/scenes/flycar/FlyCarScene.h"
+#include "content/scenes/garden/GardenScene.h"
 #include "content/scenes/guide_test/GuideTestScene.h"
 #include "content/scenes/health/HealthScene.h"
 #include "content/scenes/hud_test/HudTestScene.h"
@@ -42,6 +43,7 @@ void RegisterContent(const LaunchOptions& options) {
     RegisterHudTestScenes();
     RegisterBoxTestScenes();
     RegisterPickupsShowcaseScene();
+    RegisterGardenScene();
 }
 
 std::string FirstScene() {

@@ -29,7 +29,6 @@ struct ModeScene {
 };
 
 constexpr ModeScene kModes[] = {
-    {game::GameMode::GardenWar, "花园大战"},
     {game::GameMode::Monkey, "猴子救援"},
 };
 

@@ -47,6 +47,8 @@ void ClanBattleManager::Awake() {
 }
 
 void ClanBattleManager::Start() {
+    for (auto& slot : selectSandboxsItems)
+        if (SelectBattleSandBoxItem* s = slot.Get()) s->Wire();
     // The restart pose is the scene's starting one.
     if (Player* p = Player::Instance()) {
         restartPoint = p->transform()->position();
@@ -106,6 +108,8 @@ void ClanBattleManager::UpdateSelectSandBoxItem(SandboxSelect& cell) {
 }
 
 void ClanBattleManager::ShowSelectPanel() {
+    // A cell chosen from the item box hides the box without resuming the game it paused.
+    if (GameMgr::state == GameState::Paused) GameMgr::Game_Resume();
     if (SandboxBattleView* view = SandboxBattleView::Instance()) view->UpdateSelectViewState(true);
 }
 
@@ -154,7 +158,8 @@ std::string ClanBattleManager::RandomSlotTemplate() const {
 }
 
 void ClanBattleManager::Fight() {
-    if (!SceneDataValid() || !CanFight()) return;
+    // A second start while fighting would line up another twenty units.
+    if (isFighting || !SceneDataValid() || !CanFight()) return;
     Player* player = Player::Instance();
     PlayerController* controller = player ? player->controller.Get() : nullptr;
     if (controller) controller->Disabled();

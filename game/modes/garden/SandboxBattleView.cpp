@@ -118,7 +118,9 @@ void SandboxBattleView::UpdateGameOverPanelState(bool show) {
 }
 
 void SandboxBattleView::UpdateGameOverInfoText(bool isWin) {
-    SetText(gameOverInfoText, Tr(isWin ? "你所在的阵营胜利\n\n奖励：50钻石" : "你所在的阵营失败"));
+    // Two lines of the text table: the table keeps one line per text.
+    SetText(gameOverInfoText,
+            isWin ? Tr("你所在的阵营胜利") + "\n\n" + Tr("奖励：50钻石") : Tr("你所在的阵营失败"));
 }
 
 void SandboxBattleView::OnClick_Add() {

@@ -31,7 +31,7 @@ std::string SelectBattleSandBoxItem::Template() const {
     return cell ? cell->prefab : std::string();
 }
 
-void SelectBattleSandBoxItem::Start() {
+void SelectBattleSandBoxItem::Wire() {
     if (wired) return;
     wired = true;
     if (engine::ui::Button* b = btn.Get()) {

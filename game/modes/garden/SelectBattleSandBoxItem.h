@@ -36,7 +36,9 @@ public:
     /// The object template of the held cell, or empty.
     std::string Template() const;
 
-    void Start() override;
+    /// Pressing the button makes this slot the battle's current one (once; the battle manager
+    /// calls it at start, so a slot on a panel that was never shown answers too).
+    void Wire();
 
 private:
     bool wired = false;

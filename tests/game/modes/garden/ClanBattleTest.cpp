@@ -21,6 +21,7 @@
 #include "game/core/bus/GameMsg.h"
 #include "game/core/bus/MsgData.h"
 #include "game/core/data/DataMgr.h"
+#include "game/core/game/GameMgr.h"
 #include "game/core/partners/CorePartners.h"
 #include "game/core/partners/Partners.h"
 #include "game/core/pool/PoolMgr.h"
@@ -237,6 +238,28 @@ TEST_F(ClanBattle, FourSlotsLineUpTheChoicesSixCopiesOfThemAndTenFromTheOtherPoo
         EXPECT_TRUE(PanelShown(view->fightScore));
         Fresh();
     }
+}
+
+TEST_F(ClanBattle, ASecondFightWhileFightingLinesUpNoOneMore) {
+    Build();
+    StartOn(CurrentFaction::Allies);
+    battle->Fight();
+    view->OnClick_Fight();
+    EXPECT_EQ(Live(Allies()), 10);
+    EXPECT_EQ(EnemySide(), 10);
+}
+
+TEST_F(ClanBattle, ACellChosenFromThePausingItemBoxResumesTheGameWithThePanelOpen) {
+    Build();
+    battle->Join(CurrentFaction::Allies);
+    game::GameMgr::Game_Paused(game::View::BoxView);  // the add button opens the box
+    battle->SelectSlot(*battle->selectSandboxsItems[0].Get());
+    cells[0]->prefab = kChoices[0];
+    battle->UpdateSelectSandBoxItem(*cells[0]);
+    battle->ShowSelectPanel();
+    EXPECT_EQ(game::GameMgr::state, game::GameState::Gaming);
+    EXPECT_TRUE(PanelShown(view->selectSandboxItemPanel));
+    EXPECT_TRUE(battle->selectSandboxsItems[0].Get()->Filled());
 }
 
 TEST_F(ClanBattle, FightWithAnEmptySlotOnlySaysSo) {
