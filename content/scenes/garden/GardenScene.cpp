@@ -24,7 +24,6 @@
 #include "game/core/game/GameMode.h"
 #include "game/core/localization/LocalizationManager.h"
 #include "game/core/sound/SoundMgr.h"
-#include "game/hud/PlayerView.h"
 #include "game/modes/garden/ClanBattleManager.h"
 #include "game/modes/garden/GardenWarManager.h"
 #include "game/modes/garden/SandboxBattleView.h"
@@ -317,24 +316,10 @@ game::SandboxBattleView* BuildBattleView(UiKit& kit, GameObject* canvas, game::C
     return view;
 }
 
-// The HUD's join buttons join the side; closing the item box before the battle brings the
-// selection panel back.
-void WireHud(game::ClanBattleManager& battle) {
+// Closing the item box before the battle brings the selection panel back (the HUD's join buttons
+// reach the battle through its join partner).
+void WireItemBox(game::ClanBattleManager& battle) {
     const engine::Ref<game::ClanBattleManager> ref(&battle);
-    if (auto* hud = GameObject::FindObjectOfType<game::PlayerView>(true)) {
-        auto wire = [ref](const engine::Ref<GameObject>& obj, game::CurrentFaction side) {
-            Button* b = obj.Get() ? obj.Get()->GetComponent<Button>() : nullptr;
-            if (!b) return false;
-            b->onClick.AddListener([ref, side] {
-                if (game::ClanBattleManager* m = ref.Get(); m && !m->isFighting) m->Join(side);
-            });
-            return true;
-        };
-        // The HUD names its join buttons after the side they face: "vsEnemy" joins the allies.
-        if (!wire(hud->vsEnemyBtnObj, game::CurrentFaction::Allies) ||
-            !wire(hud->vsAlliesBtnObj, game::CurrentFaction::Enemy))
-            engine::Debug::LogWarning("GardenWar: the HUD has no join buttons");
-    }
     if (auto* box = GameObject::FindObjectOfType<game::BoxView>(true))
         if (Button* close = box->closeBtn.Get())
             close->onClick.AddListener([ref] {
@@ -371,7 +356,7 @@ void BuildGardenWar(engine::Scene&) {
 
     game::ClanBattleManager* battle = BuildBattle();
     game::SandboxBattleView* view = BuildBattleView(*set.kit, set.canvas, *battle, set.kit);
-    WireHud(*battle);
+    WireItemBox(*battle);
     if (Launch().bot && set.player) {
         auto* bot = GameObject::Create("GardenBot")->AddComponent<GardenBot>();
         bot->player = set.player;

@@ -93,7 +93,12 @@ bool ClanBattleManager::SceneDataValid() const {
 }
 
 void ClanBattleManager::Join(CurrentFaction faction) {
-    if (faction == CurrentFaction::None) return;
+    if (faction != CurrentFaction::Allies && faction != CurrentFaction::Enemy) {
+        engine::Debug::LogWarning("ClanBattleManager: no side " + std::to_string(int(faction)) + " to join");
+        return;
+    }
+    // The join buttons are gone while fighting; a late tap changes no side mid-battle.
+    if (isFighting) return;
     currentFaction = faction;
     tempFaction = faction;
     ShowSelectPanel();

@@ -262,6 +262,19 @@ TEST_F(ClanBattle, ACellChosenFromThePausingItemBoxResumesTheGameWithThePanelOpe
     EXPECT_TRUE(battle->selectSandboxsItems[0].Get()->Filled());
 }
 
+TEST_F(ClanBattle, OnlyTheTwoSidesCanBeJoinedAndNotMidBattle) {
+    Build();
+    for (int side : {0, 3, -1}) {
+        battle->JoinSide(side);
+        EXPECT_EQ(battle->currentFaction, CurrentFaction::None) << side;
+        EXPECT_FALSE(PanelShown(view->selectSandboxItemPanel)) << side;
+    }
+    StartOn(CurrentFaction::Allies);
+    battle->JoinSide(2);
+    EXPECT_EQ(battle->currentFaction, CurrentFaction::Allies);
+    EXPECT_EQ(battle->tempFaction, CurrentFaction::Allies);
+}
+
 TEST_F(ClanBattle, FightWithAnEmptySlotOnlySaysSo) {
     Build();
     battle->Join(CurrentFaction::Allies);
