@@ -9,6 +9,7 @@
 #include "content/scenes/city/CityPet.h"
 #include "content/scenes/city/CityWorld.h"
 #include "content/scenes/city_guide/CityGuide.h"
+#include "content/scenes/city_guide/CityGuideBot.h"
 #include "content/scenes/common/GameScene.h"
 #include "content/templates/pickups/PickupTemplates.h"
 #include "content/templates/vehicles/VehicleTemplates.h"
@@ -25,6 +26,7 @@
 #include "game/player/player/Player.h"
 #include "game/player/player/PlayerGamepad.h"
 #include "game/player/weapons/WeaponTypes.h"
+#include "game/tutorial/guide/GuideManager.h"
 #include "game/ui/kit/UiKit.h"
 #include "game/vehicles/vehicle/Aiming.h"
 #include "game/vehicles/vehicle/StartHelicopter.h"
@@ -129,13 +131,24 @@ void BuildCity(engine::Scene&) {
             pad->capturePointer = !Launch().headless;
         SpawnPet(set.player->transform(), world.square + Vector3{2, 0.2f, -2});
     }
-    BuildCityGuide(set, CityGuidePlacesNear(options.playerPosition, world.holderSpots));
+    game::GuideManager* guide =
+        BuildCityGuide(set, CityGuidePlacesNear(options.playerPosition, world.holderSpots));
     if (Launch().bot && set.player) {
         auto* bot = GameObject::Create("CityBot")->AddComponent<CityBot>();
         bot->player = set.player;
         bot->helicopter = heli;
         bot->loader = world.loader;
         bot->buildings = world.buildings;
+        if (guide && !CityGuideDone()) {
+            // A new player's City starts with the tutorial: the guide's bot plays it, then this one.
+            bot->SetEnabled(false);
+            auto* guided = GameObject::Create("CityGuideBot")->AddComponent<CityGuideBot>();
+            guided->guide = guide;
+            guided->player = set.player;
+            guided->helicopter = heli;
+            guided->loader = world.loader;
+            guided->next = bot;
+        }
     }
     set.Finish();
 }

@@ -97,9 +97,10 @@ void BuildGround(GameObject* root, const CityPlan& city) {
     const float half = city.halfExtent + 40;
     const float river = CityPlan::kRiverHalfWidth;
     const float bank = half - river;
-    Walkable(
-        Slab(ground, "SouthBank", {0, -0.5f, -river - bank * 0.5f}, {2 * half, 1, bank}, kAsphalt, true));
-    Walkable(Slab(ground, "NorthBank", {0, -0.5f, river + bank * 0.5f}, {2 * half, 1, bank}, kAsphalt, true));
+    // The banks reach down to the bed: one who goes into the river meets a wall, not the open space
+    // under a thin slab (and a fall out of the world beyond the bed).
+    Walkable(Slab(ground, "SouthBank", {0, -2, -river - bank * 0.5f}, {2 * half, 4, bank}, kAsphalt, true));
+    Walkable(Slab(ground, "NorthBank", {0, -2, river + bank * 0.5f}, {2 * half, 4, bank}, kAsphalt, true));
     Walkable(Slab(ground, "RiverBed", {0, -3.5f, 0}, {2 * half, 1, 2 * river}, kRiverBed, true));
     // The water is for the eye: the bed under it is what one stands on.
     Slab(root, "River", {0, -1.4f, 0}, {2 * half, 0.1f, 2 * river}, kWater, false);

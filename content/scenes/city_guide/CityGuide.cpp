@@ -4,11 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "content/models/CityGenerator.h"
 #include "content/scenes/common/GameScene.h"
 #include "content/templates/sandbox/SandboxTemplates.h"
 #include "content/templates/weapons/WeaponTemplates.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/components/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/core/data/DataMgr.h"
 #include "game/core/partners/Partners.h"
 #include "game/core/pool/PoolMgr.h"
 #include "game/hud/HUDView.h"
@@ -128,13 +131,22 @@ engine::Transform* GuidePointAt(const std::string& name, const Vector3& at, bool
 }  // namespace
 
 CityGuidePlaces CityGuidePlacesNear(const Vector3& start, const std::vector<Vector3>& spots) {
-    // The spot whose distance from `from` is nearest `metres` (a straight offset without spots).
-    auto near = [&spots](const Vector3& from, float metres, const Vector3& fallback) {
+    // The spot whose distance from `from` is nearest `metres`, on the same bank of the river and
+    // reachable on foot (a straight offset without such a spot): the tutorial never sends a new
+    // player across a bridge to find its first points.
+    const float side = start.z < 0 ? -1.0f : 1.0f;
+    auto near = [&spots, side](const Vector3& from, float metres, const Vector3& fallback) {
         Vector3 best = fallback;
         float bestError = 1e9f;
         for (const Vector3& s : spots) {
+            if (s.z * side < CityPlan::kRiverHalfWidth + 6) continue;
             const float error = std::abs(glm::length(s - from) - metres);
-            if (error < bestError) bestError = error, best = s;
+            if (error >= bestError) continue;
+            engine::NavMeshPath route;
+            if (engine::NavMesh::CalculatePath(from, s, engine::NavMesh::AllAreas, route) &&
+                route.status != engine::NavMeshPathStatus::PathComplete)
+                continue;
+            bestError = error, best = s;
         }
         return best;
     };
@@ -146,14 +158,24 @@ CityGuidePlaces CityGuidePlacesNear(const Vector3& start, const std::vector<Vect
     p.group2Enemy = p.group2Target + away * 14.0f;
     p.group3Target = near(p.group2Target, 40, p.group2Target + away * 40.0f);
     p.group3Enemy1 = p.group3Target + away * 16.0f;
-    const Vector3 side{away.z, 0, -away.x};
-    p.group3Enemy2 = p.group3Enemy1 + side * 5.0f;
-    p.group3Enemy3 = p.group3Enemy1 - side * 5.0f;
+    const Vector3 across{away.z, 0, -away.x};
+    p.group3Enemy2 = p.group3Enemy1 + across * 5.0f;
+    p.group3Enemy3 = p.group3Enemy1 - across * 5.0f;
+    // The enemies come down on walkable ground near where they were meant to.
+    for (Vector3* e : {&p.group2Enemy, &p.group3Enemy1, &p.group3Enemy2, &p.group3Enemy3}) {
+        engine::NavMeshHit hit;
+        if (engine::NavMesh::SamplePosition(*e, hit, 12, engine::NavMesh::AllAreas)) *e = hit.position;
+    }
     return p;
 }
 
-void BuildCityGuide(GameScene& set, const CityGuidePlaces& places) {
-    if (!set.canvas || !set.kit) return;
+bool CityGuideDone() {
+    return game::DataMgr::CityGuidedGroup1() && game::DataMgr::CityGuidedGroup2() &&
+           game::DataMgr::CityGuidedGroup3();
+}
+
+game::GuideManager* BuildCityGuide(GameScene& set, const CityGuidePlaces& places) {
+    if (!set.canvas || !set.kit) return nullptr;
     UiKit& kit = *set.kit;
     GameObject* root = UiKit::Ui("CityGuide", set.canvas);
     UiKit::Rt(root)->StretchToParent();
@@ -198,9 +220,12 @@ void BuildCityGuide(GameScene& set, const CityGuidePlaces& places) {
     guidance->SetGuidanceing(false);
 
     // The objective banner at the top left, under the score.
-    engine::ui::Button* banner = kit.MakeButton(root, "TaskTargetBtn", "panel_dark", {}, 34);
-    UiKit::Place(banner->gameObject(), {0, 1}, {0, 1}, {0, 1}, {40, -200}, {620, 90});
-    engine::ui::Text* bannerText = banner->gameObject()->GetComponentInChildren<engine::ui::Text>();
+    engine::ui::Image* bannerBack = kit.Picture(root, "TaskTargetBtn", "panel_dark");
+    UiKit::Place(bannerBack->gameObject(), {0, 1}, {0, 1}, {0, 1}, {40, -200}, {620, 90});
+    auto* banner = bannerBack->gameObject()->AddComponent<engine::ui::Button>();
+    engine::ui::Text* bannerText =
+        UiKit::Label(bannerBack->gameObject(), "Text", {}, 34, Colors::kGold, TextAlign::MiddleLeft);
+    UiKit::Rt(bannerText->gameObject())->StretchToParent({28, 8}, {20, 8});
     banner->gameObject()->SetActive(false);
 
     // The invasion warning and the introduction of allies.
@@ -217,7 +242,9 @@ void BuildCityGuide(GameScene& set, const CityGuidePlaces& places) {
     engine::ui::Image* intro = kit.Picture(root, "IntroducePanel", "panel");
     UiKit::Place(intro->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {1000, 360});
     intro->raycastTarget = false;
-    UiKit::Rt(UiKit::Label(intro->gameObject(), "Text", "盟友介绍", 40, Colors::kInk, TextAlign::MiddleCenter)
+    UiKit::Rt(UiKit::Label(intro->gameObject(), "Text",
+                           "盟友会和你并肩作战：打开道具箱选一个盟友，再用放置枪把他放到地上！", 40,
+                           Colors::kInk, TextAlign::MiddleCenter)
                   ->gameObject())
         ->StretchToParent({40, 30}, {40, 30});
     intro->gameObject()->SetActive(false);
@@ -314,6 +341,7 @@ void BuildCityGuide(GameScene& set, const CityGuidePlaces& places) {
 
     guide->guideGroups = game::LoadCityGuideGroups();
     guide->uiRoot = set.canvas->transform();  // targets and the late HUD parts are found at the start
+    return guide;
 }
 
 }  // namespace content

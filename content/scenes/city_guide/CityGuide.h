@@ -11,6 +11,10 @@
 
 #include "engine/core/Math.h"
 
+namespace game {
+class GuideManager;
+}
+
 namespace content {
 
 struct GameScene;
@@ -27,6 +31,9 @@ CityGuidePlaces CityGuidePlacesNear(const engine::Vector3& start, const std::vec
 
 /// Builds the tutorial into `set` (its canvas must still be inactive). With every group stored as
 /// done, the sequencer only logs that all is done when the scene starts.
-void BuildCityGuide(GameScene& set, const CityGuidePlaces& places);
+game::GuideManager* BuildCityGuide(GameScene& set, const CityGuidePlaces& places);
+
+/// True when every group of the tutorial is stored as done (the tutorial then only says so).
+bool CityGuideDone();
 
 }  // namespace content

@@ -8,25 +8,35 @@
 #include "content/boot/Content.h"
 #include "content/models/CityGenerator.h"
 #include "content/scenes/city/CityBot.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/jobs/JobSystem.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/store/SettingsStore.h"
+#include "game/core/data/DataMgr.h"
 #include "game/modes/city/CityDynamicLoad.h"
 #include "game/pet/PetController.h"
 #include "game/player/player/Player.h"
 #include "game/player/weapons/Weapon.h"
+#include "game/tutorial/guide/GuideManager.h"
 #include "game/vehicles/vehicle/StartHelicopter.h"
 #include "game/voxel/objects/DynamicVoxelObj.h"
 
 namespace {
 
 struct CityRun {
-    CityRun(const char* scene, bool bot) {
+    /// `newPlayer`: the City tutorial has not been played yet (a fresh store); otherwise it is done.
+    CityRun(const char* scene, bool bot, bool newPlayer = false) {
+        if (!newPlayer) {
+            game::DataMgr::SetCityGuidedGroup1(true);
+            game::DataMgr::SetCityGuidedGroup2(true);
+            game::DataMgr::SetCityGuidedGroup3(true);
+        }
         content::LaunchOptions launch;
         launch.bot = bot;
         launch.headless = true;
@@ -128,6 +138,26 @@ TEST(City, TheBotJumpsOutWalksAStreetAndTearsABuildingDownWithThePetAtItsHeels) 
     EXPECT_LE(glm::distance(pet->transform()->position(), player->transform()->position()),
               game::PetController::range1 + 1)
         << "the pet caught up with the player";
+}
+
+TEST(City, ANewPlayersBotIsLedThroughTheWholeTutorialAndThenPlaysOn) {
+    CityRun run("City", true, true);
+    engine::LogCapture log;
+    run.runtime.StepFrames(1);
+    auto* guide = engine::GameObject::FindObjectOfType<game::GuideManager>();
+    ASSERT_NE(guide, nullptr);
+    auto* bot = engine::GameObject::FindObjectOfType<content::CityBot>(true);
+    ASSERT_NE(bot, nullptr);
+    EXPECT_FALSE(bot->isActiveAndEnabled()) << "the tutorial comes first";
+    for (int i = 0; i < 60 * 600 && !log.Contains("所有教程已完成!"); ++i)
+        run.runtime.StepFrames(1);
+    EXPECT_TRUE(log.Contains("所有教程已完成!"));
+    EXPECT_TRUE(game::DataMgr::CityGuidedGroup1());
+    EXPECT_TRUE(game::DataMgr::CityGuidedGroup2());
+    EXPECT_TRUE(game::DataMgr::CityGuidedGroup3());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "the last step lets time run again";
+    run.runtime.StepFrames(2);
+    EXPECT_TRUE(bot->isActiveAndEnabled()) << "the City bot plays on";
 }
 
 TEST(KnifeAndSword, OneDistrictOnFootWithASwordInHand) {
