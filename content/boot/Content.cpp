@@ -12,6 +12,7 @@
 #include "content/scenes/main/FrontDoor.h"
 #include "content/scenes/model_gallery/ModelGalleryScene.h"
 #include "content/scenes/modes/ModeScenes.h"
+#include "content/scenes/monkey/MonkeyScene.h"
 #include "content/scenes/pickups/PickupsShowcase.h"
 #include "content/scenes/progression/ProgressionScene.h"
 #include "content/scenes/ui_gallery/UiGalleryScene.h"
@@ -44,6 +45,7 @@ void RegisterContent(const LaunchOptions& options) {
     RegisterBoxTestScenes();
     RegisterPickupsShowcaseScene();
     RegisterGardenScene();
+    RegisterMonkeyScene();
 }
 
 std::string FirstScene() {

@@ -1,5 +1,6 @@
 #include "content/scenes/modes/ModeScenes.h"
 
+#include <array>
 #include <string>
 
 #include "content/scenes/arena/ArenaScene.h"
@@ -28,9 +29,8 @@ struct ModeScene {
     const char* title;  ///< text table key of the mode's name
 };
 
-constexpr ModeScene kModes[] = {
-    {game::GameMode::Monkey, "猴子救援"},
-};
+// Every mode has its own scene now; a mode whose scene is being built is listed here meanwhile.
+constexpr std::array<ModeScene, 0> kModes{};
 
 void BuildModeScene(const ModeScene& m) {
     BuildArenaWorld();
