@@ -227,6 +227,13 @@ std::map<std::string, Handler> Effects() {
             Show(p, false);
         Pop(g.hud.itemBoxBtn, nullptr);
     });
+    // The item box opens with every tab hidden (3-9): the allies' tab is the one this part of the
+    // tutorial is about, so it shows, or a new player would face an empty box.
+    at(3, 10, false, [](GuideManager& g) {
+        constexpr size_t kAllies = 2;  // tabs in the box's order: papers, enemies, allies, ...
+        if (g.hud.boxToggles.size() > kAllies) Show(g.hud.boxToggles[kAllies], true);
+        if (g.hud.boxPanels.size() > kAllies) Show(g.hud.boxPanels[kAllies], true);
+    });
     at(3, 12, true, [](GuideManager& g) {
         if (engine::ui::Selectable* close = g.hud.boxCloseBtn.Get()) close->SetInteractable(true);
     });

@@ -53,7 +53,9 @@ void GuideUnlockPanel::ShowPopup(std::function<void()> action, const std::string
         engine::ui::Image* icon = icons[k].Get();
         if (sprites[k]->empty() || !icon) continue;
         icon->gameObject()->SetActive(true);
-        if (atlas) icon->SetSprite(atlas->Find(*sprites[k]));
+        // A feature without its own picture yet shows the star rather than the atlas's stand-in.
+        if (atlas)
+            icon->SetSprite(atlas->Find(atlas->Has(*sprites[k]) ? *sprites[k] : std::string("icon_star")));
     }
     engine::ui::RectTransform* p = panel.Get();
     if (!p) {
