@@ -82,7 +82,7 @@ bool ClanBattleManager::SceneDataValid() const {
                     enemyFactionPoints.size() >= size_t(kSideSize) && slots <= size_t(kSideSize) &&
                     !alliesPool.empty() && !enemyPool.empty();
     if (!ok && !validReported) {
-        const_cast<ClanBattleManager*>(this)->validReported = true;
+        validReported = true;
         engine::Debug::LogError(
             "ClanBattleManager: the scene's battle data is unusable (" + std::to_string(slots) + " slots, " +
             std::to_string(alliesFactionPoints.size()) + "/" + std::to_string(enemyFactionPoints.size()) +

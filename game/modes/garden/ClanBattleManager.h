@@ -103,7 +103,7 @@ private:
     std::string RandomSlotTemplate() const;
     void EndBattle(bool win);
     void TurnPlayerToCentre();
-    bool validReported = false;
+    mutable bool validReported = false;
 };
 
 }  // namespace game
