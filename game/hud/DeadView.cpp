@@ -105,6 +105,8 @@ void DeadView::OnClick_FreeReviveBtn() {
     if (reviving || !player || player->freeReviveNum <= 0) return;
     reviving = true;
     Report(AnalyticType::Game, DataEmbeddingPointMgr::Number(40007));
+    // A flying-car player dies on the kill ground: coming back where he fell would kill him again.
+    ComeBackAtFlyCarPoint();
     GameMgr::Game_Revive();
     --player->freeReviveNum;
 }
@@ -124,6 +126,7 @@ void DeadView::OnClick_DiamondReviveBtn() {
         return;
     }
     reviving = true;
+    ComeBackAtFlyCarPoint();
     GameMgr::Game_Revive();
     Report(AnalyticType::Game, DataEmbeddingPointMgr::Number(40007));
 }
@@ -137,6 +140,7 @@ void DeadView::OnClick_ReviveBtn() {
         DeadView* v = self.Get();
         if (!v || v->reviving) return;
         v->reviving = true;
+        v->ComeBackAtFlyCarPoint();
         GameMgr::Game_Revive();
         Report(AnalyticType::Video, DataEmbeddingPointMgr::Statu(20000, "成功"));
     });
@@ -155,17 +159,20 @@ void DeadView::OnClick_HomeBtn() {
 void DeadView::OnClick_FlyCarReviveBtn() {
     Click();
     if (reviving) return;
+    if (!ComeBackAtFlyCarPoint() && Partners::Find<IFlyCarPartner>())
+        engine::Debug::LogWarning(
+            "DeadView: no flying-car revive point; the player comes back where he fell");
+    reviving = true;
+    GameMgr::Game_Revive();
+}
+
+bool DeadView::ComeBackAtFlyCarPoint() {
     IFlyCarPartner* flyCar = Partners::Find<IFlyCarPartner>();
     engine::Transform* point = flyCar ? flyCar->RevivePoint() : nullptr;
     Player* player = Player::Instance();
-    if (point && player) {
-        player->transform()->SetPosition(point->position());
-    } else {
-        engine::Debug::LogWarning(
-            "DeadView: no flying-car revive point; the player comes back where he fell");
-    }
-    reviving = true;
-    GameMgr::Game_Revive();
+    if (!point || !player) return false;
+    player->transform()->SetPosition(point->position());
+    return true;
 }
 
 }  // namespace game

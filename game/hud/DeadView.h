@@ -39,6 +39,9 @@ public:
     void OnClick_HomeBtn();
     /// Back at the flying-car mode's revive point.
     void OnClick_FlyCarReviveBtn();
+    /// In the flying-car mode every revive brings the player back at the mode's revive point (he
+    /// died on the kill ground); true when he was moved.
+    bool ComeBackAtFlyCarPoint();
 
 private:
     bool wired = false;

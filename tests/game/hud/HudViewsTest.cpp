@@ -762,6 +762,21 @@ TEST_F(HudTest, TheFlyingCarScreenTellsOfTheGiantAndRevivesAtItsPoint) {
     }
 }
 
+TEST_F(HudTest, EveryReviveOfTheFlyingCarModeComesBackAtItsPoint) {
+    // The player falls on the kill ground: a revive where he fell would only kill him again.
+    auto* flyCar = testing_partners::Add<FakeFlyCar>("FlyCarMode");
+    GameObject* point = GameObject::Create("RevivePoint");
+    point->transform()->SetPosition({40, 5, -12});
+    flyCar->point = point->transform();
+    player->freeReviveNum = 1;
+    Die();
+    dead->freeReviveBtn.Get()->onClick.Invoke();
+    Settle();
+    EXPECT_FALSE(player->death);
+    EXPECT_EQ(player->transform()->position().x, 40);
+    EXPECT_EQ(player->transform()->position().z, -12);
+}
+
 TEST_F(HudTest, OutsideTheFlyingCarModeTheGiantTextsStayEmptyAndItsReviveIsHidden) {
     Die();
     EXPECT_EQ(TextOf(dead->destroyInfoText), "");
