@@ -126,3 +126,36 @@ TEST(GardenScene, BotJoinsTheAlliesAndScores) {
     EXPECT_EQ(battle->currentFaction, game::CurrentFaction::Allies);
     EXPECT_GT(battle->alliesScore + battle->enemyScore, 0);
 }
+
+TEST(GardenScene, RestartAfterALostBattlePutsThePlayerBackAtTheGate) {
+    GardenRun run(false);
+    game::ClanBattleManager* battle = game::ClanBattleManager::Instance();
+    game::SandboxBattleView* view = game::SandboxBattleView::Instance();
+    game::Player* player = game::Player::Instance();
+    ASSERT_TRUE(battle && view && player);
+    const engine::Vector3 start = player->transform()->position();
+    battle->Join(game::CurrentFaction::Allies);
+    for (auto& slot : battle->selectSandboxsItems) {
+        battle->SelectSlot(*slot.Get());
+        for (auto* cell : engine::GameObject::FindObjectsOfType<game::SandboxSelect>(true))
+            if (cell->prefab == "Sandbox/AlliesSwordsman" && !cell->displayOnly) {
+                battle->UpdateSelectSandBoxItem(*cell);
+                break;
+            }
+    }
+    view->fightBtn.Get()->onClick.Invoke();
+    ASSERT_TRUE(battle->isFighting);
+    run.runtime.StepFrames(2);
+    battle->enemyScore = 49;
+    battle->SwitchPlayerSide();  // the player's fall is the enemies' fiftieth point
+    ASSERT_TRUE(Shown(view->gameOverPanel));
+    EXPECT_EQ(view->gameOverInfoText.Get()->text(), "你所在的阵营失败");
+    view->restartBtn.Get()->onClick.Invoke();
+    run.runtime.StepFrames(40);
+    EXPECT_FALSE(Shown(view->gameOverPanel));
+    EXPECT_EQ(battle->currentFaction, game::CurrentFaction::None);
+    EXPECT_NEAR(player->transform()->position().x, start.x, 0.5f);
+    EXPECT_NEAR(player->transform()->position().z, start.z, 0.5f);
+    EXPECT_FALSE(player->death);
+    EXPECT_EQ(game::GameMgr::state, game::GameState::Gaming);
+}
