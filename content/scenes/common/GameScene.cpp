@@ -2,6 +2,7 @@
 
 #include "content/scenes/boxes/SandboxScreens.h"
 #include "content/scenes/hud/HudViews.h"
+#include "content/scenes/main/FrontDoor.h"
 #include "content/templates/player/PlayerTemplate.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/components/Camera.h"
@@ -17,11 +18,6 @@
 #include "game/hud/DeadView.h"
 #include "game/hud/HUDView.h"
 #include "game/hud/PlayerView.h"
-#include "game/progression/online/OnlineRewardsMgr.h"
-#include "game/progression/online/OnlineRewardsWidgets.h"
-#include "game/progression/tasks/TaskBar.h"
-#include "game/progression/tasks/TaskMgr.h"
-#include "game/progression/tasks/TaskWidgets.h"
 #include "game/ui/framework/GameUI.h"
 #include "game/ui/kit/UiKit.h"
 #include "game/ui/menus/MenuViews.h"
@@ -64,26 +60,15 @@ void ToggleSettings() {
         game::GameMgr::Game_Paused(game::View::SettingView);
 }
 
-// The tasks and the online-time rewards, in every game as on the menu: their side bars ride on the
-// HUD (they go when it goes), their panels open over the canvas.
+// The tasks and the online-time rewards, in every game as on the menu: their bars ride on the HUD.
 void BuildGameProgression(GameObject* canvas, game::HUDView& hud) {
-    const game::TaskScreens tasks = game::BuildTaskScreens(canvas);
-    auto* taskMgr = GameObject::Create("TaskMgr")->AddComponent<game::TaskMgr>();
-    taskMgr->allTasks = game::TaskPool::Load();
-    auto* rewards = GameObject::Create("OnlineRewardsMgr")->AddComponent<game::OnlineRewardsMgr>();
-    rewards->SetSteps(game::OnlineRewardSteps::Load());
-    const game::OnlineRewardsScreens online = game::BuildOnlineRewardsScreens(*rewards, canvas);
-    if (tasks.bar) {
-        tasks.bar->transform()->SetParent(hud.transform(), false);
-        hud.taskBarObj = tasks.bar->gameObject();
-    }
-    if (online.sidebar) {
-        online.sidebar->transform()->SetParent(hud.transform(), false);
-        hud.onlineSilderObj = online.sidebar;
-        // In the top row left of the HUD's erase button: below it the jump button climbs the right
-        // edge on a wide phone.
-        if (auto* rt = online.sidebar->GetComponent<engine::ui::RectTransform>())
-            game::UiKit::Place(online.sidebar, {1, 1}, {1, 1}, {1, 1}, {-590, -24}, rt->sizeDelta());
+    const ProgressionBars bars = BuildProgressionBars(canvas, hud.transform());
+    hud.taskBarObj = bars.taskBar;
+    if (GameObject* online = bars.onlineButton) {
+        hud.onlineSilderObj = online;
+        // Under the top bar's buttons, clear of the jump and fire buttons below.
+        if (auto* rt = online->GetComponent<engine::ui::RectTransform>())
+            game::UiKit::Place(online, {1, 1}, {1, 1}, {1, 1}, {-36, -150}, rt->sizeDelta());
     }
 }
 

@@ -7,6 +7,11 @@
 
 #include <string>
 
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
 namespace content {
 
 /// The publisher bridge, the analytics hook and the loading screen, made once per run and kept
@@ -16,5 +21,14 @@ void EnsurePersistentServices();
 void EnsureLoadingScreen();
 
 void RegisterMainScene();
+
+/// The side bars of the tasks and the online-time rewards, with their managers; the bars ride on
+/// `owner` (they go when it goes), their panels open over `canvas`. Build them once the canvas is
+/// awake: the task manager's first draw must reach its panel.
+struct ProgressionBars {
+    engine::GameObject* taskBar = nullptr;
+    engine::GameObject* onlineButton = nullptr;
+};
+ProgressionBars BuildProgressionBars(engine::GameObject* canvas, engine::Transform* owner);
 
 }  // namespace content

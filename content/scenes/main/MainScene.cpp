@@ -56,15 +56,7 @@ public:
 void BuildProgression(GameObject* root, game::MainView& main) {
     // The task side bar at the left edge and the online-time reward button at the right; both belong
     // to the main view (they go when the mode screen or the settings come), their panels to the canvas.
-    const game::TaskScreens taskScreens = game::BuildTaskScreens(root);
-    auto* tasks = GameObject::Create("TaskMgr")->AddComponent<game::TaskMgr>();
-    tasks->allTasks = game::TaskPool::Load();
-    auto* rewards = GameObject::Create("OnlineRewardsMgr")->AddComponent<game::OnlineRewardsMgr>();
-    rewards->SetSteps(game::OnlineRewardSteps::Load());
-    const game::OnlineRewardsScreens rewardScreens = game::BuildOnlineRewardsScreens(*rewards, root);
-    for (GameObject* bar : std::initializer_list<GameObject*>{
-             taskScreens.bar ? taskScreens.bar->gameObject() : nullptr, rewardScreens.sidebar})
-        if (bar) bar->transform()->SetParent(main.transform(), false);
+    BuildProgressionBars(root, main.transform());
     root->AddComponent<MenuMessageBridge>();
 }
 
@@ -284,8 +276,8 @@ void BuildMain(engine::Scene&) {
     auto* mgr = root->AddComponent<game::MainMgr>();
     BuildNoticeBar(kit, root, *mgr);
     auto* ui = root->AddComponent<game::GameUI>();
-    for (game::ViewBase* v :
-         std::initializer_list<game::ViewBase*>{main, mode, settings, shops.store, shops.skin, shops.pet, sandbox.menuBox, sandbox.detail})
+    for (game::ViewBase* v : std::initializer_list<game::ViewBase*>{
+             main, mode, settings, shops.store, shops.skin, shops.pet, sandbox.menuBox, sandbox.detail})
         ui->views.emplace_back(v);
     root->AddComponent<game::MenuBack>();
     root->SetActive(true);
@@ -293,6 +285,21 @@ void BuildMain(engine::Scene&) {
 }
 
 }  // namespace
+
+ProgressionBars BuildProgressionBars(GameObject* canvas, engine::Transform* owner) {
+    ProgressionBars out;
+    const game::TaskScreens taskScreens = game::BuildTaskScreens(canvas);
+    auto* tasks = GameObject::Create("TaskMgr")->AddComponent<game::TaskMgr>();
+    tasks->allTasks = game::TaskPool::Load();
+    auto* rewards = GameObject::Create("OnlineRewardsMgr")->AddComponent<game::OnlineRewardsMgr>();
+    rewards->SetSteps(game::OnlineRewardSteps::Load());
+    const game::OnlineRewardsScreens rewardScreens = game::BuildOnlineRewardsScreens(*rewards, canvas);
+    out.taskBar = taskScreens.bar ? taskScreens.bar->gameObject() : nullptr;
+    out.onlineButton = rewardScreens.sidebar;
+    for (GameObject* bar : {out.taskBar, out.onlineButton})
+        if (bar && owner) bar->transform()->SetParent(owner, false);
+    return out;
+}
 
 void RegisterMainScene() {
     RegisterVoxelTemplates();
