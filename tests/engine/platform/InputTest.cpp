@@ -1,6 +1,9 @@
 // The input state a frame reads: key edges, axes, touches (with the mouse as finger 0), controller.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/platform/Input.h"
 
@@ -155,6 +158,69 @@ TEST(InputState, ReleaseAllLiftsEverythingHeld) {
     EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Canceled);
     EXPECT_FALSE(in.GetGamepadButton(GamepadButton::South));
     EXPECT_TRUE(in.GamepadIsConnected());
+}
+
+TEST(InputState, ATappedFrameFedBackGivesTheSameStateFrameByFrame) {
+    // What a recording sees of each frame, fed into a second state, must give the second state what
+    // the first one read: keys, the held pointer's clicks (no finger), motion, the stick and a tap.
+    struct Frame {
+        float dt;
+        std::vector<InputState::Event> events;
+        bool captured;
+    };
+    std::vector<Frame> tapped;
+    InputState live;
+    live.SetFrameTap([&](float dt, const std::vector<InputState::Event>& events, bool captured) {
+        tapped.push_back({dt, events, captured});
+    });
+    const std::vector<std::function<void(InputState&)>> script = {
+        [](InputState& in) { in.KeyEvent(KeyCode::W, true); },
+        [](InputState& in) {
+            in.SetPointerCaptured(true);
+            in.MouseButtonEvent(0, true, {30, 20});
+            in.MouseRelativeEvent({4, -2});
+        },
+        [](InputState& in) {
+            in.MouseButtonEvent(0, false, {30, 20});
+            in.GamepadConnected(true);
+            in.GamepadAxisEvent(GamepadAxis::LeftX, 0.5f);
+        },
+        [](InputState& in) {
+            in.SetPointerCaptured(false);
+            in.TouchEvent(3, TouchPhase::Began, {7, 8});
+            in.TouchEvent(3, TouchPhase::Ended, {7, 8});
+            in.ReleaseAll();
+        },
+        [](InputState&) {},
+    };
+    InputState replayed;
+    for (size_t i = 0; i < script.size(); ++i) {
+        SCOPED_TRACE(i);
+        script[i](live);
+        const float dt = kDt * float(i + 1);  // frames of different lengths, as a window's are
+        live.NewFrame(dt);
+        ASSERT_EQ(tapped.size(), i + 1);
+        const Frame& f = tapped.back();
+        EXPECT_EQ(f.dt, dt);
+        for (const InputState::Event& e : f.events)
+            replayed.Feed(e);
+        replayed.SetPointerCaptured(f.captured);
+        replayed.NewFrame(f.dt);
+        EXPECT_EQ(replayed.GetKey(KeyCode::W), live.GetKey(KeyCode::W));
+        EXPECT_EQ(replayed.GetKeyDown(KeyCode::W), live.GetKeyDown(KeyCode::W));
+        EXPECT_EQ(replayed.GetMouseButtonDown(0), live.GetMouseButtonDown(0));
+        EXPECT_EQ(replayed.GetMouseButtonUp(0), live.GetMouseButtonUp(0));
+        EXPECT_EQ(replayed.TouchCount(), live.TouchCount());
+        EXPECT_EQ(replayed.GetAxis("Vertical"), live.GetAxis("Vertical"));
+        EXPECT_EQ(replayed.GetAxis("Mouse X"), live.GetAxis("Mouse X"));
+        EXPECT_EQ(replayed.GetGamepadAxis(GamepadAxis::LeftX), live.GetGamepadAxis(GamepadAxis::LeftX));
+        EXPECT_EQ(replayed.PointerCaptured(), live.PointerCaptured());
+    }
+    EXPECT_FALSE(tapped[1].events.empty());
+    EXPECT_TRUE(tapped[1].captured) << "the capture is part of the frame";
+    live.SetFrameTap({});
+    live.NewFrame(kDt);
+    EXPECT_EQ(tapped.size(), script.size()) << "a removed tap sees nothing";
 }
 
 TEST(Input, ReadsTheCurrentStateAndKeyNamesRoundTrip) {
