@@ -1,6 +1,8 @@
 #include "app/Replay.h"
 
+#include <elf.h>
 #include <fmt/format.h>
+#include <link.h>
 
 #include <bit>
 #include <charconv>
@@ -129,13 +131,54 @@ void HashObject(uint64_t& h, engine::GameObject& go, int& count) {
 
 }  // namespace
 
+namespace {
+
+/// The linker's build id of the running program (its GNU build-id note), empty when it has none.
+std::string ElfBuildId() {
+    std::string id;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) -> int {
+            // The first object listed is the program itself.
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_NOTE) continue;
+                const char* at = reinterpret_cast<const char*>(info->dlpi_addr + ph.p_vaddr);
+                const char* end = at + ph.p_memsz;
+                while (at + sizeof(ElfW(Nhdr)) <= end) {
+                    ElfW(Nhdr) note;
+                    std::memcpy(&note, at, sizeof note);
+                    const char* name = at + sizeof note;
+                    const char* desc = name + ((note.n_namesz + 3) & ~3u);
+                    const char* next = desc + ((note.n_descsz + 3) & ~3u);
+                    if (next > end) break;
+                    if (note.n_type == NT_GNU_BUILD_ID && note.n_namesz == 4 &&
+                        std::memcmp(name, "GNU", 4) == 0) {
+                        auto* text = static_cast<std::string*>(out);
+                        for (uint32_t b = 0; b < note.n_descsz; ++b)
+                            *text += fmt::format("{:02x}", static_cast<unsigned char>(desc[b]));
+                        return 1;
+                    }
+                    at = next;
+                }
+            }
+            return 1;
+        },
+        &id);
+    return id;
+}
+
+}  // namespace
+
 std::string BuildVersion() {
-    static const std::string version = [] {
+    static const std::string version = []() -> std::string {
+        // The linker's id changes with every change to the program's code; a program linked without
+        // one is named by a hash of its file, which does too.
+        if (std::string id = ElfBuildId(); !id.empty()) return "0.1+" + id;
         std::ifstream exe("/proc/self/exe", std::ios::binary);
         if (!exe) {
             engine::Debug::LogWarning(
                 "Could not read the program to name its build; replays name it 'unknown'");
-            return std::string("0.1+unknown");
+            return "0.1+unknown";
         }
         uint64_t h = kFnvOffset;
         std::vector<char> buffer(1 << 16);

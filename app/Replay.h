@@ -43,8 +43,8 @@ struct Replay {
     std::vector<ReplayFrame> frames;
 };
 
-/// This program's build: the version and a hash of the executable itself, so that any rebuild that
-/// changes the code changes it.
+/// This program's build: the version and the linker's build id (or a hash of the executable), so
+/// that any rebuild that changes the code changes it.
 std::string BuildVersion();
 
 std::string FormatReplay(const Replay& replay);
