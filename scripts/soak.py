@@ -64,7 +64,9 @@ def run_slice(rubble, scene, seconds, data_dir, log_path):
     if scene:
         args += ["--scene", scene]
     env = dict(os.environ)
-    env.setdefault("ASAN_OPTIONS", "halt_on_error=1:detect_leaks=1")
+    # A small quarantine: ASan keeps freed blocks back up to this size, and its default (256 MB)
+    # would fill slowly through the whole run and read as growing memory.
+    env.setdefault("ASAN_OPTIONS", "halt_on_error=1:detect_leaks=1:quarantine_size_mb=16")
     env.setdefault("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1")
     frames = []  # (frame, sim_ms)
     samples = []  # (frame, rss_mb)
