@@ -26,6 +26,7 @@
 #include "game/core/partners/Partners.h"
 #include "game/core/pool/PoolMgr.h"
 #include "game/modes/garden/ClanBattleManager.h"
+#include "game/modes/garden/GardenWarManager.h"
 #include "game/modes/garden/SandboxBattleView.h"
 #include "game/modes/garden/SelectBattleSandBoxItem.h"
 #include "game/sandbox/catalogue/SandboxItemDataContainer.h"
@@ -510,6 +511,28 @@ TEST_F(ClanBattle, AddWithoutASideLogsTheStateError) {
     engine::LogCapture log;
     view->OnClick_Add();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "状态异常"));
+}
+
+TEST_F(ClanBattle, GardenWarManagerIsOnePerSceneAndSpawnsFightingUnitsOrLogsWhyNot) {
+    auto* first = GameObject::Create("GardenWarManager")->AddComponent<game::GardenWarManager>();
+    const engine::Ref<game::GardenWarManager> second(
+        GameObject::Create("GardenWarManager2")->AddComponent<game::GardenWarManager>());
+    runtime->Step(1.0f / 60);
+    EXPECT_EQ(game::GardenWarManager::Instance(), first);
+    EXPECT_FALSE(second.Get()) << "the second removes itself";
+
+    engine::LogCapture log;
+    EXPECT_EQ(first->SpawnEnemy(), nullptr);
+    EXPECT_TRUE(log.Contains("nothing to spawn"));
+    GameObject* at = GameObject::Create("AlliesSpawnPoint");
+    at->transform()->SetPosition({3, 0, -30});
+    first->alliesSpawnPoint = at->transform();
+    first->alliesObjs = kAlliesPool;
+    GameObject* ally = first->SpawnAllies();
+    ASSERT_TRUE(ally);
+    EXPECT_EQ(ally->transform()->position(), Vector3(3, 0, -30));
+    EXPECT_EQ(Live(Allies()), 1);
+    EXPECT_TRUE(ally->GetComponent<SandboxItem>()->inited);
 }
 
 }  // namespace
