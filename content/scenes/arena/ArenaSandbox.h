@@ -1,9 +1,8 @@
 #pragma once
 // The Arena's sandbox: a sandbox manager with the two portal templates and one chosen item (a
-// swordsman of the allies) for the placing gun, and the bot's round with the placing weapons before it goes on
-// its walks: it places items with the placing gun, opens a portal pair and walks through it, lays
-// TNT and sets it off, each step with an "ArenaBot: ..." log line, then hands the player to the
-// walking bot.
+// swordsman of the allies) for the placing gun, and the bot's round with the placing weapons before it goes
+// on its walks: it places items with the placing gun, opens a portal pair and walks through it, lays TNT and
+// sets it off, each step with an "ArenaBot: ..." log line, then hands the player to the walking bot.
 
 #include <string>
 
