@@ -80,13 +80,7 @@ bool CityGuideBot::PressNamed(const std::string& name) {
 
 void CityGuideBot::Aim(const engine::Vector3& at) {
     game::Player* p = player.Get();
-    game::PlayerController* c = p ? p->controller.Get() : nullptr;
-    if (!c) return;
-    const engine::Vector3 d = at - (p->transform()->position() + engine::Vector3{0, 1.6f, 0});
-    const float flat = std::sqrt(d.x * d.x + d.z * d.z);
-    c->angle_H = glm::degrees(std::atan2(d.x, d.z));
-    c->angle_V = std::clamp(-glm::degrees(std::atan2(d.y, flat)), game::PlayerController::kMinPitch,
-                            game::PlayerController::kMaxPitch);
+    if (game::PlayerController* c = p ? p->controller.Get() : nullptr) c->LookAt(at);
 }
 
 void CityGuideBot::LookDown(float pitch) {

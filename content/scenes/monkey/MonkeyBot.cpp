@@ -65,14 +65,7 @@ game::SandboxItem* MonkeyBot::NearestGuard(float within) const {
 
 void MonkeyBot::Aim(const engine::Vector3& at) {
     game::Player* p = player.Get();
-    game::PlayerController* c = p ? p->controller.Get() : nullptr;
-    engine::Transform* eye = c ? c->camera.Get() : nullptr;
-    if (!c || !eye) return;
-    const engine::Vector3 to = at - eye->position();
-    const float flat = std::sqrt(to.x * to.x + to.z * to.z);
-    c->angle_H = glm::degrees(std::atan2(to.x, to.z));
-    c->angle_V = std::clamp(-glm::degrees(std::atan2(to.y, flat)), game::PlayerController::kMinPitch,
-                            game::PlayerController::kMaxPitch);
+    if (game::PlayerController* c = p ? p->controller.Get() : nullptr) c->LookAt(at);
 }
 
 void MonkeyBot::Update() {

@@ -1,6 +1,7 @@
 #include "game/player/player/PlayerController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/CharacterController.h"
@@ -115,6 +116,17 @@ void PlayerController::Disabled() {
 void PlayerController::SetViewAngle(float h, float v) {
     angle_H = h;
     angle_V = v;
+}
+
+void PlayerController::LookAt(const engine::Vector3& at) {
+    const engine::Transform* eye = camera.Get();
+    const engine::Vector3 from =
+        eye ? eye->position() : transform()->position() + engine::Vector3{0, 1.6f, 0};
+    const engine::Vector3 to = at - from;
+    const float flat = std::sqrt(to.x * to.x + to.z * to.z);
+    angle_H = glm::degrees(std::atan2(to.x, to.z));
+    // Positive pitch looks down.
+    angle_V = std::clamp(-glm::degrees(std::atan2(to.y, flat)), kMinPitch, kMaxPitch);
 }
 
 }  // namespace game

@@ -63,6 +63,9 @@ public:
     void Enabled();
     void Disabled();
     void SetViewAngle(float h, float v);
+    /// Turns the view (body yaw, camera pitch within its limits) to look from the head camera, or
+    /// from 1.6 m above the body without one, at the world point `at`. Bots and scripted scenes aim so.
+    void LookAt(const engine::Vector3& at);
     /// Bus key GAME_PAUSED: no input while paused.
     void GamePaused(bool paused) { control = !paused; }
 
