@@ -7,9 +7,11 @@
 
 #include <string>
 
+#include "content/scenes/main/ModeBotGoal.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "game/core/partners/Partners.h"
 #include "game/player/input/MoveAxes.h"
 
 namespace game {
@@ -20,7 +22,7 @@ class Player;
 
 namespace content {
 
-class BurstBot : public engine::Component, public game::IMoveAxes {
+class BurstBot : public engine::Component, public IModeBotGoal, public game::IMoveAxes {
 public:
     engine::Ref<game::Player> player;
     /// Metres from the boss's origin where the bot stands to fire.
@@ -29,6 +31,11 @@ public:
     enum class Goal { Wait, Approach, Break, Core, Reward };
 
     void Update() override;
+    void OnEnable() override { game::Partners::Register<IModeBotGoal>(*this); }
+    bool GoalReached() const override { return destroyed > 0; }
+    std::string GoalSummary() const override {
+        return "a giant destroyed, " + std::to_string(rewards) + " rewards";
+    }
     float Horizontal() const override { return 0; }
     float Vertical() const override { return stickForward; }
 

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "content/scenes/main/ModeBotGoal.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "game/core/partners/Partners.h"
 #include "game/player/input/MoveAxes.h"
 
 namespace game {
@@ -21,7 +23,7 @@ class StartHelicopter;
 
 namespace content {
 
-class CityBot final : public engine::Component, public game::IMoveAxes {
+class CityBot final : public engine::Component, public IModeBotGoal, public game::IMoveAxes {
 public:
     enum class Step { Aboard, Falling, ToStreet, Walk, Fire, Tear, Done };
 
@@ -32,6 +34,13 @@ public:
     float walkLength = 36;  ///< metres down the street
 
     void Update() override;
+    void OnEnable() override {
+        // The first bot of a scene is the one the menu bot waits for.
+        if (!game::Partners::Find<IModeBotGoal>()) game::Partners::Register<IModeBotGoal>(*this);
+    }
+    void OnDisable() override { game::Partners::Unregister<IModeBotGoal>(*this); }
+    bool GoalReached() const override { return step == Step::Done; }
+    std::string GoalSummary() const override { return "a building torn down"; }
     float Horizontal() const override { return 0; }
     float Vertical() const override { return stick; }
 

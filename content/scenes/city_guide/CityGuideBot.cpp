@@ -18,6 +18,7 @@
 #include "game/player/player/Player.h"
 #include "game/player/player/PlayerController.h"
 #include "game/player/weapons/Weapon.h"
+#include "game/progression/tasks/TaskView.h"
 #include "game/sandbox/boxes/BoxViews.h"
 #include "game/sandbox/manager/SandboxMgr.h"
 #include "game/sandbox/select/SandboxSelect.h"
@@ -181,6 +182,8 @@ void CityGuideBot::Update() {
         Fire(false);
         stick = 0;
         finished = true;
+        // The last step opened the task panel: a player closes it and plays on.
+        if (game::TaskView* tasks = game::TaskView::Instance()) tasks->OpenOrCloseTaskPanel(false);
         Done("the tutorial is over");
         if (engine::Component* n = next.Get()) n->SetEnabled(true);
         return;

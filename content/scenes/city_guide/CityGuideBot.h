@@ -8,9 +8,11 @@
 
 #include <string>
 
+#include "content/scenes/main/ModeBotGoal.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "game/core/partners/Partners.h"
 #include "game/player/input/MoveAxes.h"
 
 namespace engine {
@@ -25,7 +27,7 @@ class StartHelicopter;
 
 namespace content {
 
-class CityGuideBot final : public engine::Component, public game::IMoveAxes {
+class CityGuideBot final : public engine::Component, public IModeBotGoal, public game::IMoveAxes {
 public:
     engine::Ref<game::GuideManager> guide;
     engine::Ref<game::Player> player;
@@ -36,6 +38,9 @@ public:
     engine::Ref<engine::Component> next;
 
     void Update() override;
+    void OnEnable() override { game::Partners::Register<IModeBotGoal>(*this); }
+    bool GoalReached() const override { return finished && group >= 0; }
+    std::string GoalSummary() const override { return "the tutorial finished"; }
     float Horizontal() const override { return 0; }
     float Vertical() const override { return stick; }
 

@@ -63,6 +63,10 @@ void ToggleSettings() {
 // The tasks and the online-time rewards, in every game as on the menu: their bars ride on the HUD.
 void BuildGameProgression(GameObject* canvas, game::HUDView& hud) {
     const ProgressionBars bars = BuildProgressionBars(canvas, hud.transform());
+    // Their panels open under the notice bar and the settings, so the way home stays in reach.
+    if (engine::Transform* message = canvas->transform()->Find("MessageView"))
+        for (GameObject* panel : {bars.taskPanel, bars.onlinePanel})
+            if (panel) panel->transform()->SetSiblingIndex(message->GetSiblingIndex());
     hud.taskBarObj = bars.taskBar;
     if (GameObject* online = bars.onlineButton) {
         hud.onlineSilderObj = online;

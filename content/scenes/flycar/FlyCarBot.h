@@ -7,9 +7,11 @@
 
 #include <string>
 
+#include "content/scenes/main/ModeBotGoal.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "game/core/partners/Partners.h"
 
 namespace game {
 class FlyCarModeMgr;
@@ -19,7 +21,7 @@ class Vehicle;
 
 namespace content {
 
-class FlyCarBot final : public engine::Component {
+class FlyCarBot final : public engine::Component, public IModeBotGoal {
 public:
     engine::Ref<game::Player> player;
     engine::Ref<game::FlyCarModeMgr> mode;
@@ -31,6 +33,11 @@ public:
     enum class Step { Wait, Drive, Dead };
 
     void Update() override;
+    void OnEnable() override { game::Partners::Register<IModeBotGoal>(*this); }
+    bool GoalReached() const override { return paid > 0; }
+    std::string GoalSummary() const override {
+        return std::to_string(paid) + " diamonds paid for the giant's damage";
+    }
     Step CurrentStep() const { return step; }
     int Runs() const { return runs; }
     int DiamondsPaid() const { return paid; }

@@ -7,9 +7,11 @@
 
 #include <string>
 
+#include "content/scenes/main/ModeBotGoal.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "game/core/partners/Partners.h"
 #include "game/player/input/MoveAxes.h"
 
 namespace game {
@@ -19,13 +21,16 @@ class SandboxItem;
 
 namespace content {
 
-class GardenBot : public engine::Component, public game::IMoveAxes {
+class GardenBot : public engine::Component, public IModeBotGoal, public game::IMoveAxes {
 public:
     engine::Ref<game::Player> player;
 
     enum class Goal { Guide, Walk, Join, Choose, Fight, Over };
 
     void Update() override;
+    void OnEnable() override { game::Partners::Register<IModeBotGoal>(*this); }
+    bool GoalReached() const override { return goal == Goal::Over; }
+    std::string GoalSummary() const override { return "the faction battle is over"; }
     float Horizontal() const override { return 0; }
     float Vertical() const override { return stickForward; }
 

@@ -28,6 +28,9 @@ void RegisterMainScene();
 struct ProgressionBars {
     engine::GameObject* taskBar = nullptr;
     engine::GameObject* onlineButton = nullptr;
+    /// The panels the bars open (on the canvas).
+    engine::GameObject* taskPanel = nullptr;
+    engine::GameObject* onlinePanel = nullptr;
 };
 ProgressionBars BuildProgressionBars(engine::GameObject* canvas, engine::Transform* owner);
 

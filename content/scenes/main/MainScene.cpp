@@ -259,6 +259,10 @@ void BuildNoticeBar(game::UiKit& kit, GameObject* root, game::MainMgr& mgr) {
 
 void BuildMain(engine::Scene&) {
     EnsurePersistentServices();
+    // A bot run started on the menu itself (not through the splash, whose bot tours the modes)
+    // plays each mode until its goal.
+    if (Launch().bot && !GameObject::FindObjectOfType<MenuBot>(true))
+        GameObject::Create("MenuBot")->AddComponent<MenuBot>()->playToGoal = true;
     game::SoundMgr::Instance();
     BuildCameraAndLight();
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
@@ -296,6 +300,8 @@ ProgressionBars BuildProgressionBars(GameObject* canvas, engine::Transform* owne
     const game::OnlineRewardsScreens rewardScreens = game::BuildOnlineRewardsScreens(*rewards, canvas);
     out.taskBar = taskScreens.bar ? taskScreens.bar->gameObject() : nullptr;
     out.onlineButton = rewardScreens.sidebar;
+    out.taskPanel = taskScreens.panel;
+    out.onlinePanel = rewardScreens.panel;
     for (GameObject* bar : {out.taskBar, out.onlineButton})
         if (bar && owner) bar->transform()->SetParent(owner, false);
     return out;

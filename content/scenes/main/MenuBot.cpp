@@ -1,5 +1,8 @@
 #include "content/scenes/main/MenuBot.h"
 
+#include "content/scenes/main/ModeBotGoal.h"
+#include "game/core/partners/Partners.h"
+
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
@@ -41,6 +44,24 @@ bool MenuBot::Press(engine::GameObject* go) {
     return true;
 }
 
+bool MenuBot::GoalDone(const std::string& scene) {
+    playing += engine::Time::unscaledDeltaTime();
+    const IModeBotGoal* bot = game::Partners::Find<IModeBotGoal>();
+    if (bot && bot->GoalReached()) {
+        Goal(scene + " goal: " + bot->GoalSummary());
+        return true;
+    }
+    if (!bot && playing > 5) {
+        Goal("no bot plays " + scene);
+        return true;
+    }
+    if (playing > goalTimeout) {
+        Goal(scene + " goal not reached in " + std::to_string(int(goalTimeout)) + " s");
+        return true;
+    }
+    return false;
+}
+
 void MenuBot::Update() {
     if (releasing) {
         releasing = false;
@@ -54,7 +75,18 @@ void MenuBot::Update() {
     const bool onMenu = scene == game::kMainScene;
     switch (step) {
         case Step::WaitMenu:
-            if (!onMenu) return;
+            if (!onMenu) {
+                // A press that did not take us home (the settings were still opening): again.
+                game::LoadScene* screen = game::LoadScene::Instance();
+                playing += engine::Time::unscaledDeltaTime();
+                if (next > 0 && playing > 6 && !(screen && screen->isLoading)) {
+                    playing = 0;
+                    step = Step::Playing;
+                    retrying = true;
+                    --next;
+                }
+                return;
+            }
             Goal("main menu");
             step = claimed ? Step::Start : Step::Claim;
             wait = pause;
@@ -92,13 +124,17 @@ void MenuBot::Update() {
             if (!game::GameMgr::CompareState(game::GameState::Gaming)) return;
             Goal("playing " + scene);
             step = Step::Playing;
+            playing = 0;
             wait = 1.0f;  // a moment in the mode
             return;
         }
         case Step::Playing:
-            // Home the way a player goes: the settings, then their home button.
+            if (playToGoal && !retrying && !GoalDone(scene)) return;
+            retrying = false;
+            // Home the way a player goes: the settings, then (once they are open) their home button.
             game::GameMgr::Game_Paused(game::View::SettingView);
             step = Step::Home;
+            wait = pause;
             return;
         case Step::Home: {
             auto* settings = engine::GameObject::FindObjectOfType<game::SettingView>();
@@ -107,6 +143,7 @@ void MenuBot::Update() {
                 Goal("home from " + scene);
                 ++next;
                 step = Step::WaitMenu;
+                playing = 0;
             }
             return;
         }

@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include "content/scenes/main/ModeBotGoal.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "game/core/partners/Partners.h"
 #include "game/player/input/MoveAxes.h"
 
 namespace game {
@@ -18,7 +20,7 @@ class SandboxItem;
 
 namespace content {
 
-class MonkeyBot : public engine::Component, public game::IMoveAxes {
+class MonkeyBot : public engine::Component, public IModeBotGoal, public game::IMoveAxes {
 public:
     engine::Ref<game::Player> player;
     /// The middle of the cage, the point the bot fires at.
@@ -29,6 +31,9 @@ public:
     enum class Goal { Confirm, Guards, Approach, Cage, Free };
 
     void Update() override;
+    void OnEnable() override { game::Partners::Register<IModeBotGoal>(*this); }
+    bool GoalReached() const override { return goal == Goal::Free; }
+    std::string GoalSummary() const override { return "the cage is broken"; }
     float Horizontal() const override { return 0; }
     float Vertical() const override { return stickForward; }
 

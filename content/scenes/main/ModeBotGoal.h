@@ -1,0 +1,24 @@
+#pragma once
+// What a mode's automatic player is after, for the menu bot that plays a mode until it is reached
+// (a won battle, a broken cage, a destroyed giant, a finished tutorial). A mode's bot implements it
+// and registers with game::Partners while it plays:
+//
+//   void MonkeyBot::OnEnable() { game::Partners::Register<IModeBotGoal>(*this); }
+//   bool GoalReached() const override { return goal == Goal::Free; }
+
+#include <string>
+
+namespace content {
+
+class IModeBotGoal {
+public:
+    /// The mode's goal is reached.
+    virtual bool GoalReached() const = 0;
+    /// One line on what was reached (for the log).
+    virtual std::string GoalSummary() const = 0;
+
+protected:
+    ~IModeBotGoal() = default;
+};
+
+}  // namespace content

@@ -1,0 +1,41 @@
+// The menu bot started on the menu plays a mode until the mode's bot reaches its goal, then goes
+// home the way a player does.
+
+#include <gtest/gtest.h>
+
+#include "content/boot/Content.h"
+#include "content/scenes/main/MenuBot.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/jobs/JobSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/SettingsStore.h"
+
+TEST(MenuGoals, StartedOnTheMenuTheBotPlaysAModeToItsGoalAndComesHome) {
+    engine::InlineJobsScope jobs;
+    std::unique_ptr<engine::SettingsStore> store = engine::CreateMemorySettingsStore();
+    engine::ScopedSettings settings{*store};
+    engine::Runtime runtime;
+    content::LaunchOptions launch;
+    launch.bot = true;
+    launch.headless = true;
+    content::RegisterContent(launch);
+    engine::Random::InitState(5);
+    engine::LogCapture log;
+    engine::SceneManager::LoadScene("Main");
+    runtime.StepFrames(2);
+    auto* bot = engine::GameObject::FindObjectOfType<content::MenuBot>(true);
+    ASSERT_NE(bot, nullptr);
+    EXPECT_TRUE(bot->playToGoal);
+    bot->visits = {{3, "FlyCar"}};
+    bot->quitWhenDone = false;
+    for (int i = 0; i < 60 * 240 && !log.Contains("MenuBot: every mode visited"); ++i)
+        runtime.StepFrames(1);
+    EXPECT_TRUE(log.Contains("MenuBot: FlyCar goal: "));
+    EXPECT_TRUE(log.Contains("MenuBot: home from FlyCar"));
+    EXPECT_TRUE(log.Contains("MenuBot: every mode visited"));
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Main");
+}
