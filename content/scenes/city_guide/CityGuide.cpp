@@ -337,7 +337,6 @@ game::GuideManager* BuildCityGuide(GameScene& set, const CityGuidePlaces& places
                         &box->buildingsPanel, &box->weaponsPanel, &box->ammosPanel})
             hud.boxPanels.push_back(*p);
     }
-    if (engine::GameObject* leave = GameObject::Find("LeaveBtn")) hud.helicopterLeaveBtn = leave;
 
     guide->guideGroups = game::LoadCityGuideGroups();
     guide->uiRoot = set.canvas->transform();  // targets and the late HUD parts are found at the start

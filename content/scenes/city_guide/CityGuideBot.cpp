@@ -134,17 +134,12 @@ bool CityGuideBot::FightNearest() {
     game::Player* p = player.Get();
     if (!sandbox || !p) return false;
     const engine::Vector3 at = p->transform()->position();
-    game::SandboxItem* best = nullptr;
-    float bestDistance = 1e9f;
-    for (const auto& ref : sandbox->LiveUnits().EnemyItems)
-        if (game::SandboxItem* e = ref.Get(); e && e->gameObject()->activeInHierarchy()) {
-            const float d = glm::length(e->transform()->position() - at);
-            if (d < bestDistance) bestDistance = d, best = e;
-        }
+    game::SandboxItem* best = sandbox->LiveUnits().NearestAlive(game::SandboxType::Enemy, at);
     if (!best) {
         Fire(false);
         return false;
     }
+    const float bestDistance = glm::length(best->transform()->position() - at);
     // A target that takes no damage for a while is out of the line of fire (behind a car, a
     // corner): close in on it.
     const float hp = best->healthItem ? best->healthItem->value : 0;

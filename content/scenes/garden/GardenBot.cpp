@@ -79,19 +79,11 @@ game::SandboxItem* GardenBot::NearestEnemy() const {
     const game::Player* p = player.Get();
     if (!owner || !p) return nullptr;
     auto& lists = const_cast<game::ISandboxUnitsOwner*>(owner)->LiveUnits();
-    game::SandboxItem* best = nullptr;
-    float bestD = 1e9f;
-    for (const auto* list : {&lists.EnemyItems, &lists.paperItems})
-        for (const auto& ref : *list) {
-            game::SandboxItem* u = ref.Get();
-            if (!u || u->dead || !u->inited) continue;
-            const float d = engine::Distance(u->transform()->position(), p->transform()->position());
-            if (d < bestD) {
-                bestD = d;
-                best = u;
-            }
-        }
-    return best;
+    const engine::Vector3 at = p->transform()->position();
+    game::SandboxItem* enemy = lists.NearestAlive(game::SandboxType::Enemy, at);
+    const float within = enemy ? engine::Distance(enemy->transform()->position(), at) : 1e9f;
+    game::SandboxItem* paper = lists.NearestAlive(game::SandboxType::Paper, at, within);
+    return paper ? paper : enemy;
 }
 
 void GardenBot::Aim(const engine::Vector3& at) {

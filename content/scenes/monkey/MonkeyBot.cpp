@@ -49,18 +49,7 @@ game::SandboxItem* MonkeyBot::NearestGuard(float within) const {
     game::ISandboxUnitsOwner* owner = game::Partners::Find<game::ISandboxUnitsOwner>();
     const game::Player* p = player.Get();
     if (!owner || !p) return nullptr;
-    game::SandboxItem* best = nullptr;
-    float bestD = within;
-    for (const auto& ref : owner->LiveUnits().EnemyItems) {
-        game::SandboxItem* u = ref.Get();
-        if (!u || u->dead || !u->inited) continue;
-        const float d = engine::Distance(u->transform()->position(), p->transform()->position());
-        if (d < bestD) {
-            bestD = d;
-            best = u;
-        }
-    }
-    return best;
+    return owner->LiveUnits().NearestAlive(game::SandboxType::Enemy, p->transform()->position(), within);
 }
 
 void MonkeyBot::Aim(const engine::Vector3& at) {

@@ -56,6 +56,19 @@ int SandboxUnitLists::CountAlive(SandboxType type) const {
     }));
 }
 
+SandboxItem* SandboxUnitLists::NearestAlive(SandboxType type, const engine::Vector3& from,
+                                            float within) const {
+    const auto* list = ListOf(type);
+    if (!list) return nullptr;
+    SandboxItem* best = nullptr;
+    for (const engine::Ref<SandboxItem>& r : *list)
+        if (SandboxItem* u = r.Get(); u && u->inited && !u->dead) {
+            const float d = glm::length(u->transform()->position() - from);
+            if (d < within) within = d, best = u;
+        }
+    return best;
+}
+
 void SandboxUnitLists::Clear() {
     paperItems.clear();
     EnemyItems.clear();

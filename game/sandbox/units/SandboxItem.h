@@ -63,6 +63,9 @@ public:
     const std::vector<engine::Ref<SandboxItem>>* ListOf(SandboxType type) const;
     /// Live, not dead units of `type` in the list.
     int CountAlive(SandboxType type) const;
+    /// The live, not dead unit of `type` nearest `from` and closer than `within`, or null (what a
+    /// bot or a scripted scene turns on).
+    SandboxItem* NearestAlive(SandboxType type, const engine::Vector3& from, float within = 1e9f) const;
     void Clear();
 };
 

@@ -235,18 +235,25 @@ engine::Routine GuideManager::StepRoutine() {
         StartNextGroup();
         co_return;
     }
-    // The step is copied: a handler may edit the list (it never should, but a copy cannot dangle).
+    // The step is looked up again after every wait: a hook or a scene change may have moved the
+    // guide on meanwhile, and then this routine ends quietly.
     const int groupIndex = currentGroupIndex, stepIndex = currentStepIndex;
     const float delay = group.steps[size_t(stepIndex)].delayBeforeStep;
     if (delay > 0) co_await engine::WaitForSecondsRealtime{delay};
     GuideStepData* step = CurrentStep();
-    if (!step || currentGroupIndex != groupIndex || currentStepIndex != stepIndex) co_return;
+    if (!step || currentGroupIndex != groupIndex || currentStepIndex != stepIndex) {
+        isStepShowing = false;
+        co_return;
+    }
     if (engine::ui::Button* b = maskBtn.Get()) b->onClick.RemoveAllListeners();
     SetActive(maskImage, step->useFadeAnimation);
     for (const auto& f : step->onStepStart)
         f();
     step = CurrentStep();
-    if (!step) co_return;
+    if (!step) {
+        isStepShowing = false;
+        co_return;
+    }
     FadeMask(step->useFadeAnimation ? kMaskAlpha : 0.0f, step->useFadeAnimation ? fadeDuration : 0.0f,
              nullptr);
     if (step->fakeTarget)
@@ -256,7 +263,10 @@ engine::Routine GuideManager::StepRoutine() {
         UpdateTextTip(Text(step->textContent), step->textPosition, [this] { typingDone = true; });
         co_await engine::WaitUntil{[this] { return typingDone; }};
         step = CurrentStep();
-        if (!step) co_return;
+        if (!step) {
+            isStepShowing = false;
+            co_return;
+        }
     } else if (engine::ui::Text* t = currentTextTip.Get()) {
         t->SetText({});
     }
@@ -304,7 +314,7 @@ void GuideManager::EndStep() {
     const bool fades = step->useFadeAnimation;
     FadeMask(0.0f, fades ? fadeDuration : 0.0f, [this] {
         if (GuideStepData* s = CurrentStep()) {
-            // Copied: an end handler may start a camera scene that changes the step's list.
+            // Copied: an end handler may rebind the step's handlers while they run.
             const auto ends = s->onStepEnd;
             for (const auto& f : ends)
                 f();
