@@ -20,6 +20,7 @@
 #include "bench/support/RatioReport.h"
 #include "content/boot/Content.h"
 #include "content/models/CityGenerator.h"
+#include "content/scenes/city/CityBot.h"
 #include "content/templates/sandbox/SandboxTemplates.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -29,8 +30,10 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
+#include "game/core/data/DataMgr.h"
 #include "game/modes/city/CityDynamicLoad.h"
 #include "game/sandbox/units/SandboxUnitsHost.h"
+#include "game/voxel/objects/DynamicVoxelObj.h"
 
 namespace {
 
@@ -40,7 +43,8 @@ struct Figures {
     std::vector<double> arena, city, streaming;
     double load = 0;  ///< the City's first frame: the scene is built
     int streamedFrames = 0;
-    int fighters = 0;  ///< units still standing at the end
+    int fighters = 0;     ///< units still standing at the end
+    std::string botStep;  ///< how far the City's bot got during the measured frames
 };
 std::map<std::string, Figures>& Results() {
     static std::map<std::string, Figures> results;
@@ -78,6 +82,27 @@ int LiveFighters() {
            host->LiveUnits().CountAlive(game::SandboxType::Enemy);
 }
 
+std::string BotStepName(content::CityBot::Step s) {
+    using S = content::CityBot::Step;
+    switch (s) {
+        case S::Aboard:
+            return "still aboard";
+        case S::Falling:
+            return "falling";
+        case S::ToStreet:
+            return "walking to the street";
+        case S::Walk:
+            return "walking";
+        case S::Fire:
+            return "firing";
+        case S::Tear:
+            return "tearing down";
+        case S::Done:
+            return "a building torn down";
+    }
+    return "?";
+}
+
 double Step(engine::Runtime& runtime) {
     const auto t0 = Clock::now();
     runtime.Step(runtime.Def().fixedFrameTime);
@@ -111,6 +136,11 @@ void BM_CityFrame(benchmark::State& state) {
         {
             engine::Random::InitState(1);
             engine::Runtime runtime;
+            // A returning player's City: without this the tutorial's bot keeps the player circling in
+            // the helicopter for the whole run and the measured frames hold no walking, firing or cutting.
+            game::DataMgr::SetCityGuidedGroup1(true);
+            game::DataMgr::SetCityGuidedGroup2(true);
+            game::DataMgr::SetCityGuidedGroup3(true);
             engine::SceneManager::LoadScene("City");
             Step(runtime);  // the frame that switches scenes
             f.load = Step(runtime);
@@ -125,6 +155,8 @@ void BM_CityFrame(benchmark::State& state) {
             for (int i = 0; i < 1800; ++i)  // the bot jumps out, walks, fires and cuts; the units fight
                 f.city.push_back(Step(runtime));
             f.fighters = LiveFighters();
+            auto* bot = engine::GameObject::FindObjectOfType<content::CityBot>();
+            f.botStep = !bot ? "no bot" : BotStepName(bot->CurrentStep());
         }
     }
     Results()[threaded ? "threaded" : "inline"] = std::move(f);
@@ -160,7 +192,8 @@ void PrintTable() {
                     a > 0 ? longest / a : 0);
     }
     for (const auto& [name, f] : Results())
-        std::printf("  %-9s units still standing after the City's run: %d of 50\n", name.c_str(), f.fighters);
+        std::printf("  %-9s units still standing after the City's run: %d of 50; the bot: %s\n", name.c_str(),
+                    f.fighters, f.botStep.c_str());
     std::printf("  goals: city / arena <= 4, longest streaming frame / city median <= 2\n");
 }
 
