@@ -21,6 +21,7 @@
 #include "game/core/sound/SoundMgr.h"
 #include "game/core/sound/Sounds.h"
 #include "game/ui/framework/GameUI.h"
+#include "game/ui/menus/NoticeText.h"
 #include "game/ui/menus/StoreViews.h"
 
 namespace game {
@@ -315,12 +316,14 @@ void MessageView::Show_Message(const std::string& msg) {
     engine::GameObject* bar = messageBar.Get();
     engine::ui::Text* text = message.Get();
     if (!bar || !text) return;
-    if (msg == text->text()) return;
+    // Senders send the text-table key; the bar shows it in the player's language.
+    const std::string shown = NoticeText(msg);
+    if (shown == text->text()) return;
     if (hideRoutine) StopRoutine(hideRoutine);
     hideRoutine = {};
     engine::Transform* t = bar->transform();
     engine::TweenService::Current().KillTweensOf(t, true);
-    text->SetText(msg);
+    text->SetText(shown);
     bar->SetActive(true);
     const engine::Vector3 s = t->localScale();
     t->SetLocalScale({0, s.y, s.z});

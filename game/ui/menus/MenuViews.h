@@ -131,7 +131,8 @@ public:
     void Clear() override;
     void Show(Action callback) override;
     void Hide(Action callback) override;
-    /// Grows the bar in, keeps it 2 s of real time, shrinks it away; the text on show again does nothing.
+    /// Shows `msg` (a text-table key, see NoticeText.h) in the player's language: grows the bar in,
+    /// keeps it 2 s of real time, shrinks it away; the text on show again does nothing.
     void Show_Message(const std::string& msg);
 
 private:

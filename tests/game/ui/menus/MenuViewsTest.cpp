@@ -252,6 +252,14 @@ TEST_F(MessageViewTest, TheNoticeBarComesAndGoesOnRealTimeWithTheGameClockStoppe
     engine::Time::SetTimeScale(1);
 }
 
+TEST_F(MessageViewTest, InEnglishTheBarShowsTheNoticeInEnglish) {
+    game::LocalizationManager::GetInstance().setLang("en");
+    game::GameMsg::Send(game::Msg::GAME_MESSAGE, std::string("当前钻石不足"));
+    EXPECT_EQ(view->message.Get()->text(), "Not enough diamonds");
+    game::GameMsg::Send(game::Msg::GAME_MESSAGE, std::string("获得步枪子弹*30"));
+    EXPECT_EQ(view->message.Get()->text(), "Got Rifle Rounds x30");
+}
+
 TEST(UIBackgroundBlurTest, EnablingMakesTheLayersCameraAndTextureAndDisablingRemovesBoth) {
     auto store = engine::CreateMemorySettingsStore();
     engine::ScopedSettings use(*store);
