@@ -21,6 +21,7 @@ public:
     /// The current runtime's system, or null (no creation).
     static AnimatorSystem* Find();
 
+    std::string_view Name() const override { return "animator"; }
     void Update() override;
     void FixedStep(float dt) override;
 

@@ -1,5 +1,6 @@
 #include "engine/systems/EngineSystems.h"
 
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -50,6 +51,7 @@ void EngineServices::Install(Runtime& runtime) {
         navigation =
             runtime.AddSystem(std::make_unique<NavMeshSystem>(nav::CreateWorld(backends.navigation)));
     AddTweenSystem(runtime);
+    if (!runtime.GetSystem<AnimatorSystem>()) runtime.AddSystem(std::make_unique<AnimatorSystem>());
     AddAudioSystem(runtime);
     if (!runtime.GetSystem<ui::UiSystem>()) runtime.AddSystem(std::make_unique<ui::UiSystem>());
     renderer = runtime.GetSystem<RenderSystem>();

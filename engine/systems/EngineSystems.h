@@ -16,13 +16,16 @@
 //                   moved bodies come back to the components
 //   2. navigation   Update: moved obstacles carve their tiles, agents move
 //   3. tweens       Update: tweens on game and real time
-//   4. audio        LateUpdate: sources follow their objects (after cameras and listeners moved);
+//   4. animator     Update: the awake animators pose their parts; FixedStep (after physics): those
+//                   that animate with physics
+//   5. audio        LateUpdate: sources follow their objects (after cameras and listeners moved);
 //                   EndFrame: a capture output mixes the frame's time
-//   5. ui           LateUpdate: canvases lay out and batch what changed (drawn in render's overlay pass)
-//   6. render       Render: draws when asked, frees the uploads of meshes that are gone
-//   7. debug views  LateUpdate: collider and navigation lines (only when asked for)
-// Physics is the only fixed-step system; navigation runs before tweens so that a tween may still
-// move what an agent placed; audio and render come last, seeing where everything ended up.
+//   6. ui           LateUpdate: canvases lay out and batch what changed (drawn in render's overlay pass)
+//   7. render       Render: draws when asked, frees the uploads of meshes that are gone
+//   8. debug views  LateUpdate: collider and navigation lines (only when asked for)
+// Physics is the fixed-step system the animator's physics animators follow; navigation runs before
+// tweens so that a tween may still move what an agent placed, and animators pose a figure after
+// its agent and tweens moved it; audio and render come last, seeing where everything ended up.
 // Tests that need only part of this add their own systems or let components create them.
 
 #include <memory>

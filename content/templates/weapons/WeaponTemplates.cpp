@@ -778,7 +778,9 @@ game::WeaponKeys* ArmCamera(GameObject& camera) {
     SetUpProjectileLayer();
     GameObject* holder = GameObject::Create("Arsenal", camera.transform());
     auto* keys = camera.AddComponent<game::WeaponKeys>();
-    GameObject::Create("HitMarker")->AddComponent<game::HitMarker>();
+    // One hit marker per scene, though a scene may arm a free camera and the player's hands both.
+    if (!GameObject::FindObjectOfType<game::HitMarker>(true))
+        GameObject::Create("HitMarker")->AddComponent<game::HitMarker>();
     for (const std::string& key : WeaponKeys()) {
         GameObject* w = engine::Prefabs::InstantiateUnder(WeaponTemplate(key), holder->transform());
         if (auto* weapon = w ? w->GetComponent<game::Weapon>() : nullptr) {

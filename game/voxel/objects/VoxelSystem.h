@@ -32,6 +32,7 @@ public:
     /// Objects waiting to be served (some may be gone or asleep by then).
     size_t PendingCount() const { return pending.size(); }
 
+    std::string_view Name() const override { return "voxels"; }
     void Update() override;
 
 private:

@@ -6,12 +6,14 @@
 #include "content/boot/Content.h"
 #include "content/scenes/arena/ArenaBot.h"
 #include "content/templates/voxel/VoxelTemplates.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/jobs/JobSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
+#include "game/player/weapons/kinds/HitMarker.h"
 #include "game/voxel/objects/DynamicVoxelObj.h"
 
 namespace {
@@ -39,6 +41,16 @@ int StandingCells() {
 }
 
 }  // namespace
+
+TEST(Arena, EveryServiceHasOnePartnerWithTheFreeCameraAndThePlayerBothArmed) {
+    for (const bool bot : {false, true}) {
+        engine::LogCapture log;
+        ArenaRun run(bot);
+        run.runtime.StepFrames(5);
+        EXPECT_EQ(engine::GameObject::FindObjectsOfType<game::HitMarker>(true).size(), 1u) << "bot " << bot;
+        EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "Partners:")) << "bot " << bot;
+    }
+}
 
 TEST(Arena, BuildingsStandUntilSomeoneCarves) {
     ArenaRun run(false);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
@@ -27,7 +28,7 @@ using namespace engine;
 namespace {
 
 using Names = std::vector<std::string_view>;
-const Names kEngineOrder = {"physics", "navigation", "tweens", "audio", "ui", "render"};
+const Names kEngineOrder = {"physics", "navigation", "tweens", "animator", "audio", "ui", "render"};
 
 ServiceBackends HeadlessBackends() {
     ServiceBackends b;
@@ -49,6 +50,7 @@ const std::vector<Maker>& Makers() {
              go->AddComponent<BoxCollider>();
              go->AddComponent<Rigidbody>();
          }},
+        {"animator", [] { AnimatorSystem::Get(); }},  // what an animator asks for when it wakes
         {"agent", [] { GameObject::Create("Agent")->AddComponent<NavMeshAgent>(); }},
         {"source", [] { GameObject::Create("Source")->AddComponent<AudioSource>(); }},
         {"tween",
