@@ -15,18 +15,29 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "engine/jobs/JobHandle.h"
 #include "engine/jobs/NativeArray.h"
 #include "game/voxel/data/VoxelData.h"
 #include "game/voxel/data/VoxelJob.h"
+#include "game/voxel/isolation/CarveRelabel.h"
 #include "game/voxel/isolation/CclLabeling.h"
 #include "game/voxel/isolation/IsolationTypes.h"
 
 namespace game {
 
+/// What the isolator keeps of its last pass so that the next one may only patch it (CarveRelabeler).
+struct LastLabelling {
+    SolidBits solid;                 ///< the bits that pass labelled
+    std::vector<CellRun> looseRuns;  ///< its loose cells
+    IsolationOrigin origin = IsolationOrigin::None;
+    bool valid = false;  ///< the labels buffer holds that pass's labels
+};
+
 /// The labelling job: labels the grid's solid bits (`inputSolid`, or `inputVoxels` when that is not
-/// set) into `labeling` (see ComponentLabeler).
+/// set) into `labeling` (see ComponentLabeler). Given `last` and `relabeler`, a pass after cells were
+/// only carved away patches the last labels instead, when that gives the same labels.
 struct CCL_Job {
     engine::Vector3Int length{0};
     std::span<const Voxel> inputVoxels;
@@ -35,6 +46,9 @@ struct CCL_Job {
     IsolationOrigin originType = IsolationOrigin::YNeg;
     ComponentLabeler* labeler = nullptr;  ///< scratch of the owning isolator; one job at a time uses it
     size_t* looseComponents = nullptr;    ///< when set, receives the number of loose components found
+    LastLabelling* last = nullptr;        ///< the isolator's record of its last pass (read, then rewritten)
+    CarveRelabeler* relabeler = nullptr;
+    bool* patched = nullptr;  ///< when set, receives whether the last labels were patched
 
     /// Worker thread. On shapes that cannot be labelled every label becomes 0 (nothing is loose).
     void Execute() const;
@@ -63,6 +77,9 @@ public:
     /// The loose cells of the last finished pass as runs (see ComponentLabeler::LooseRuns); empty when
     /// nothing is loose. Waits for it; valid until the next Begin.
     std::span<const CellRun> LooseRuns();
+    /// True when the last finished pass patched the labels before it instead of labelling the whole
+    /// grid. Waits for it.
+    bool LastPassPatched();
     /// The grid size of the buffers.
     engine::Vector3Int Length() const { return cclJob.length; }
 
@@ -81,7 +98,10 @@ private:
     engine::JobHandle copyHandle;
     engine::JobHandle handle;
     size_t looseComponents = 0;  // written by the job
+    bool patched = false;        // written by the job
     SolidBits solidCopy;         ///< the grid's solid bits as they were at Begin
+    LastLabelling last;          ///< the job's; read and written by it only
+    std::unique_ptr<CarveRelabeler> relabeler = std::make_unique<CarveRelabeler>();
     engine::NativeArray<IsolationLabel> labelingNative;
     std::unique_ptr<ComponentLabeler> labeler = std::make_unique<ComponentLabeler>();
 };
