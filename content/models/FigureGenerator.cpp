@@ -15,6 +15,8 @@ constexpr int kTorsoHeight = 11;
 
 // Colour indices every figure uses; each figure picks its own colours for them.
 enum Colour : uint8_t { kSkin = 1, kShirt, kTrousers, kBoots, kEyes, kAccent, kExtra, kInk, kMouth };
+static_assert(kShirt == kFigureShirt && kTrousers == kFigureTrousers && kAccent == kFigureAccent &&
+              kMouth == kFigureLastColour);
 
 struct Look {
     float scale = 1;

@@ -46,6 +46,10 @@ struct FigureModel {
     std::vector<FigurePart> parts;  ///< in the order of the names above
 };
 
+/// Palette entries of the clothes every figure wears (FigureModel::palette[index - 1]), for pictures
+/// that tell units of one figure apart by their clothes; a figure uses no entry above kFigureLastColour.
+inline constexpr uint8_t kFigureShirt = 2, kFigureTrousers = 3, kFigureAccent = 6, kFigureLastColour = 9;
+
 /// "Paper", "Soldier", "Imp", "Brute", "Golem".
 std::vector<std::string> FigureNames();
 /// The figure called `name`; an unknown name gives a figure with no parts.

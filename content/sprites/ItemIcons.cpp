@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <set>
+#include <tuple>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
 #include "content/models/BuildingGenerator.h"
+#include "content/models/FigureGenerator.h"
 #include "content/models/Models.h"
 #include "content/sprites/VisualStyle.h"
 
@@ -97,6 +101,185 @@ engine::Image Outlined(const engine::Image& im, float radius) {
         p[3] = uint8_t(std::lround(total * 255));
     }
     return out;
+}
+
+// The view and the light every item picture shares, whichever renderer draws it.
+const engine::Vector3 kViewDir = engine::Normalized(engine::Vector3{-0.8f, 0.65f, -1.0f});  // to the camera
+const engine::Vector3 kSunTravel{0.45f, -0.8f, 0.55f};  // the way the sunlight goes
+
+/// Stands a model upright (its z is up), as the scenes do.
+glm::mat4 Upright() {
+    return glm::mat4_cast(engine::AngleAxis(-90.0f, engine::Vector3{1, 0, 0}));
+}
+
+/// An orthographic camera fitted to the model's box as it appears from the viewing direction,
+/// with room around it for the outline (and a pixel of air) at the final size.
+engine::CameraView FitView(engine::Vector3Int size, int pixels) {
+    engine::CameraView camera;
+    camera.orthographic = true;
+    camera.rotation = engine::LookRotation(-kViewDir, engine::Vector3{0, 1, 0});
+    const engine::Vector3 right = camera.rotation * engine::Vector3{1, 0, 0};
+    const engine::Vector3 up = camera.rotation * engine::Vector3{0, 1, 0};
+    const glm::mat4 upright = Upright();
+    engine::Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (int k = 0; k < 8; ++k) {
+        const engine::Vector3 corner{(k & 1 ? 0.5f : -0.5f) * size.x, (k & 2 ? 0.5f : -0.5f) * size.y,
+                                     (k & 4 ? 0.5f : -0.5f) * size.z};
+        const engine::Vector3 world = engine::Vector3(upright * engine::Vector4(corner, 1));
+        const engine::Vector2 p{glm::dot(world, right), glm::dot(world, up)};
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const engine::Vector2 mid = (lo + hi) * 0.5f;
+    const float radius = 0.5f * std::sqrt(float(size.x * size.x + size.y * size.y + size.z * size.z));
+    const float margin = float(pixels) / std::max(1.0f, float(pixels) - 2 * (style::kOutline + 2));
+    camera.orthographicSize = 0.5f * std::max(hi.x - lo.x, hi.y - lo.y) * margin;
+    camera.position = right * mid.x + up * mid.y + kViewDir * (radius * 4);
+    camera.nearClipPlane = 0.1f;
+    camera.farClipPlane = radius * 8;
+    return camera;
+}
+
+/// The faces of `mesh` (model axes) drawn flat shaded into a `frame`-square straight-alpha image,
+/// seen by `camera` (orthographic), under the default environment's ambient and sun.
+engine::Image Rasterise(const engine::MeshData& mesh, const engine::CameraView& camera, int frame) {
+    engine::Image im;
+    im.width = im.height = frame;
+    im.pixels.assign(size_t(frame) * frame * 4, 0);
+    std::vector<float> depth(size_t(frame) * frame, std::numeric_limits<float>::infinity());
+    const engine::Vector3 right = camera.rotation * engine::Vector3{1, 0, 0};
+    const engine::Vector3 up = camera.rotation * engine::Vector3{0, 1, 0};
+    const engine::Vector3 forward = camera.rotation * engine::Vector3{0, 0, 1};
+    const float half = std::max(camera.orthographicSize, 1e-6f);
+    const glm::mat4 upright = Upright();
+    const glm::mat3 turn(upright);
+    engine::Environment env;  // the light the GL device uses for a picture
+    env.sun.direction = kSunTravel;
+    const engine::Vector3 toSun = -engine::Normalized(env.sun.direction);
+    const engine::Vector3 sunLight =
+        engine::Vector3(env.sun.color.r, env.sun.color.g, env.sun.color.b) * env.sun.intensity;
+    const engine::Vector3 sky(env.ambientSky.r, env.ambientSky.g, env.ambientSky.b);
+    const engine::Vector3 ground(env.ambientGround.r, env.ambientGround.g, env.ambientGround.b);
+    struct Projected {
+        float x, y, z;
+    };
+    auto project = [&](uint32_t i) {
+        const engine::Vector3 local{mesh.positions[3 * i], mesh.positions[3 * i + 1],
+                                    mesh.positions[3 * i + 2]};
+        const engine::Vector3 rel = engine::Vector3(upright * engine::Vector4(local, 1)) - camera.position;
+        // Pixel coordinates, the first row at the top.
+        return Projected{(glm::dot(rel, right) / half * 0.5f + 0.5f) * frame,
+                         (0.5f - glm::dot(rel, up) / half * 0.5f) * frame, glm::dot(rel, forward)};
+    };
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const uint32_t i0 = mesh.indices[t], i1 = mesh.indices[t + 1], i2 = mesh.indices[t + 2];
+        const engine::Vector3 n = engine::Normalized(
+            turn * engine::Vector3{mesh.normals[3 * i0], mesh.normals[3 * i0 + 1], mesh.normals[3 * i0 + 2]});
+        if (glm::dot(n, forward) >= 0) continue;  // faces away from the camera
+        const engine::Vector3 ambient = glm::mix(ground, sky, n.y * 0.5f + 0.5f);
+        const engine::Vector3 light = ambient + sunLight * std::max(glm::dot(n, toSun), 0.0f);
+        uint8_t rgb[3];
+        for (int c = 0; c < 3; ++c)
+            rgb[c] = uint8_t(std::lround(std::clamp(mesh.colors[4 * i0 + c] * light[c], 0.0f, 1.0f) * 255));
+        const Projected a = project(i0), b = project(i1), c = project(i2);
+        const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        if (std::abs(area) < 1e-9f) continue;
+        const int x0 = std::max(0, int(std::floor(std::min({a.x, b.x, c.x}))));
+        const int x1 = std::min(frame - 1, int(std::ceil(std::max({a.x, b.x, c.x}))));
+        const int y0 = std::max(0, int(std::floor(std::min({a.y, b.y, c.y}))));
+        const int y1 = std::min(frame - 1, int(std::ceil(std::max({a.y, b.y, c.y}))));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const float px = x + 0.5f, py = y + 0.5f;
+                // Barycentric weights from the signed areas; all of one sign inside.
+                const float w0 = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
+                const float w1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
+                const float w2 = 1 - w0 - w1;
+                if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+                const float z = w0 * a.z + w1 * b.z + w2 * c.z;
+                float& nearest = depth[size_t(y) * frame + x];
+                if (!(z < nearest)) continue;
+                nearest = z;
+                uint8_t* p = &im.pixels[(size_t(y) * frame + x) * 4];
+                p[0] = rgb[0];
+                p[1] = rgb[1];
+                p[2] = rgb[2];
+                p[3] = 255;
+            }
+    }
+    return im;
+}
+
+enum class Held { None, Rifle, Sword, LongGun, BigGun };
+
+/// A colour of the figure's palette a unit's picture repaints; alpha 0 keeps the figure's own.
+using Paint = engine::VoxColor;
+constexpr Paint kKeep{0, 0, 0, 0};
+
+struct UnitModel {
+    const char* key;     ///< the catalogue's key
+    const char* figure;  ///< the generated figure the unit's template stands on
+    Held held;           ///< what the template puts in its right hand
+    Paint shirt = kKeep, trousers = kKeep, accent = kKeep;
+};
+
+// As the sandbox templates dress them: four paper people, three monsters and a raider in a
+// soldier's figure, four soldiers. Paper people and soldiers share a figure, so their pictures
+// differ in their clothes (the paper people's hair is their trousers' colour).
+const UnitModel kUnitModels[] = {
+    {"PaperBoy", "Paper", Held::None},
+    {"PaperGirl", "Paper", Held::None, {236, 146, 172, 255}, {122, 74, 42, 255}, {250, 210, 80, 255}},
+    {"PaperChubby", "Paper", Held::None, {246, 204, 96, 255}, {64, 96, 70, 255}},
+    {"PaperElder", "Paper", Held::None, {168, 182, 204, 255}, {196, 196, 200, 255}, {120, 84, 60, 255}},
+    {"EnemyImp", "Imp", Held::None},
+    {"EnemyBrute", "Brute", Held::None},
+    {"EnemyRaider", "Soldier", Held::Rifle, {72, 62, 74, 255}, {58, 50, 58, 255}, {150, 36, 34, 255}},
+    {"EnemyGolem", "Golem", Held::None},
+    {"AlliesRifleman", "Soldier", Held::Rifle},
+    {"AlliesSwordsman", "Soldier", Held::Sword, {70, 96, 132, 255}, {56, 72, 100, 255}, {176, 140, 60, 255}},
+    {"AlliesSniper", "Soldier", Held::LongGun, {150, 132, 92, 255}, {120, 104, 72, 255}, {96, 84, 58, 255}},
+    {"AlliesHeavy", "Soldier", Held::BigGun, {56, 64, 48, 255}, {48, 54, 40, 255}, {36, 40, 32, 255}},
+};
+
+// Colours of the held things, in palette entries no figure uses.
+constexpr uint8_t kMetal = content::kFigureLastColour + 1, kBlade = kMetal + 1, kGrip = kMetal + 2;
+
+/// Cells a figure holds by their place in its cells, so the part listed last shows where parts meet.
+using CellMap = std::map<std::tuple<int, int, int>, uint8_t>;
+
+void FillBox(CellMap& cells, engine::Vector3Int lo, engine::Vector3Int hi, uint8_t colour) {
+    for (int z = lo.z; z < hi.z; ++z)
+        for (int y = lo.y; y < hi.y; ++y)
+            for (int x = lo.x; x < hi.x; ++x)
+                cells[{x, y, z}] = colour;
+}
+
+/// What the unit holds, along the figure's front (-y) from its right hand: the hand's cells span
+/// `lo` .. `hi` (half open), `hand` cells up from the arm's end.
+void AddHeld(CellMap& cells, Held held, engine::Vector3Int lo, engine::Vector3Int hi, int hand) {
+    const int cx = (lo.x + hi.x) / 2, cz = lo.z + std::max(1, hand / 2), front = lo.y;
+    switch (held) {
+        case Held::None:
+            return;
+        case Held::Rifle:
+            FillBox(cells, {cx - 1, front - 12, cz - 1}, {cx + 1, front + 1, cz + 1}, kMetal);
+            FillBox(cells, {cx - 1, front - 2, cz - 3}, {cx + 1, front, cz - 1}, kGrip);  // the stock
+            return;
+        case Held::LongGun:
+            FillBox(cells, {cx - 1, front - 20, cz}, {cx, front + 1, cz + 1}, kMetal);
+            FillBox(cells, {cx - 1, front - 6, cz + 1}, {cx, front - 2, cz + 2}, kMetal);  // the sight
+            FillBox(cells, {cx - 1, front - 3, cz - 2}, {cx + 1, front + 1, cz}, kGrip);
+            return;
+        case Held::BigGun:
+            FillBox(cells, {cx - 2, front - 14, cz - 2}, {cx + 2, front + 1, cz + 2}, kMetal);
+            FillBox(cells, {cx - 1, front - 16, cz - 1}, {cx + 1, front - 14, cz + 1}, kGrip);  // the muzzle
+            return;
+        case Held::Sword:
+            FillBox(cells, {cx, front - 2, cz - 1}, {cx + 1, front + 1, cz + 1}, kGrip);
+            FillBox(cells, {cx - 1, front - 3, cz - 1}, {cx + 2, front - 2, cz + 1}, kMetal);  // the guard
+            FillBox(cells, {cx, front - 17, cz}, {cx + 1, front - 3, cz + 1}, kBlade);
+            return;
+    }
 }
 
 enum class FigureKind { Weapon, Vehicle, Prop };
@@ -199,37 +382,12 @@ SpriteImage RenderVoxelIcon(engine::RenderDevice& device, std::string name, engi
     draw.mesh = handle;
     draw.castShadows = false;
     draw.receiveShadows = false;
-    // Stand the model upright (its z is up), as the scenes do.
-    draw.localToWorld = glm::mat4_cast(engine::AngleAxis(-90.0f, engine::Vector3{1, 0, 0}));
+    draw.localToWorld = Upright();
     engine::RenderList list;
     list.meshes.push_back(draw);
     list.environment.sun.shadows = false;
-    list.environment.sun.direction = engine::Vector3{0.45f, -0.8f, 0.55f};
-
-    // An orthographic camera fitted to the model's box as it appears from the viewing direction.
-    engine::CameraView camera;
-    camera.orthographic = true;
-    const engine::Vector3 dir = engine::Normalized(engine::Vector3{-0.8f, 0.65f, -1.0f});
-    camera.rotation = engine::LookRotation(-dir, engine::Vector3{0, 1, 0});
-    const engine::Vector3 right = camera.rotation * engine::Vector3{1, 0, 0};
-    const engine::Vector3 up = camera.rotation * engine::Vector3{0, 1, 0};
-    engine::Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
-    for (int k = 0; k < 8; ++k) {
-        const engine::Vector3 corner{(k & 1 ? 0.5f : -0.5f) * size.x, (k & 2 ? 0.5f : -0.5f) * size.y,
-                                     (k & 4 ? 0.5f : -0.5f) * size.z};
-        const engine::Vector3 world = engine::Vector3(draw.localToWorld * engine::Vector4(corner, 1));
-        const engine::Vector2 p{glm::dot(world, right), glm::dot(world, up)};
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
-    const engine::Vector2 mid = (lo + hi) * 0.5f;
-    const float radius = 0.5f * std::sqrt(float(size.x * size.x + size.y * size.y + size.z * size.z));
-    // Room around the model for the outline (and a pixel of air) at the final size.
-    const float margin = float(pixels) / std::max(1.0f, float(pixels) - 2 * (style::kOutline + 2));
-    camera.orthographicSize = 0.5f * std::max(hi.x - lo.x, hi.y - lo.y) * margin;
-    camera.position = right * mid.x + up * mid.y + dir * (radius * 4);
-    camera.nearClipPlane = 0.1f;
-    camera.farClipPlane = radius * 8;
+    list.environment.sun.direction = kSunTravel;
+    engine::CameraView camera = FitView(size, pixels);
     camera.clearFlags = engine::CameraClear::SolidColor;
 
     camera.backgroundColor = engine::Color{0, 0, 0, 1};
@@ -247,13 +405,32 @@ SpriteImage RenderVoxelIcon(engine::RenderDevice& device, std::string name, engi
     return {std::move(name), Outlined(picture, style::kOutline)};
 }
 
-std::vector<SpriteImage> BuildingIcons(engine::RenderDevice& device) {
+SpriteImage DrawVoxelIcon(std::string name, engine::Vector3Int size, std::span<const engine::VoxCell> cells,
+                          const engine::VoxPalette& palette, int pixels) {
+    // Drawn at four times the size and halved twice, as the GL picture is from its 4x frame.
+    const engine::Image frame =
+        Rasterise(VoxelFaces(size, cells, palette), FitView(size, pixels), 4 * pixels);
+    return {std::move(name), Outlined(Shrink(frame, 2), style::kOutline)};
+}
+
+IconRenderer GlIconRenderer(engine::RenderDevice& device) {
+    return [&device](std::string name, engine::Vector3Int size, std::span<const engine::VoxCell> cells,
+                     const engine::VoxPalette& palette, int pixels) {
+        return RenderVoxelIcon(device, std::move(name), size, cells, palette, pixels);
+    };
+}
+
+IconRenderer SoftwareIconRenderer() {
+    return DrawVoxelIcon;
+}
+
+std::vector<SpriteImage> BuildingIcons(const IconRenderer& draw) {
     std::vector<SpriteImage> out;
     for (int i = 0; i < kBuildings; ++i) {
         const content::BuildingModel b =
             content::GenerateBuilding(content::RandomBuildingPlan(uint64_t(i + 1)));
-        out.push_back(RenderVoxelIcon(device, "item_Building" + std::to_string(i + 1), b.size, b.cells,
-                                      b.palette, style::kCellSize));
+        out.push_back(
+            draw("item_Building" + std::to_string(i + 1), b.size, b.cells, b.palette, style::kCellSize));
     }
     return out;
 }
@@ -293,6 +470,62 @@ uint8_t CataloguePaint(std::string_view key) {
     return 0;
 }
 
+UnitPicture UnitFigure(std::string_view key) {
+    UnitPicture out;
+    const UnitModel* unit = nullptr;
+    for (const UnitModel& u : kUnitModels)
+        if (key == u.key) unit = &u;
+    if (!unit) return out;
+    const content::FigureModel figure = content::GenerateFigure(unit->figure);
+    if (figure.parts.empty()) return out;
+    out.palette = figure.palette;
+    const std::pair<uint8_t, Paint> paints[] = {{content::kFigureShirt, unit->shirt},
+                                                {content::kFigureTrousers, unit->trousers},
+                                                {content::kFigureAccent, unit->accent}};
+    for (const auto& [index, colour] : paints)
+        if (colour.a != 0) out.palette[index - 1] = colour;
+    out.palette[kMetal - 1] = {58, 60, 66, 255};
+    out.palette[kBlade - 1] = {206, 210, 220, 255};
+    out.palette[kGrip - 1] = {96, 64, 40, 255};
+
+    // Each part at its joint, as the rig stands it: a joint is in cells from the parent's joint
+    // (engine axes, y up), the pivot is that joint among the part's own cells (file axes, z up).
+    CellMap cells;
+    engine::Vector3Int handLo{0}, handHi{0};
+    int hand = 0;
+    for (const content::FigurePart& part : figure.parts) {
+        engine::Vector3 joint = part.joint;
+        for (const content::FigurePart& parent : figure.parts)
+            if (!part.parent.empty() && parent.name == part.parent) joint += parent.joint;
+        const engine::Vector3 inFile{joint.x, -joint.z, joint.y};
+        const engine::Vector3Int at = engine::Vector3Int(glm::round(inFile - part.pivot));
+        for (const engine::VoxCell& c : part.cells)
+            cells[{at.x + c.x, at.y + c.y, at.z + c.z}] = c.colorIndex;
+        if (part.name == "ArmR") {
+            handLo = at;
+            handHi = at + part.size;
+            hand = std::max(1, part.size.z / 4);
+        }
+    }
+    AddHeld(cells, unit->held, handLo, handHi, hand);
+
+    engine::Vector3Int lo{INT_MAX, INT_MAX, INT_MAX}, hi{INT_MIN, INT_MIN, INT_MIN};
+    for (const auto& [at, colour] : cells) {
+        const engine::Vector3Int p{std::get<0>(at), std::get<1>(at), std::get<2>(at)};
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const engine::Vector3Int size = hi - lo + engine::Vector3Int(1);
+    if (size.x > 256 || size.y > 256 || size.z > 256) return out;
+    out.model.size = size;
+    out.model.origin = lo;
+    // Turned half round (about z) so the face, on the figure's front, looks at the picture's camera.
+    for (const auto& [at, colour] : cells)
+        out.model.cells.push_back({uint8_t(hi.x - std::get<0>(at)), uint8_t(hi.y - std::get<1>(at)),
+                                   uint8_t(std::get<2>(at) - lo.z), colour});
+    return out;
+}
+
 content::ModelSet CatalogueFigure(std::string_view key) {
     for (const CatalogueModel& m : kCatalogueModels) {
         if (key != m.key) continue;
@@ -313,7 +546,7 @@ content::ModelSet CatalogueFigure(std::string_view key) {
     return {};
 }
 
-std::vector<SpriteImage> CatalogueIcons(engine::RenderDevice& device, std::string_view catalogueJson,
+std::vector<SpriteImage> CatalogueIcons(const IconRenderer& draw, std::string_view catalogueJson,
                                         std::vector<std::string>* warnings) {
     auto warn = [&](std::string line) {
         if (warnings) warnings->push_back(std::move(line));
@@ -321,16 +554,18 @@ std::vector<SpriteImage> CatalogueIcons(engine::RenderDevice& device, std::strin
     std::vector<SpriteImage> out;
     const nlohmann::json root = nlohmann::json::parse(catalogueJson, nullptr, false);
     if (!root.is_object()) {
-        warn("the catalogue is not a JSON object; no weapon or vehicle pictures");
+        warn("the catalogue is not a JSON object; no unit, weapon or vehicle pictures");
         return out;
     }
     std::set<std::string> drawn;
-    for (const char* list : {"weaponItems", "vehicleItems"}) {
+    for (const char* list : {"paperItems", "enemyItems", "alliesItems", "weaponItems", "vehicleItems"}) {
         const auto items = root.find(list);
         if (items == root.end() || !items->is_array()) {
             warn(std::string("the catalogue has no list ") + list);
             continue;
         }
+        const bool units =
+            std::string_view(list) != "weaponItems" && std::string_view(list) != "vehicleItems";
         for (const nlohmann::json& item : *items) {
             if (!item.is_object()) continue;
             const std::string key = item.value("prefabName", std::string());
@@ -340,21 +575,28 @@ std::vector<SpriteImage> CatalogueIcons(engine::RenderDevice& device, std::strin
                 if (!name.empty() && drawn.insert(name).second) names.push_back(name);
             }
             if (names.empty()) continue;
-            content::PartModel model = MergedFigure(CatalogueFigure(key));
-            if (const uint8_t paint = CataloguePaint(key)) {
-                int count[256] = {};
-                for (const engine::VoxCell& c : model.cells)
-                    ++count[c.colorIndex];
-                const auto most = uint8_t(std::max_element(count, count + 256) - count);
-                for (engine::VoxCell& c : model.cells)
-                    if (c.colorIndex == most) c.colorIndex = paint;
+            content::PartModel model;
+            engine::VoxPalette palette = content::ModelPalette();
+            if (units) {
+                UnitPicture unit = UnitFigure(key);
+                model = std::move(unit.model);
+                palette = unit.palette;
+            } else {
+                model = MergedFigure(CatalogueFigure(key));
+                if (const uint8_t paint = CataloguePaint(key)) {
+                    int count[256] = {};
+                    for (const engine::VoxCell& c : model.cells)
+                        ++count[c.colorIndex];
+                    const auto most = uint8_t(std::max_element(count, count + 256) - count);
+                    for (engine::VoxCell& c : model.cells)
+                        if (c.colorIndex == most) c.colorIndex = paint;
+                }
             }
             if (model.cells.empty()) {
                 warn("no generated model pictures the catalogue's \"" + key + "\"");
                 continue;
             }
-            const SpriteImage picture = RenderVoxelIcon(device, names[0], model.size, model.cells,
-                                                        content::ModelPalette(), style::kCellSize);
+            const SpriteImage picture = draw(names[0], model.size, model.cells, palette, style::kCellSize);
             for (const std::string& name : names)
                 out.push_back({name, picture.image});
         }
