@@ -124,7 +124,10 @@ struct MeshInfo {
     int polygonCount = 0;
     int triangleCount = 0;
     int obstacleCount = 0;  ///< carving boxes in place (pieces counted once per box)
-    Bounds bounds{};        ///< of every polygon vertex
+    /// Carving steps taken since the world was made, each rebuilding at most one tile: a frame's
+    /// share of the carving is the difference over the frame.
+    int64_t tileCacheSteps = 0;
+    Bounds bounds{};  ///< of every polygon vertex
 };
 
 /// The mesh's triangles in world space, for debug drawing. Vertices are not shared between polygons.

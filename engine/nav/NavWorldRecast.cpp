@@ -19,8 +19,11 @@ constexpr int kMaxCorners = 256;
 constexpr float kEndSnap[3] = {1.0f, 2.0f, 1.0f};
 /// Obstacle pieces handed to the tile cache per batch (see SubmitObstacles).
 constexpr int kPiecesPerBatch = 16;
-/// Tiles rebuilt per Update (each takes well under a millisecond at the default tile size).
-constexpr int kTilesPerUpdate = 16;
+/// Tiles rebuilt per Update. A rebuild takes a few tenths of a millisecond at the City's tile size,
+/// and a building carves up to four tiles: a city waking a building every frame or two must not
+/// rebuild a dozen in one frame. A count, not a time budget, so a run carves on the same frames
+/// every time (replays).
+constexpr int kTilesPerUpdate = 2;
 
 Vector3 ToVec(const float* p) {
     return {p[0], p[1], p[2]};
@@ -83,6 +86,7 @@ MeshInfo RecastWorld::MeshGetInfo() const {
         }
     }
     info.built = info.polygonCount > 0;
+    info.tileCacheSteps = tileCacheSteps;
     if (info.built) info.bounds = Bounds::FromMinMax(lo, hi);
     obstacles.ForEach(
         [&](ObstacleHandle, const ObstacleRecord& r) { info.obstacleCount += r.refs.empty() ? 0 : 1; });
@@ -286,6 +290,7 @@ void RecastWorld::StepTileCache(int maxTiles) {
         if (!tileCacheBusy) return;
         bool upToDate = false;
         tileCache->update(0, navMesh.get(), &upToDate);
+        ++tileCacheSteps;
         if (upToDate) tileCacheBusy = false;
     }
 }

@@ -146,6 +146,7 @@ private:
     std::unique_ptr<dtCrowd, CrowdFree> crowd;
     float tileWorldSize = 0;
     bool tileCacheBusy = false;  ///< requests handed over whose tiles are not all rebuilt yet
+    int64_t tileCacheSteps = 0;  ///< see MeshInfo::tileCacheSteps
 
     HandlePool<ObstacleRecord, ObstacleHandle> obstacles{"ObstacleHandle", LogLevel::Info};
     std::vector<dtObstacleRef> pendingRemovals;

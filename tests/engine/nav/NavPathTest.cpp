@@ -205,5 +205,30 @@ TEST(NavObstacle, ManyObstaclesAtOnceAllCarve) {
     }
 }
 
+TEST(NavObstacle, TheFrameLoopCarvesAFewTilesPerFrameUntilEveryWallIsCut) {
+    NavScene s;
+    s.Floor(200, 20);
+    ASSERT_TRUE(NavMesh::Build());
+    // Walls along the whole strip at once, as a streamed district wakes: their tiles are rebuilt a
+    // few per frame, never all in the frame they appear.
+    for (int i = 0; i < 20; ++i)
+        s.Obstacle({-90.0f + 9.0f * float(i), 1, 0}, {0.5f, 2, 24});
+    int64_t before = NavMesh::Info().tileCacheSteps;
+    int busyFrames = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        s.runtime.StepFrames(1);
+        const int64_t now = NavMesh::Info().tileCacheSteps;
+        ASSERT_LE(now - before, 2) << "frame " << frame;
+        if (now == before) break;  // nothing left to rebuild
+        before = now;
+        ++busyFrames;
+    }
+    EXPECT_GT(busyFrames, 2) << "the carving is spread over frames";
+    for (int i = 0; i + 1 < 20; ++i) {
+        const float x = -90.0f + 9.0f * float(i) + 4.5f;
+        ASSERT_EQ(NavScene::PathStatus({x, 0, 0}, {x + 9, 0, 0}), NavMeshPathStatus::PathPartial) << i;
+    }
+}
+
 }  // namespace
 }  // namespace nav_test
