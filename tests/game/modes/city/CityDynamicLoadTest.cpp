@@ -1,5 +1,6 @@
 // The City's streaming timeline on the game clock: which building wakes when, the pause after each
-// area, a held clock, and areas or buildings that are empty, gone or already awake.
+// area, a held clock, and areas or buildings that are empty, gone or already awake; and the pacing
+// of the buildings' streamed parts (prepared ahead, woken a frame after being switched on).
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Time.h"
 #include "game/modes/city/CityDynamicLoad.h"
+#include "game/modes/city/IStreamedBuilding.h"
 
 using namespace game;
 
@@ -151,4 +153,109 @@ TEST_F(CityStreaming, ABrokenDelayIsLoggedAndReplacedByTheDefault) {
     // Two pauses of 0.02 for the first area's buildings and one after; two for the second.
     EXPECT_GE(end - start, 5 * 0.02 - 1e-6);
     EXPECT_LE(end - start, 5 * 0.02 + 0.0051 * 6);
+}
+
+namespace {
+
+struct PartEvent {
+    std::string what;  ///< "prepare" or "wake"
+    std::string name;
+    uint64_t frame;
+    bool active;  ///< the building was switched on at the time
+};
+
+// A streamed part that notes when it is prepared and woken.
+class PartLog final : public engine::Component, public IStreamedBuilding {
+public:
+    std::vector<PartEvent>* log = nullptr;
+    void Prepare() override { Note("prepare"); }
+    void Wake() override { Note("wake"); }
+
+private:
+    void Note(const char* what) {
+        log->push_back({what, gameObject()->name(), engine::Time::frameCount(), gameObject()->activeSelf()});
+    }
+};
+
+struct CityPacing : CityStreaming {
+    std::vector<PartEvent> parts;
+    engine::GameObject* Streamed(const std::string& name) {
+        engine::GameObject* go = Building(name);
+        go->AddComponent<PartLog>()->log = &parts;
+        return go;
+    }
+    const PartEvent* Find(const std::string& what, const std::string& name) const {
+        for (const PartEvent& e : parts)
+            if (e.what == what && e.name == name) return &e;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(CityPacing, PartsArePreparedAheadWhileAsleepAndWokenTheFrameAfterTheirSwitchOn) {
+    std::vector<engine::Ref<engine::GameObject>> row;
+    for (const char* n : {"S1", "S2", "S3", "S4", "S5", "S6"})
+        row.emplace_back(Streamed(n));
+    CityDynamicLoad* load = Loader({{"Row", 0.02f, row}});
+    load->prepareAhead = 2;
+    std::vector<uint64_t> switchedOn(row.size(), 0);
+    for (int i = 0; i < 400 && !load->Finished(); ++i) {
+        runtime.Step(0.005f);
+        for (size_t b = 0; b < row.size(); ++b)
+            if (!switchedOn[b] && row[b].Get()->activeSelf()) switchedOn[b] = engine::Time::frameCount();
+    }
+    ASSERT_TRUE(load->Finished());
+    std::vector<std::string> prepared, woken;
+    for (const PartEvent& e : parts)
+        (e.what == "prepare" ? prepared : woken).push_back(e.name);
+    const std::vector<std::string> order{"S1", "S2", "S3", "S4", "S5", "S6"};
+    EXPECT_EQ(prepared, order) << "each prepared once, in turn order";
+    EXPECT_EQ(woken, order) << "each woken once, in turn order";
+    for (size_t b = 0; b < row.size(); ++b) {
+        const std::string name = order[b];
+        SCOPED_TRACE(name);
+        const PartEvent* prepare = Find("prepare", name);
+        const PartEvent* wake = Find("wake", name);
+        ASSERT_TRUE(prepare && wake);
+        EXPECT_FALSE(prepare->active) << "prepared while still asleep";
+        EXPECT_TRUE(wake->active);
+        EXPECT_EQ(wake->frame, switchedOn[b] + 1) << "woken on the frame after its switch-on";
+        if (b >= 2) {
+            // Two turns ahead: prepared when the building two before it was switched on.
+            EXPECT_EQ(prepare->frame, switchedOn[b - 2]);
+        }
+    }
+}
+
+TEST_F(CityPacing, FinishedWaitsForTheLastWakeAndAGoneBuildingIsNeitherPreparedNorWoken) {
+    engine::GameObject* gone = Streamed("Gone");
+    CityDynamicLoad* load = Loader({{"Row", 0.02f, {Streamed("P1"), gone, Streamed("P2")}}});
+    load->prepareAhead = 0;
+    engine::Destroy(gone);
+    bool finishedBeforeLastWake = false;
+    for (int i = 0; i < 400 && !load->Finished(); ++i) {
+        runtime.Step(0.005f);
+        if (load->Finished() && !Find("wake", "P2")) finishedBeforeLastWake = true;
+    }
+    ASSERT_TRUE(load->Finished());
+    EXPECT_FALSE(finishedBeforeLastWake);
+    EXPECT_FALSE(Find("prepare", "Gone"));
+    EXPECT_FALSE(Find("wake", "Gone"));
+    EXPECT_TRUE(Find("wake", "P1") && Find("wake", "P2"));
+}
+
+TEST_F(CityPacing, ATimeScaleOfZeroHoldsThePreparingToo) {
+    CityDynamicLoad* load = Loader({{"Row", 0.02f, {Streamed("H1"), Streamed("H2"), Streamed("H3")}}});
+    load->prepareAhead = 0;
+    runtime.Step(0.005f);  // H1 prepared and switched on
+    engine::Time::SetTimeScale(0);
+    for (int i = 0; i < 200; ++i)
+        runtime.Step(0.005f);
+    EXPECT_TRUE(Find("wake", "H1")) << "a building already switched on still gets its frame";
+    EXPECT_FALSE(Find("prepare", "H2")) << "nothing further is started while the clock stands";
+    EXPECT_FALSE(load->Finished());
+    engine::Time::SetTimeScale(1);
+    RunUntilFinished(load, 1);
+    EXPECT_TRUE(Find("wake", "H3"));
 }
