@@ -8,6 +8,7 @@
 
 #include "content/models/CityGenerator.h"
 #include "content/models/rig/RigLoader.h"
+#include "content/scenes/city/StreamedVoxFile.h"
 #include "content/templates/vehicles/VehicleTemplates.h"
 #include "content/templates/voxel/VoxelTemplates.h"
 #include "engine/core/Log.h"
@@ -23,7 +24,6 @@
 #include "game/modes/city/CityDynamicLoad.h"
 #include "game/voxel/manager/VoxelManager.h"
 #include "game/voxel/objects/DynamicVoxelObj.h"
-#include "game/voxel/sources/VoxDataProvider.h"
 
 namespace content {
 namespace {
@@ -194,7 +194,10 @@ game::DynamicVoxelObj* BuildBuilding(GameObject* parent, game::VoxelManager* vm,
     obj->pivotPlacement = {0.5f, 0.5f, 0.0f};
     obj->isolationOrigin = game::IsolationOrigin::ZNeg;
     obj->destroyScore = true;
-    go->AddComponent<game::VoxFileDataProvider>()->modelPath = lot.ModelPath();
+    // Read on a worker ahead of the building's turn, handed over in a frame of its own after it.
+    auto* source = go->AddComponent<StreamedVoxFile>();
+    source->modelPath = lot.ModelPath();
+    source->paced = true;
 
     GameObject* footprint = GameObject::Create("Footprint", go->transform());
     footprint->transform()->SetPosition(go->transform()->position());
