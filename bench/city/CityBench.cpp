@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -41,6 +42,9 @@ using Clock = std::chrono::steady_clock;
 
 struct Figures {
     std::vector<double> arena, city, streaming;
+    /// The same frames in the main thread's CPU time: on a loaded machine the wall clock also counts
+    /// the time the thread waited for a core, which no change to the game can remove.
+    std::vector<double> arenaCpu, cityCpu, streamingCpu;
     double load = 0;  ///< the City's first frame: the scene is built
     int streamedFrames = 0;
     int fighters = 0;     ///< units still standing at the end
@@ -103,10 +107,21 @@ std::string BotStepName(content::CityBot::Step s) {
     return "?";
 }
 
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double lastCpu = 0;  ///< the main thread's CPU seconds of the last Step
+
 double Step(engine::Runtime& runtime) {
+    const double c0 = ThreadSeconds();
     const auto t0 = Clock::now();
     runtime.Step(runtime.Def().fixedFrameTime);
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    lastCpu = ThreadSeconds() - c0;
+    return wall;
 }
 
 void BM_CityFrame(benchmark::State& state) {
@@ -130,8 +145,10 @@ void BM_CityFrame(benchmark::State& state) {
             engine::SceneManager::LoadScene("Arena");
             for (int i = 0; i < 240; ++i)
                 Step(runtime);  // meshes built, the first holes and cuts under way
-            for (int i = 0; i < 600; ++i)
+            for (int i = 0; i < 600; ++i) {
                 f.arena.push_back(Step(runtime));
+                f.arenaCpu.push_back(lastCpu);
+            }
         }
         {
             engine::Random::InitState(1);
@@ -147,13 +164,16 @@ void BM_CityFrame(benchmark::State& state) {
             auto* load = engine::GameObject::FindObjectOfType<game::CityDynamicLoad>();
             while (load && !load->Finished() && f.streamedFrames < 3600) {
                 f.streaming.push_back(Step(runtime));
+                f.streamingCpu.push_back(lastCpu);
                 ++f.streamedFrames;
             }
             PlaceFighters();
             for (int i = 0; i < 60; ++i)
                 Step(runtime);
-            for (int i = 0; i < 1800; ++i)  // the bot jumps out, walks, fires and cuts; the units fight
+            for (int i = 0; i < 1800; ++i) {  // the bot jumps out, walks, fires and cuts; the units fight
                 f.city.push_back(Step(runtime));
+                f.cityCpu.push_back(lastCpu);
+            }
             f.fighters = LiveFighters();
             auto* bot = engine::GameObject::FindObjectOfType<content::CityBot>();
             f.botStep = !bot ? "no bot" : BotStepName(bot->CurrentStep());
@@ -190,6 +210,19 @@ void PrintTable() {
         std::printf("  %-9s %8.3f %8.3f %8.3f   longest / arena median %.2f\n", name.c_str(),
                     1e3 * Quantile(f.streaming, 0.5), 1e3 * Quantile(f.streaming, 0.9), 1e3 * longest,
                     a > 0 ? longest / a : 0);
+    }
+    std::printf(
+        "\nThe same in the main thread's CPU time (ms; a loaded machine's waits for a core left out):\n");
+    std::printf("  %-9s %12s %10s %9s %14s %14s %14s %16s\n", "jobs", "arena median", "city median",
+                "city p99", "stream median", "stream p90", "stream longest", "longest / median");
+    for (const auto& [name, f] : Results()) {
+        const double c = Quantile(f.cityCpu, 0.5);
+        const double longest =
+            f.streamingCpu.empty() ? 0 : *std::max_element(f.streamingCpu.begin(), f.streamingCpu.end());
+        std::printf("  %-9s %12.3f %10.3f %9.3f %14.3f %14.3f %14.3f %16.2f\n", name.c_str(),
+                    1e3 * Quantile(f.arenaCpu, 0.5), 1e3 * c, 1e3 * Quantile(f.cityCpu, 0.99),
+                    1e3 * Quantile(f.streamingCpu, 0.5), 1e3 * Quantile(f.streamingCpu, 0.9), 1e3 * longest,
+                    c > 0 ? longest / c : 0);
     }
     for (const auto& [name, f] : Results())
         std::printf("  %-9s units still standing after the City's run: %d of 50; the bot: %s\n", name.c_str(),
