@@ -4,6 +4,13 @@
 // out as it spawns, the simulation's floor. Absolute times on a shared machine with software GL mean
 // little; the table at the end gives per-frame figures of the three runs and their ratios.
 //
+// Pass costs are taken with a glFinish fence on each side, in wall time and in the CPU time of the
+// whole process: on software GL the rasteriser's threads do the GPU's work, so CPU time is that work
+// whatever else loads the machine (GL timer queries on a software rasteriser time the same threads in
+// wall time, so they would not help). The ratio lines quote CPU time over the frames that carry at
+// least kBudgetFragments fragments, where the frame budget (draw calls, shadow pass against main pass)
+// is meant to hold.
+//
 //   build/release/bench/arena/bench_arena
 //   build/release/bench/arena/bench_arena --benchmark_filter=threaded:1   # the thread pool, economies on
 
@@ -39,12 +46,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 enum class Mode { Plain, Fast, NoDebris };
+constexpr int kBudgetFragments = 300;
 const char* kModeNames[] = {"plain", "fast", "no debris"};
 
 /// Per-frame figures of one run.
 struct Frames {
-    std::vector<double> sim, shadow, main;
-    std::vector<int> draws, shadowDraws;
+    std::vector<double> sim, shadow, main, shadowCpu, mainCpu;
+    std::vector<int> draws, shadowDraws, fragmentsNow;
+    std::vector<int64_t> batchVertices;
     std::vector<int64_t> triangles, shadowTriangles;
     int reused = 0;
     int fragments = 0;
@@ -117,6 +126,10 @@ void BM_ArenaFrame(benchmark::State& state) {
             f.sim.push_back(std::chrono::duration<double>(t1 - t0).count());
             f.shadow.push_back(s.shadowPassSeconds);
             f.main.push_back(s.mainPassSeconds);
+            f.shadowCpu.push_back(s.shadowPassCpuSeconds);
+            f.mainCpu.push_back(s.mainPassCpuSeconds);
+            f.batchVertices.push_back(s.batchVertices);
+            f.fragmentsNow.push_back(content::CountVoxelObjects().fragments);
             f.draws.push_back(s.drawCalls);
             f.shadowDraws.push_back(s.shadowDrawCalls);
             f.triangles.push_back(s.triangles);
@@ -160,6 +173,34 @@ void PrintTable() {
                     f.fragments, Median(f.draws), Median(f.shadowDraws), Median(f.triangles),
                     Median(f.shadowTriangles), 1e3 * Mean(f.shadow), 1e3 * Mean(f.main), 1e3 * Median(f.sim),
                     f.sim.empty() ? 0 : int(100 * f.reused / int(f.sim.size())));
+    // The frames with at least kBudgetFragments fragments: the most draw calls among them and their
+    // shadow pass against their main pass in CPU time (sums, so that frames keeping the map count).
+    std::printf("\nFrames with at least %d fragments (CPU time of the passes, glFinish-fenced):\n",
+                kBudgetFragments);
+    for (const auto& [name, f] : r) {
+        int frames = 0, maxDraws = 0;
+        double shadow = 0, main = 0;
+        int64_t vertices = 0;
+        for (size_t i = 0; i < f.fragmentsNow.size(); ++i) {
+            if (f.fragmentsNow[i] < kBudgetFragments) continue;
+            ++frames;
+            maxDraws = std::max(maxDraws, f.draws[i]);
+            shadow += f.shadowCpu[i];
+            main += f.mainCpu[i];
+            vertices += f.batchVertices[i];
+        }
+        const int most =
+            f.fragmentsNow.empty() ? 0 : *std::max_element(f.fragmentsNow.begin(), f.fragmentsNow.end());
+        if (frames == 0) {
+            std::printf("  %-18s none (at most %d fragments)\n", name.c_str(), most);
+            continue;
+        }
+        std::printf(
+            "  %-18s %3d frames (up to %d fragments): draws at most %d, shadow pass / main pass %.2f "
+            "(%.2f / %.2f ms), batched vertices %.0f a frame\n",
+            name.c_str(), frames, most, maxDraws, main > 0 ? shadow / main : 0, 1e3 * shadow / frames,
+            1e3 * main / frames, double(vertices) / frames);
+    }
     auto ratioLine = [&](const char* what, const std::string& run) {
         const auto it = r.find(run);
         if (it == r.end()) return;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -21,6 +22,13 @@ void SetColor3(GLint loc, const Color& c, float scale = 1.0f) {
 void SetFog(GLint colorLoc, GLint fogLoc, const Fog& fog) {
     SetColor3(colorLoc, fog.color);
     glUniform3f(fogLoc, fog.startDistance, fog.endDistance, fog.enabled ? 1.0f : 0.0f);
+}
+
+/// CPU time of the whole process: on software GL it includes the rasteriser's threads.
+double ProcessCpuSeconds() {
+    timespec t{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 Vector3 SunDirection(const DirectionalLight& sun) {
@@ -80,6 +88,7 @@ void GlRenderDevice::AppendToBatch(const MeshDraw& d, const GlMesh& m, bool with
     const bool colors = d.useVertexColors && m.hasColors;
     const bool normals = m.hasNormals && m.cpuNormals.size() == n * 3;
     batchVertices.resize(base + n);
+    stats.batchVertices += int64_t(n);
     for (size_t i = 0; i < n; ++i) {
         BatchVertex& v = batchVertices[base + i];
         const float* p = &m.cpuPositions[3 * i];
@@ -389,14 +398,17 @@ void GlRenderDevice::Render(const CameraView& camera, const RenderList& list) {
         lightViewProj = FitShadow(shadowCamera, aspect, SunDirection(env.sun));
         if (options.timePasses) glFinish();
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = options.timePasses ? ProcessCpuSeconds() : 0;
         ShadowPass(list, lightViewProj);
         if (options.timePasses) {
             glFinish();
             stats.shadowPassSeconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            stats.shadowPassCpuSeconds = ProcessCpuSeconds() - cpu0;
         }
     }
     const auto mainStart = std::chrono::steady_clock::now();
+    const double mainCpuStart = options.timePasses ? ProcessCpuSeconds() : 0;
 
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
@@ -455,6 +467,7 @@ void GlRenderDevice::Render(const CameraView& camera, const RenderList& list) {
         glFinish();
         stats.mainPassSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - mainStart).count();
+        stats.mainPassCpuSeconds = ProcessCpuSeconds() - mainCpuStart;
     }
     if (const GLenum err = glGetError(); err != GL_NO_ERROR)
         Debug::LogWarning("Render: GL error " + std::to_string(err) + " during the frame");

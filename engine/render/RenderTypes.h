@@ -185,6 +185,12 @@ struct RenderStats {
     bool shadowMapReused = false;   ///< nothing that casts moved: last frame's shadow map was kept
     double shadowPassSeconds = 0;   ///< with RenderOptions::timePasses only (waits for the GPU)
     double mainPassSeconds = 0;     ///< everything after the shadow map, same condition
+    /// The same passes in CPU time of the whole process (fenced with glFinish as above). On software
+    /// GL the rasteriser's threads are the GPU, so this is the work of the pass whatever else loads
+    /// the machine; other threads of the process busy meanwhile (jobs) are counted in too.
+    double shadowPassCpuSeconds = 0;
+    double mainPassCpuSeconds = 0;
+    int64_t batchVertices = 0;  ///< vertices transformed into merged batches this frame (both passes)
 };
 
 /// How a device draws: the economies of a phone-sized frame, each with a switch so that a benchmark
