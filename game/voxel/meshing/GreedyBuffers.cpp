@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "game/voxel/meshing/MesherBase.h"
-
 namespace game {
 
 void GreedyBuffers::Allocate(engine::Vector3Int size, int startD, int endD) {
@@ -12,7 +10,7 @@ void GreedyBuffers::Allocate(engine::Vector3Int size, int startD, int endD) {
     this->quads = engine::NativeList<PackedQuad>(quads);
     previousQuads = engine::NativeList<PackedQuad>(quads);
     planeStarts = engine::NativeArray<uint32_t>(GreedyMesherJob::PlaneStartsLength(size, startD, endD));
-    mask = engine::NativeArray<Voxel>(size_t(MesherBase::GetMaskLength(size)));
+    colorPlanes = engine::NativeArray<uint8_t>(GreedyMesherJob::ColorPlanesLength(size, startD, endD));
     rowBits = engine::NativeArray<uint64_t>(GreedyMesherJob::RowBitsLength(size, startD, endD));
     rowColors = engine::NativeArray<uint16_t>(GreedyMesherJob::RowColorsLength(size));
 }
@@ -21,7 +19,7 @@ void GreedyBuffers::Bind(GreedyMesherJob& job) {
     job.quads = &quads;
     job.previousQuads = &previousQuads;
     job.planeStarts = planeStarts.AsSpan();
-    job.mask = mask.AsSpan();
+    job.colorPlanes = colorPlanes.AsSpan();
     job.rowBits = rowBits.AsSpan();
     job.rowColors = rowColors.AsSpan();
 }
@@ -30,7 +28,7 @@ void GreedyBuffers::Dispose() {
     quads.Dispose();
     previousQuads.Dispose();
     planeStarts.Dispose();
-    mask.Dispose();
+    colorPlanes.Dispose();
     rowBits.Dispose();
     rowColors.Dispose();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The persistent buffers behind one greedy job: its quad list, its face mask and its row-bit scratch. A
+// The persistent buffers behind one greedy job: its quad list, its layer colours and its row-bit scratch. A
 // mesher allocates them once for its grid size and reuses them every rebuild.
 
 #include <cstdint>
@@ -17,7 +17,7 @@ struct GreedyBuffers {
     engine::NativeList<PackedQuad> quads;          ///< the job's output
     engine::NativeList<PackedQuad> previousQuads;  ///< the output before, for incremental runs
     engine::NativeArray<uint32_t> planeStarts;     ///< GreedyMesherJob::PlaneStartsLength entries
-    engine::NativeArray<Voxel> mask;               ///< GetMaskLength(size) entries
+    engine::NativeArray<uint8_t> colorPlanes;      ///< GreedyMesherJob::ColorPlanesLength bytes
     engine::NativeArray<uint64_t> rowBits;    ///< GreedyMesherJob::RowBitsLength(size, startD, endD) words
     engine::NativeArray<uint16_t> rowColors;  ///< one per x row of the grid
 

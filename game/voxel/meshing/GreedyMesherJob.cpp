@@ -2,7 +2,9 @@
 // straight from the cells, y and z rows by 64x64 bit transposes), so a plane's faces are the XOR of
 // two layers' rows, found a word at a time; empty stretches cost nothing. Face runs are then merged
 // in the same scan order as the plain algorithm (rows of v, u within a row, width before height),
-// with a bit set of the faces not yet covered standing in for the cleared mask cells.
+// with bit sets of the faces not yet covered standing in for the cleared mask cells, and bit rows of
+// "same colour as the neighbour" per layer standing in for comparing mask cells: a run is found
+// with bit scans, and a cell's colour is read once per quad.
 
 #include "game/voxel/meshing/GreedyMesherJob.h"
 
@@ -11,6 +13,10 @@
 #include <cstring>
 
 #include <fmt/format.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "game/voxel/meshing/GreedyReference.h"
@@ -183,6 +189,28 @@ void BuildXRows(const Voxel* cells, const int S[3], uint64_t* xRows, uint16_t* r
 // A row without a solid cell: it has no colour and leaves its layers' colours alone.
 constexpr uint16_t kNoSolidCell = 0xFFFE;
 
+// True when any of the `n` cells from `cell` on has a colour other than `color`. Eight cells (24
+// bytes, three words) at a time, their colour bytes compared all at once; no early exit, so the loop
+// stays branch-free.
+inline bool ColorsDiffer(const Voxel* cell, int n, uint8_t color) {
+    constexpr uint64_t colorBytes0 = 0xFFull | (0xFFull << 24) | (0xFFull << 48);
+    constexpr uint64_t colorBytes1 = (0xFFull << 8) | (0xFFull << 32) | (0xFFull << 56);
+    constexpr uint64_t colorBytes2 = (0xFFull << 16) | (0xFFull << 40);
+    const uint64_t pattern = color * 0x0101010101010101ull;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(cell);
+    uint64_t diff = 0;
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t g[3];
+        std::memcpy(g, bytes + size_t(k) * 3, sizeof(g));
+        diff |= ((g[0] ^ pattern) & colorBytes0) | ((g[1] ^ pattern) & colorBytes1) |
+                ((g[2] ^ pattern) & colorBytes2);
+    }
+    for (; k < n; ++k)
+        diff |= uint64_t(cell[k].color ^ color);
+    return diff != 0;
+}
+
 // The row colours of BuildXRows for a grid whose x rows are given: only the solid cells, found from
 // the bits run by run, are read.
 // The rows of y in [y0, y1) and z in [z0, z1) only (the whole grid by default).
@@ -207,10 +235,7 @@ void RowColorsFromBits(const Voxel* cells, const int S[3], const uint64_t* xRows
                     const int len = ~fromB == 0 ? 64 - b : std::countr_zero(~fromB);
                     const Voxel* cell = line + w * 64 + size_t(b);
                     if (color == kNoSolidCell) color = cell->color;
-                    unsigned diff = 0;  // no early exit: the loop stays branch-free
-                    for (int k = 0; k < len; ++k)
-                        diff |= unsigned(cell[k].color ^ color);
-                    if (diff != 0) {
+                    if (ColorsDiffer(cell, len, uint8_t(color))) {
                         color = kMixedColors;
                         break;
                     }
@@ -279,7 +304,8 @@ void TransposeSlices(int slices, int rowsT, int sx, const uint64_t* xRows, SrcRo
 
 // Where quads are written: straight into the output list's storage. The list keeps the length of the
 // previous run (its values are overwritten), grows in big steps when a run needs more, and is cut to
-// the exact length at the end, so a rebuild of a similar grid neither copies nor fills.
+// the exact length at the end, so a rebuild of a similar grid neither copies nor fills. A plane makes
+// room for as many quads as it has faces before merging, so writing a quad needs no room check.
 struct QuadOutput {
     const GreedyMesherJob& job;
     size_t count = 0;
@@ -290,19 +316,85 @@ struct QuadOutput {
         room = job.quads->size();
         quads = job.quads->data();
     }
-    void Grow() {
-        room = std::max<size_t>(room * 2, 256);
+    /// Makes room for `n` more quads.
+    /// The list grows by what is asked and a little more (its own storage grows in big steps), so
+    /// the run that meets the end of the last run's length fills only a few new entries.
+    void Reserve(size_t n) {
+        if (count + n <= room) return;
+        room = count + n + 1024;
         job.quads->Resize(room);
         quads = job.quads->data();
     }
     void End() { job.quads->Resize(count); }
     /// Appends `n` quads kept from the previous run.
     void Append(const PackedQuad* from, size_t n) {
-        while (count + n > room)
-            Grow();
+        Reserve(n);
         if (n != 0) std::memcpy(static_cast<void*>(quads + count), from, n * sizeof(PackedQuad));
         count += n;
     }
+};
+
+// Bit k set where a[k] == b[k], for k in 0..63.
+inline uint64_t EqualBytes64(const uint8_t* a, const uint8_t* b) {
+    uint64_t m = 0;
+#if defined(__SSE2__)
+    for (int k = 0; k < 4; ++k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * k));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k));
+        m |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu) << (16 * k);
+    }
+#else
+    // Eight bytes at a time: a zero byte of the XOR is an equal pair; the multiply gathers bit 0 of
+    // byte k into bit 56 + k (the partial products never meet, so nothing carries).
+    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    for (int k = 0; k < 8; ++k) {
+        uint64_t x, y;
+        std::memcpy(&x, a + 8 * k, sizeof(x));
+        std::memcpy(&y, b + 8 * k, sizeof(y));
+        const uint64_t t = x ^ y;
+        const uint64_t nonZero = (((t & low7) + low7) | t) & ~low7;
+        const uint64_t equal = (~nonZero & ~low7) >> 7;
+        m |= ((equal * 0x0102040810204080ull) >> 56) << (8 * k);
+    }
+#endif
+    return m;
+}
+
+// Number of consecutive positions from `from` on (at most up to `limit`) set in both rows.
+inline int LinkRun(const uint64_t* a, const uint64_t* b, int from, int limit) {
+    int i = from;
+    while (i < limit) {
+        const int bit = i & 63;
+        const uint64_t inverted = ~((a[i >> 6] & b[i >> 6]) >> bit);  // shifted-in top bits read as unset
+        const int run = inverted == 0 ? 64 : std::countr_zero(inverted);
+        i += run;
+        if (run < 64 - bit) break;
+    }
+    return std::min(i, limit) - from;
+}
+
+// True when positions [i, i + n) are set in both rows.
+inline bool AllSetInBoth(const uint64_t* a, const uint64_t* b, int i, int n) {
+    const int end = i + n;
+    while (i < end) {
+        const int bit = i & 63;
+        const int take = std::min(64 - bit, end - i);
+        const uint64_t m = BitSpan(bit, take);
+        if ((a[i >> 6] & b[i >> 6] & m) != m) return false;
+        i += take;
+    }
+    return true;
+}
+
+// What the merge needs of one layer's cells: where a face's colour equals its neighbour's along u
+// (`same`, bit i: colour i == colour i - 1) and along v (`up`, row j: colour (i, j) == (i, j - 1)),
+// and the colours themselves for the quads. A layer of one colour has all-set rows and that colour.
+struct LayerFaces {
+    const uint64_t* same = nullptr;
+    const uint64_t* up = nullptr;
+    const uint8_t* colors = nullptr;  ///< position (i, j) at colors[(j * pitch + i) & positionMask]
+    size_t pitch = 0;
+    size_t positionMask = 0;
 };
 
 struct Sweep {
@@ -311,15 +403,23 @@ struct Sweep {
     const uint64_t* layerRows[3];  // rows of each axis's layers (y rows for d=0, z rows for 1, x rows for 2)
     uint64_t* remNear;             // near-side faces of the current plane not yet covered by a quad
     uint64_t* remFar;              // far-side faces, likewise
-    size_t strides[3];             // cell index step per unit of x, y, z
-    size_t rowStrides[3];          // x-row index step per unit of x, y, z (x rows are indexed z * Sy + y)
-    const uint16_t* rowColors;     // per x row, then per y layer, per z layer, and the whole grid
+    uint64_t* sameRows[2];         // per layer slot: LayerFaces::same
+    uint64_t* upRows[2];           // per layer slot: LayerFaces::up
+    const uint64_t* ones;          // an all-set plane, for layers of one colour
+    uint8_t* colorSlots;           // per layer slot: the layer's colours, rows of `pitch` bytes
+    size_t slotBytes;
+    const uint16_t* rowColors;  // per x row, then per y layer, per z layer, and the whole grid
     QuadOutput out;
+    // Layers go into slot layer & 1, so the two layers of a plane never share one; each is built once
+    // and serves the plane below it and the plane above it.
+    int slotAxis[2] = {-1, -1};
+    int slotLayer[2] = {-1, -1};
+    LayerFaces slots[2];
+    uint8_t slotColor[2] = {0, 0};
 
     void Plane(int d, int layer);
-    void Merge(int d, int plane);
-    void MergeOneColourPerSide(int d, int plane, uint8_t nearColor, uint8_t farColor);
-    void Emit(int d, int plane, int i, int j, int w, int h, Voxel voxel);
+    void MergePlane(int d, int plane, const LayerFaces& nearFaces, const LayerFaces& farFaces);
+    const LayerFaces& Layer(int d, int layer);
 
     // The one colour of every cell of layer `layer` across axis d, or kMixedColors.
     uint16_t LayerColor(int d, int layer) const {
@@ -328,25 +428,85 @@ struct Sweep {
         if (d == 2) return layers[size_t(S[1]) + size_t(layer)];
         return layers[size_t(S[1]) + size_t(S[2])];
     }
+};
 
-    // Writes the mask entries of the faces in `bits` (positions 64 * w + bit of row j), all on
-    // side `side`, of cells in layer `layer`.
-    void FillFaces(uint64_t bits, int w, int j, int d, int layer, uint8_t side) {
-        const int u = (d + 1) % 3;
-        const int v = (d + 2) % 3;
-        Voxel* row = job.mask.data() + size_t(j) * size_t(S[u]);
-        const size_t cellBase = size_t(layer) * strides[d] + size_t(j) * strides[v];
-        const size_t colorBase = size_t(layer) * rowStrides[d] + size_t(j) * rowStrides[v];
-        for (; bits != 0; bits &= bits - 1) {
-            const int pos = w * 64 + std::countr_zero(bits);
-            uint16_t color = rowColors[colorBase + size_t(pos) * rowStrides[u]];
-            if (color == kMixedColors) color = job.inputVoxels[cellBase + size_t(pos) * strides[u]].color;
-            row[pos].color = uint8_t(color);
-            row[pos].active = 0;
-            row[pos].normal = side;
+// Row pitch of a layer's colours along axis d: the row's 64-cell words plus a byte before the first
+// cell (read as "position -1", never used) and room for whole-word reads.
+size_t ColorPitch(const int S[3], int d) {
+    return size_t(Words(S[(d + 1) % 3])) * 64 + 16;
+}
+
+// Copies the colours of the solid cells of layer `layer` across axis d (bit rows `solid`, wu words a
+// row) into rows over u, one per v, row j at out + j * pitch. Other positions keep what they held:
+// the merge only ever compares and reads the colours of faces, and every face is a solid cell.
+void GatherLayerColours(const Voxel* cells, const int S[3], int d, int layer, const uint64_t* solid,
+                        uint8_t* out, size_t pitch) {
+    const int u = (d + 1) % 3;
+    const int v = (d + 2) % 3;
+    const size_t strides[3] = {1, size_t(S[0]), size_t(S[0]) * size_t(S[1])};
+    const size_t su = strides[u];
+    const size_t wu = size_t(Words(S[u]));
+    const Voxel* layerCells = cells + size_t(layer) * strides[d];
+    for (int j = 0; j < S[v]; ++j) {
+        const Voxel* line = layerCells + size_t(j) * strides[v];
+        uint8_t* row = out + size_t(j) * pitch;
+        for (size_t w = 0; w < wu; ++w) {
+            uint64_t bits = solid[size_t(j) * wu + w];
+            const size_t base = w * 64;
+            if (bits == ~uint64_t(0)) {
+                for (size_t k = 0; k < 64; ++k)
+                    row[base + k] = line[(base + k) * su].color;
+                continue;
+            }
+            for (; bits != 0; bits &= bits - 1) {
+                const size_t p = base + size_t(std::countr_zero(bits));
+                row[p] = line[p * su].color;
+            }
         }
     }
-};
+}
+
+const LayerFaces& Sweep::Layer(int d, int layer) {
+    const int slot = layer & 1;
+    LayerFaces& f = slots[slot];
+    if (slotAxis[slot] == d && slotLayer[slot] == layer) return f;
+    slotAxis[slot] = d;
+    slotLayer[slot] = layer;
+    const uint16_t one = LayerColor(d, layer);
+    if (one != kMixedColors) {
+        slotColor[slot] = uint8_t(one);
+        f = {ones, ones, &slotColor[slot], 0, 0};
+        return f;
+    }
+    const int u = (d + 1) % 3;
+    const int v = (d + 2) % 3;
+    const int su = S[u];
+    const int sv = S[v];
+    const size_t wu = size_t(Words(su));
+    const size_t pitch = ColorPitch(S, d);
+    // Row -1 and position -1 of each row are padding that stays as allocated.
+    uint8_t* row0 = colorSlots + size_t(slot) * slotBytes + pitch + 8;
+    const uint64_t* solid = layerRows[d] + size_t(layer) * size_t(sv) * wu;
+    GatherLayerColours(job.inputVoxels.data(), S, d, layer, solid, row0, pitch);
+    uint64_t* same = sameRows[slot];
+    uint64_t* up = upRows[slot];
+    for (int j = 0; j < sv; ++j) {
+        const uint8_t* row = row0 + size_t(j) * pitch;
+        for (size_t w = 0; w < wu; ++w) {
+            const size_t at = size_t(j) * wu + w;
+            // Only the layer's solid cells carry faces; the rest is never looked at.
+            if (solid[at] == 0) {
+                same[at] = 0;
+                up[at] = 0;
+                continue;
+            }
+            same[at] = EqualBytes64(row + w * 64, row + w * 64 - 1);
+            up[at] = EqualBytes64(row + w * 64, row + w * 64 - pitch);
+        }
+    }
+    f = {same, up, row0, pitch, ~size_t(0)};
+    return f;
+}
 
 void Sweep::Plane(int d, int layer) {
     const int u = (d + 1) % 3;
@@ -367,117 +527,112 @@ void Sweep::Plane(int d, int layer) {
         anyFar |= b & ~a;
     }
     if ((anyNear | anyFar) == 0) return;
-    const uint16_t nearColor = anyNear != 0 ? LayerColor(d, layer) : 0;
-    const uint16_t farColor = anyFar != 0 ? LayerColor(d, layer + 1) : 0;
-    if (nearColor != kMixedColors && farColor != kMixedColors) {
-        // Each side has one colour, so two faces match exactly when they are on the same side:
-        // the merge needs the bit rows only.
-        MergeOneColourPerSide(d, layer + 1, uint8_t(nearColor), uint8_t(farColor));
-        return;
+    // A plane never has more quads than faces, nor faces than cells; the faces are counted only
+    // when the list might be too short for a plane full of them.
+    const size_t cells = size_t(sv) * size_t(S[u]);
+    if (out.count + cells > out.room) {
+        size_t faces = 0;
+        for (size_t at = 0; at < planeWords; ++at)
+            faces += size_t(std::popcount(remNear[at] | remFar[at]));
+        out.Reserve(faces);
     }
-    for (int j = 0; j < sv; ++j) {
-        for (int w = 0; w < wu; ++w) {
-            const size_t at = size_t(j) * size_t(wu) + size_t(w);
-            if (remNear[at] != 0) FillFaces(remNear[at], w, j, d, layer, 2);
-            if (remFar[at] != 0) FillFaces(remFar[at], w, j, d, layer + 1, 1);
-            remNear[at] |= remFar[at];
-        }
-    }
-    Merge(d, layer + 1);
+    static const LayerFaces none{};
+    const LayerFaces& nearFaces = anyNear != 0 ? Layer(d, layer) : none;
+    const LayerFaces& farFaces = anyFar != 0 ? Layer(d, layer + 1) : none;
+    MergePlane(d, layer + 1, nearFaces, farFaces);
 }
 
-void Sweep::MergeOneColourPerSide(int d, int plane, uint8_t nearColor, uint8_t farColor) {
+// Merges the plane's faces in the plain scan order (rows of v, u within a row; width first, then
+// height), near and far sides together. Two faces are the same when they are on the same side and
+// their colours are equal, which the layer's `same` and `up` bits answer for whole runs: a run along
+// u continues while the next face is uncovered and has its left neighbour's colour, and a row above
+// matches while its faces are uncovered and have the colour of the faces below them. The colour of
+// a quad is read once, for its first face.
+void Sweep::MergePlane(int d, int plane, const LayerFaces& nearFaces, const LayerFaces& farFaces) {
     const int u = (d + 1) % 3;
     const int v = (d + 2) % 3;
     const int su = S[u];
     const int sv = S[v];
     const size_t wu = size_t(Words(su));
-    Voxel nearFace(nearColor, 0);
-    nearFace.normal = 2;
-    Voxel farFace(farColor, 0);
-    farFace.normal = 1;
+    struct Side {
+        uint64_t* rem;
+        LayerFaces faces;
+        uint32_t tail;  // the quad's last four bytes but its height: colour 0, axis and side
+    };
+    const Side sides[2] = {{remNear, nearFaces, uint32_t(d | (2 << 2)) << 24},
+                           {remFar, farFaces, uint32_t(d | (1 << 2)) << 24}};
+    PackedQuad* quads = out.quads;
+    size_t count = out.count;
+    auto emit = [&](int i, int j, int width, int h, uint8_t color, uint32_t tail) {
+        PackedQuad& q = quads[count++];
+        if constexpr (std::endian::native == std::endian::little) {
+            // Two stores instead of seven: plane, i, j, w, then h, colour, axis and side.
+            const uint64_t head =
+                uint64_t(plane) | (uint64_t(i) << 16) | (uint64_t(j) << 32) | (uint64_t(width) << 48);
+            const uint32_t rest = uint32_t(h) | (uint32_t(color) << 16) | tail;
+            std::memcpy(reinterpret_cast<uint8_t*>(&q), &head, sizeof(head));
+            std::memcpy(reinterpret_cast<uint8_t*>(&q) + sizeof(head), &rest, sizeof(rest));
+        } else {
+            q.plane = uint16_t(plane);
+            q.i = uint16_t(i);
+            q.j = uint16_t(j);
+            q.w = uint16_t(width);
+            q.h = uint16_t(h);
+            q.color = color;
+            q.axisSide = uint8_t(tail >> 24);
+        }
+    };
     for (int j = 0; j < sv; ++j) {
-        uint64_t* nearRow = remNear + size_t(j) * wu;
-        uint64_t* farRow = remFar + size_t(j) * wu;
+        const size_t rowAt = size_t(j) * wu;
+        const bool rowAbove = j + 1 < sv;
         for (size_t w = 0; w < wu; ++w) {
-            while ((nearRow[w] | farRow[w]) != 0) {
-                const int bit = std::countr_zero(nearRow[w] | farRow[w]);
-                const int i = int(w) * 64 + bit;
-                const bool isNear = ((nearRow[w] >> bit) & 1) != 0;
-                uint64_t* side = isNear ? nearRow : farRow;
-                const int width = RunLength(side, i, su);
-                int h = 1;
-                while (j + h < sv && AllSet(side + size_t(h) * wu, i, width))
-                    ++h;
-                for (int l = 0; l < h; ++l)
-                    ClearRange(side + size_t(l) * wu, i, width);
-                Emit(d, plane, i, j, width, h, isNear ? nearFace : farFace);
-            }
-        }
-    }
-}
-
-// Mask entries only ever hold active 0, so equal bytes are equal faces (same colour and side).
-inline bool SameFace(const Voxel& a, const Voxel& b) {
-    return a.color == b.color && a.normal == b.normal;
-}
-
-// True when the `n` mask entries at `a` equal those at `b`.
-inline bool SameFaces(const Voxel* a, const Voxel* b, int n) {
-    if (n > 8) return std::memcmp(a, b, size_t(n) * sizeof(Voxel)) == 0;
-    for (int k = 0; k < n; ++k) {
-        if (!SameFace(a[k], b[k])) return false;
-    }
-    return true;
-}
-
-void Sweep::Merge(int d, int plane) {
-    const int u = (d + 1) % 3;
-    const int v = (d + 2) % 3;
-    const int su = S[u];
-    const int sv = S[v];
-    const int wu = Words(su);
-    const Voxel* mask = job.mask.data();
-    for (int j = 0; j < sv; ++j) {
-        uint64_t* row = remNear + size_t(j) * size_t(wu);
-        for (int w = 0; w < wu; ++w) {
-            while (row[w] != 0) {
-                const int i = w * 64 + std::countr_zero(row[w]);
-                const Voxel* faces = mask + size_t(j) * size_t(su) + size_t(i);
-                const Voxel key = faces[0];
-                const int run = RunLength(row, i, su);
-                int width = 1;
-                while (width < run && SameFace(faces[width], key))
-                    ++width;
-                // faces[0 .. width) all equal key, so a row above matches when its faces are
-                // uncovered and its mask bytes equal these.
-                int h = 1;
-                while (j + h < sv && AllSet(row + size_t(h) * size_t(wu), i, width) &&
-                       SameFaces(faces + size_t(h) * size_t(su), faces, width)) {
-                    ++h;
+            const size_t at = rowAt + w;
+            // The word's uncovered faces stay in registers while quads are single faces; only a
+            // longer run goes through the rows in memory.
+            uint64_t nearBits = remNear[at];
+            uint64_t farBits = remFar[at];
+            while ((nearBits | farBits) != 0) {
+                const int b = std::countr_zero(nearBits | farBits);
+                const uint64_t bit = uint64_t(1) << b;
+                const int k = int(((nearBits >> b) & 1) ^ 1);
+                const Side& s = sides[k];
+                const int i = int(w) * 64 + b;
+                const uint8_t color =
+                    s.faces.colors[(size_t(j) * s.faces.pitch + size_t(i)) & s.faces.positionMask];
+                const uint64_t mine = k == 0 ? nearBits : farBits;
+                // Most faces of a noisy grid start and end a quad: the next bit of the run and the
+                // face above say so.
+                const bool right = b == 63 || ((mine & s.faces.same[at]) >> (b + 1)) & 1;
+                const bool up = rowAbove && (s.rem[at + wu] & s.faces.up[at + wu] & bit) != 0;
+                if (!(right | up)) {
+                    nearBits &= ~bit;
+                    farBits &= ~bit;
+                    emit(i, j, 1, 1, color, s.tail);
+                    continue;
                 }
+                remNear[at] = nearBits;
+                remFar[at] = farBits;
+                uint64_t* rem = s.rem + rowAt;
+                const int width = 1 + (right ? LinkRun(rem, s.faces.same + rowAt, i + 1, su) : 0);
+                int h = 1;
+                while (j + h < sv &&
+                       AllSetInBoth(rem + size_t(h) * wu, s.faces.up + rowAt + size_t(h) * wu, i, width))
+                    ++h;
                 for (int l = 0; l < h; ++l)
-                    ClearRange(row + size_t(l) * size_t(wu), i, width);
-                Emit(d, plane, i, j, width, h, key);
+                    ClearRange(rem + size_t(l) * wu, i, width);
+                nearBits = remNear[at];
+                farBits = remFar[at];
+                emit(i, j, width, h, color, s.tail);
             }
+            remNear[at] = nearBits;
+            remFar[at] = farBits;
         }
     }
-}
-
-void Sweep::Emit(int d, int plane, int i, int j, int w, int h, Voxel voxel) {
-    if (out.count == out.room) out.Grow();
-    PackedQuad& q = out.quads[out.count++];
-    q.plane = uint16_t(plane);
-    q.i = uint16_t(i);
-    q.j = uint16_t(j);
-    q.w = uint16_t(w);
-    q.h = uint16_t(h);
-    q.color = voxel.color;
-    q.axisSide = uint8_t(d | (voxel.normal << 2));
+    out.count = count;
 }
 
 struct RowBitsLayout {
-    size_t x = 0, y = 0, z = 0, plane = 0, planeWords = 0, total = 0;
+    size_t x = 0, y = 0, z = 0, plane = 0, planeWords = 0, same = 0, up = 0, ones = 0, total = 0;
 };
 
 RowBitsLayout LayoutFor(Vector3Int size, int startD, int endD) {
@@ -497,7 +652,10 @@ RowBitsLayout LayoutFor(Vector3Int size, int startD, int endD) {
     l.z = l.y + (sweepX ? size_t(S[0]) * size_t(S[2]) * size_t(Words(S[1])) : 0);
     l.plane = l.z + (sweepY ? size_t(S[1]) * size_t(S[0]) * size_t(Words(S[2])) : 0);
     l.planeWords = planeWords;
-    l.total = l.plane + 2 * planeWords;
+    l.same = l.plane + 2 * planeWords;  // two layer slots each
+    l.up = l.same + 2 * planeWords;
+    l.ones = l.up + 2 * planeWords;
+    l.total = l.ones + planeWords;
     return l;
 }
 
@@ -511,6 +669,14 @@ size_t GreedyMesherJob::RowColorsLength(Vector3Int size) {
 
 size_t GreedyMesherJob::RowBitsLength(Vector3Int size, int startD, int endD) {
     return LayoutFor(size, startD, endD).total;
+}
+
+size_t GreedyMesherJob::ColorPlanesLength(Vector3Int size, int startD, int endD) {
+    const int S[3] = {std::max(size.x, 0), std::max(size.y, 0), std::max(size.z, 0)};
+    size_t slot = 0;
+    for (int d = std::max(startD, 0); d < std::min(endD, 3); ++d)
+        slot = std::max(slot, (size_t(S[(d + 2) % 3]) + 1) * ColorPitch(S, d));
+    return 2 * slot;
 }
 
 size_t GreedyMesherJob::PlaneStartsLength(Vector3Int size, int startD, int endD) {
@@ -533,7 +699,8 @@ void GreedyMesherJob::Execute() {
     const bool bitsGiven = !inputSolidRows.empty();
     if (S[0] < 0 || S[1] < 0 || S[2] < 0 || maxSide > 0xFFFF || inputVoxels.size() < cellCount ||
         rowBits.size() < layout.total || rowColors.size() < RowColorsLength(inputSize) ||
-        mask.size() < size_t(maxSide) * size_t(maxSide) || (bitsGiven && inputSolidRows.size() != xWords)) {
+        colorPlanes.size() < ColorPlanesLength(inputSize, startD, endD) ||
+        (bitsGiven && inputSolidRows.size() != xWords)) {
         engine::Debug::LogError(
             fmt::format("GreedyMesherJob: buffers do not fit a {}x{}x{} grid; no mesh", S[0], S[1], S[2]));
         quads->Clear();
@@ -582,15 +749,23 @@ void GreedyMesherJob::Execute() {
             S[1], S[2], S[0], xRows, [sy](int y, int z) { return size_t(z) * sy + size_t(y); },
             [sx](int y, int x) { return size_t(y) * sx + size_t(x); }, bits + layout.z, s0y, s1y, x0, x1);
     }
+    std::fill(bits + layout.ones, bits + layout.ones + layout.planeWords, ~uint64_t(0));
     Sweep sweep{*this,
                 S,
                 {bits + layout.y, bits + layout.z, xRows},
                 bits + layout.plane,
                 bits + layout.plane + layout.planeWords,
-                {1, sx, sx * sy},
-                {0, 1, sy},
+                {bits + layout.same, bits + layout.same + layout.planeWords},
+                {bits + layout.up, bits + layout.up + layout.planeWords},
+                bits + layout.ones,
+                colorPlanes.data(),
+                ColorPlanesLength(inputSize, startD, endD) / 2,
                 rowColors.data(),
-                {*this}};
+                {*this},
+                {-1, -1},
+                {-1, -1},
+                {},
+                {0, 0}};
     sweep.out.Begin();
     const int boxLo[3] = {lo.x, lo.y, lo.z};
     const int boxHi[3] = {hi.x, hi.y, hi.z};

@@ -7,7 +7,7 @@
 //   game::GreedyMesherJob job;                 // filled by GreedyMesher / TripleGreedyMesher
 //   job.inputVoxels = cells; job.inputPalette = palette; job.inputSize = size;
 //   job.inputSolidRows = grid.solidBits.Words();   // optional: the grid's own solid bits
-//   job.quads = &quads; job.mask = mask; job.rowBits = scratch; job.rowColors = ...; job.startD = 0;
+//   job.quads = &quads; job.colorPlanes = planes; job.rowBits = scratch; job.rowColors = ...; job.startD = 0;
 //   job.endD = 3; engine::Jobs().Schedule("GreedyMesherJob", [job]() mutable { job.Execute(); });
 //
 // Output: for each axis d in startD..endD-1, each plane from the low side up, each row of the plane
@@ -36,7 +36,8 @@ struct GreedyMesherJob {
     engine::Vector3Int inputSize{0, 0, 0};            ///< grid size in cells
     float inputTargetSize = 1.0f;                     ///< cell size, applied when the quads are expanded
     engine::NativeList<PackedQuad>* quads = nullptr;  ///< output, replaced by every run
-    std::span<Voxel> mask;          ///< face mask of one plane, at least GetMaskLength(inputSize) entries
+    std::span<uint8_t>
+        colorPlanes;  ///< colours of two layers, at least ColorPlanesLength(inputSize, startD, endD)
     std::span<uint64_t> rowBits;    ///< solid-cell row bits, at least RowBitsLength(inputSize, startD, endD)
     std::span<uint16_t> rowColors;  ///< single colours of rows and layers, RowColorsLength(inputSize)
     int startD = 0;                 ///< first axis swept (0 = x, 1 = y, 2 = z)
@@ -58,6 +59,8 @@ struct GreedyMesherJob {
 
     /// Entries rowColors needs for a grid of `size`.
     static size_t RowColorsLength(engine::Vector3Int size);
+    /// Bytes colorPlanes needs for a grid of `size` when sweeping startD..endD-1.
+    static size_t ColorPlanesLength(engine::Vector3Int size, int startD, int endD);
     /// Entries planeStarts needs: one per plane and one end per axis swept.
     static size_t PlaneStartsLength(engine::Vector3Int size, int startD, int endD);
     /// Scratch words rowBits needs for a grid of `size` when sweeping startD..endD-1.

@@ -118,6 +118,36 @@ std::vector<GridCase> KernelCases() {
         g.At(7, 3, 3) = Voxel::emptyVoxel;
         cases.push_back({"thin walls", g});
     }
+    {
+        // One sheet whose rows run across the 64-cell words and change colour next to a word edge
+        // (at 63, 64 and 65), and whose rows of one pattern stack up and then change pattern, so runs
+        // and heights end on colour alone while the faces go on.
+        Grid g = Empty({130, 9, 3}, 4);
+        const int edges[3] = {63, 64, 65};
+        for (int y = 0; y < 9; ++y) {
+            for (int x = 0; x < 130; ++x)
+                g.At(x, y, 1) = Voxel(uint8_t(x < edges[y / 3] ? 0 : 1 + (y % 2)), 1);
+        }
+        cases.push_back({"colour edges at word edges", g});
+    }
+    {
+        // Near and far faces of one colour alternating in one plane: they never merge.
+        Grid g = Empty({70, 2, 2}, 1);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 70; ++x)
+                g.At(x, y, x % 2) = Voxel(0, 1);
+        }
+        cases.push_back({"near and far faces alternating", g});
+    }
+    {
+        // Empty cells that still carry colour bytes: only solid cells have a colour that counts.
+        Grid g = Random({67, 9, 11}, 0.5, 3, seed++);
+        Rng rng{99};
+        for (auto& c : g.cells) {
+            if (!c.IsActive()) c.color = uint8_t(rng.Next() % 3);
+        }
+        cases.push_back({"empty cells with colour bytes", g});
+    }
     cases.push_back({"empty 5x6x7", Empty({5, 6, 7})});
     cases.push_back({"flat 0x5x5", Empty({0, 5, 5})});
     return cases;
