@@ -7,6 +7,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Text.h"
 #include "game/core/localization/DataEmbeddingPointMgr.h"
+#include "game/core/localization/NoticeText.h"
 #include "game/core/partners/Partners.h"
 #include "game/core/sceneflow/SceneNames.h"
 #include "game/core/sound/SoundMgr.h"
@@ -87,12 +88,14 @@ void MainMgr::Show_Message(const std::string& msg) {
     engine::GameObject* bar = messageBar.Get();
     engine::ui::Text* text = message.Get();
     if (!bar || !text) return;
-    if (msg == text->text()) return;
+    // Senders send the text-table key; the bar shows it in the player's language.
+    const std::string shown = NoticeText(msg);
+    if (shown == text->text()) return;
     if (hideRoutine) StopRoutine(hideRoutine);
     hideRoutine = {};
     engine::Transform* t = bar->transform();
     engine::TweenService::Current().KillTweensOf(t, true);
-    text->SetText(msg);
+    text->SetText(shown);
     bar->SetActive(true);
     const engine::Vector3 s = t->localScale();
     t->SetLocalScale({0, s.y, s.z});

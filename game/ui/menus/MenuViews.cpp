@@ -14,6 +14,7 @@
 #include "game/core/game/GameMgr.h"
 #include "game/core/localization/DataEmbeddingPointMgr.h"
 #include "game/core/localization/LocalizationManager.h"
+#include "game/core/localization/NoticeText.h"
 #include "game/core/partners/Partners.h"
 #include "game/core/publisher/Constant.h"
 #include "game/core/sceneflow/MainMgr.h"
@@ -21,7 +22,6 @@
 #include "game/core/sound/SoundMgr.h"
 #include "game/core/sound/Sounds.h"
 #include "game/ui/framework/GameUI.h"
-#include "game/ui/menus/NoticeText.h"
 #include "game/ui/menus/StoreViews.h"
 
 namespace game {

@@ -392,4 +392,12 @@ TEST_F(MainMgrTest, TheSameNoticeAgainNeitherRestartsTheBarNorDelaysItsHiding) {
     EXPECT_GE(other + 1e-4, 1.0 + 0.2 + 2 + 0.15);
 }
 
+TEST_F(MainMgrTest, InEnglishTheMenusNoticeBarShowsTheNoticeInEnglish) {
+    game::LocalizationManager::Reset();
+    game::LocalizationManager::GetInstance().setLang("en");
+    mgr->Show_Message("紫钻不足");
+    EXPECT_EQ(mgr->message.Get()->text(), "Not enough diamonds");
+    game::LocalizationManager::Reset();
+}
+
 }  // namespace

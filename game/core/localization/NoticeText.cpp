@@ -1,4 +1,4 @@
-#include "game/ui/menus/NoticeText.h"
+#include "game/core/localization/NoticeText.h"
 
 #include <optional>
 #include <set>
@@ -119,7 +119,7 @@ std::string NoticeText(const std::string& msg) {
     if (lang.language == "en" && HasNonAscii(msg)) {
         static std::set<std::string> warned;
         if (warned.insert(msg).second)
-            engine::Debug::LogWarning("MessageView: the text table has no English for the notice \"" + msg +
+            engine::Debug::LogWarning("Notices: the text table has no English for the notice \"" + msg +
                                       "\"");
     }
     return msg;

@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "game/core/localization/LocalizationManager.h"
-#include "game/ui/menus/NoticeText.h"
+#include "game/core/localization/NoticeText.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
-// The notice bar's text in the current language. Notices travel on the bus as their text-table keys
-// (the Chinese texts); the bar translates them as they arrive, so a sender never needs to know the
-// language.
+// The notice bars' text (in game and on the main menu) in the current language. Notices are sent
+// as their text-table keys (the Chinese texts); the bars translate them as they arrive, so a sender
+// never needs to know the language.
 //
 //   NoticeText("当前钻石不足");    // "Not enough diamonds" in English
 //   NoticeText("获得钻石x3");      // matches the key "获得钻石x{0}": "Diamonds x3"
