@@ -224,11 +224,13 @@ physics::ShapeHandle CapsuleCollider::CreateShape(physics::PhysicsWorld& world, 
 
 // --- mesh ------------------------------------------------------------------------------------
 
-std::shared_ptr<const physics::MeshSnapshot> SnapshotOf(const Mesh& mesh) {
+std::shared_ptr<const physics::MeshSnapshot> SnapshotOf(const Mesh& mesh,
+                                                        std::shared_ptr<const physics::VoxelCells> cells) {
     auto snap = std::make_shared<physics::MeshSnapshot>();
     auto v = mesh.Vertices();
     snap->positions.assign(v.begin(), v.end());
     snap->indices = mesh.GetIndices(-1);
+    snap->cells = std::move(cells);
     return snap;
 }
 
@@ -245,7 +247,7 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> m) {
     // A running bake is dropped: its job owns its snapshot and result, so it finishes harmlessly.
     bake.reset();
     mesh = std::move(m);
-    baked = mesh ? PhysicsSystem::Get().World().MeshBake(SnapshotOf(*mesh), isConvex) : nullptr;
+    baked = mesh ? PhysicsSystem::Get().World().MeshBake(SnapshotOf(*mesh, cells), isConvex) : nullptr;
     ShapeChanged();
 }
 
@@ -264,7 +266,7 @@ void MeshCollider::BakeAsync(std::shared_ptr<Mesh> m) {
     auto pending = std::make_unique<PendingBake>();
     pending->result = std::make_shared<std::shared_ptr<const physics::BakedMesh>>();
     pending->mesh = std::move(m);
-    std::shared_ptr<const physics::MeshSnapshot> snapshot = SnapshotOf(*pending->mesh);
+    std::shared_ptr<const physics::MeshSnapshot> snapshot = SnapshotOf(*pending->mesh, cells);
     const physics::PhysicsWorld* world = &s.World();
     pending->job =
         Jobs().Schedule("ColliderBakeJob", [world, snapshot, result = pending->result, convex = isConvex] {

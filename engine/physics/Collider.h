@@ -162,6 +162,10 @@ public:
     void SetConvex(bool value);
     uint32_t cookingOptions() const { return cooking; }
     void SetCookingOptions(uint32_t options) { cooking = options; }
+    /// The solid cells the mesh is the outer faces of (null: a plain mesh); taken by the next bake,
+    /// which lets boxes collide with them cell by cell (physics::VoxelCells).
+    const std::shared_ptr<const physics::VoxelCells>& voxelCells() const { return cells; }
+    void SetVoxelCells(std::shared_ptr<const physics::VoxelCells> c) { cells = std::move(c); }
 
 protected:
     physics::ShapeHandle CreateShape(physics::PhysicsWorld& world, const Vector3& scale) override;
@@ -174,11 +178,14 @@ private:
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<const physics::BakedMesh> baked;
     std::unique_ptr<PendingBake> bake;
+    std::shared_ptr<const physics::VoxelCells> cells;
     bool isConvex = false;
     uint32_t cooking = CookingNone;
 };
 
-/// A plain copy of a mesh's positions and indices, for bakes on worker threads.
-std::shared_ptr<const physics::MeshSnapshot> SnapshotOf(const Mesh& mesh);
+/// A plain copy of a mesh's positions and indices, for bakes on worker threads, with the cells it
+/// is the faces of, if any.
+std::shared_ptr<const physics::MeshSnapshot> SnapshotOf(
+    const Mesh& mesh, std::shared_ptr<const physics::VoxelCells> cells = nullptr);
 
 }  // namespace engine

@@ -88,10 +88,36 @@ struct BodyDef {
 
 enum class ShapeType : uint8_t { Box, Sphere, Capsule, Mesh, ConvexMesh };
 
+/// The solid cells of a voxel grid whose outer faces a mesh collider's mesh is: cell (x, y, z)
+/// fills the cube from (x, y, z) to (x + 1, y + 1, z + 1) times `cellSize` in the mesh's space.
+/// Boxes collide with a collider that has them cell by cell (box against box, far cheaper and
+/// steadier than a box against the mesh's long thin triangles); rays still use the triangles.
+struct VoxelCells {
+    Vector3Int length{0, 0, 0};
+    float cellSize = 1;
+    size_t wordsPerRow = 0;       ///< (length.x + 63) / 64
+    std::vector<uint64_t> words;  ///< row y + length.y * z; cell x in bit x & 63 of word x >> 6
+
+    /// Whether the cell is solid; cells outside the grid are empty.
+    bool Solid(int x, int y, int z) const {
+        if (x < 0 || y < 0 || z < 0 || x >= length.x || y >= length.y || z >= length.z) return false;
+        const size_t row = size_t(y) + size_t(length.y) * size_t(z);
+        return (words[row * wordsPerRow + (size_t(x) >> 6)] >> (x & 63)) & 1u;
+    }
+    /// Sizes agree with the words and the cell size is usable.
+    bool Valid() const {
+        return length.x > 0 && length.y > 0 && length.z > 0 && cellSize > 0 &&
+               wordsPerRow == (size_t(length.x) + 63) / 64 &&
+               words.size() == wordsPerRow * size_t(length.y) * size_t(length.z);
+    }
+};
+
 /// A mesh as the baker reads it: plain arrays owned by whoever holds the shared pointer.
 struct MeshSnapshot {
     std::vector<Vector3> positions;
     std::vector<uint32_t> indices;  ///< three per triangle
+    /// Set when the mesh is the outer faces of these cells (see VoxelCells).
+    std::shared_ptr<const VoxelCells> cells;
 };
 
 /// Collision data baked from a snapshot (opaque; made by PhysicsWorld::MeshBake on any thread).

@@ -46,6 +46,7 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
 BulletWorld::BulletWorld() {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    RegisterVoxelCollision(*dispatcher, *config, voxelCollision);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
@@ -237,6 +238,18 @@ void BulletWorld::RemoveFromWorld(BodyRec& b) {
 }
 
 void BulletWorld::RebuildBody(BodyHandle h, BodyRec& b) {
+    // Bodies resting on this one would sleep on through its new shape (a carved building's floor
+    // gone from under them): whatever touches it wakes and finds out.
+    if (b.inWorld) {
+        const btCollisionObject* self = b.rb.get();
+        for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
+            const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            const btCollisionObject* other = m->getBody0() == self   ? m->getBody1()
+                                             : m->getBody1() == self ? m->getBody0()
+                                                                     : nullptr;
+            if (other && m->getNumContacts() > 0) const_cast<btCollisionObject*>(other)->activate(true);
+        }
+    }
     RemoveFromWorld(b);
     std::vector<ColliderHandle> solids;
     for (ColliderHandle ch : b.colliders) {

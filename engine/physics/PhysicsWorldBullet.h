@@ -50,6 +50,12 @@ inline Pose FromBt(const btTransform& t) {
     return {FromBt(t.getOrigin()), FromBt(t.getRotation())};
 }
 
+/// Lets boxes collide with mesh colliders that know their voxel cells cell by cell (the other
+/// pairs keep Bullet's algorithms); the create functions go to `owned`, which must outlive the
+/// dispatcher's use of them.
+void RegisterVoxelCollision(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config,
+                            std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>>& owned);
+
 /// Gap within which a new pair counts as touching (touching pairs stay so while Bullet keeps a point).
 inline constexpr float kContactOffset = 0.01f;
 
@@ -303,6 +309,8 @@ private:
     OverlapFilter filter{*this};
     btSphereShape placeholder{0.01f};  ///< shape of a body without solid colliders (collides with nothing)
     std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>>
+        voxelCollision;  ///< see RegisterVoxelCollision
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;

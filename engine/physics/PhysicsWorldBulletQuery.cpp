@@ -259,6 +259,12 @@ std::shared_ptr<const BakedMesh> BulletWorld::MeshBake(std::shared_ptr<const Mes
         int(3 * sizeof(uint32_t)), int(vertexCount), const_cast<btScalar*>(&mesh->positions[0].x),
         int(sizeof(Vector3)));
     baked->bvh = std::make_unique<btBvhTriangleMeshShape>(baked->vertexArray.get(), true, true);
+    // The voxel box collision finds the cells through the shape.
+    if (mesh->cells && !mesh->cells->Valid()) {
+        Debug::LogWarning("Physics: a mesh's voxel cells do not match their size; it collides as triangles");
+    } else if (mesh->cells) {
+        baked->bvh->setUserPointer(baked.get());
+    }
     return baked;
 }
 

@@ -188,6 +188,8 @@ void VoxelObjBase::SetMesh(std::shared_ptr<engine::Mesh> m, bool editorMode) {
         if (shown) {
             const bool threaded = meshSettings && meshSettings->useThreadedCollisionBaking;
             mc->SetCookingOptions(threaded ? meshSettings->cookingOptions : engine::CookingNone);
+            // The mesh is the cells' outer faces: debris boxes collide with the cells themselves.
+            mc->SetVoxelCells(ColliderCells());
             if (editorMode || !threaded)
                 mc->SetSharedMesh(shown);
             else
@@ -211,6 +213,17 @@ void VoxelObjBase::SetMesh(std::shared_ptr<engine::Mesh> m, bool editorMode) {
             box->SetSize({0, 0, 0});
         }
     }
+}
+
+std::shared_ptr<const engine::physics::VoxelCells> VoxelObjBase::ColliderCells() const {
+    if (!grid || !grid->IsCreated() || grid->solidBits.Length() != grid->length) return nullptr;
+    auto cells = std::make_shared<engine::physics::VoxelCells>();
+    cells->length = grid->length;
+    cells->cellSize = GetSingleVoxelSize();
+    cells->wordsPerRow = grid->solidBits.WordsPerRow();
+    const std::span<const uint64_t> words = grid->solidBits.Words();
+    cells->words.assign(words.begin(), words.end());
+    return cells;
 }
 
 // ---- per frame ----

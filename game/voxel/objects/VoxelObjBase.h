@@ -173,6 +173,8 @@ public:
     /// gets it directly or through a bake request, a box collider takes the mesh bounds (so it
     /// belongs on the mesh holder's object) or size zero without a mesh.
     void SetMesh(std::shared_ptr<engine::Mesh> m, bool editorMode);
+    /// A copy of the grid's solid cells for the mesh collider (null without a grid).
+    std::shared_ptr<const engine::physics::VoxelCells> ColliderCells() const;
     /// True (and logged) when the mesher's last build failed: the shown mesh stays.
     bool KeepMeshAfterFailedBuild(const IVoxMesher& m) const;
     /// Serves a pending rebuild request now instead of at the next frame's update: starts the mesh

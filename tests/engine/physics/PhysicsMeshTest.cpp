@@ -89,7 +89,7 @@ TEST(PhysicsMesh, BrokenMeshesBakeToNothingWithAWarning) {
     for (const BrokenMeshCase& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture capture;
-        auto mesh = std::make_shared<MeshSnapshot>(MeshSnapshot{c.positions, c.indices});
+        auto mesh = std::make_shared<MeshSnapshot>(MeshSnapshot{c.positions, c.indices, nullptr});
         EXPECT_FALSE(t.world->MeshBake(mesh, false));
         EXPECT_TRUE(capture.Contains(LogLevel::Warning, "mesh bake skipped"));
     }
