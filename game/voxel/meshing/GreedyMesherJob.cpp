@@ -436,14 +436,34 @@ size_t ColorPitch(const int S[3], int d) {
     return size_t(Words(S[(d + 1) % 3])) * 64 + 16;
 }
 
-// Copies the colours of the solid cells of layer `layer` across axis d (bit rows `solid`, wu words a
-// row) into rows over u, one per v, row j at out + j * pitch. Other positions keep what they held:
-// the merge only ever compares and reads the colours of faces, and every face is a solid cell.
+// Copies the colours of the solid cells of layer `layer` across axis d into rows over u, one per v,
+// row j at out + j * pitch. `solid` holds the layer's bit rows (wu words a row), `xRows` the grid's.
+// Other positions keep what they held: the merge only ever compares and reads the colours of faces,
+// and every face is a solid cell.
 void GatherLayerColours(const Voxel* cells, const int S[3], int d, int layer, const uint64_t* solid,
-                        uint8_t* out, size_t pitch) {
+                        const uint64_t* xRows, uint8_t* out, size_t pitch) {
+    const size_t sx = size_t(S[0]);
+    const size_t sy = size_t(S[1]);
+    if (d == 1) {
+        // Rows x, positions z. The z neighbours of a cell lie whole slices apart (a multiple of the
+        // page size on common grids, so they would fight over the same cache sets); the cells are
+        // read along their x lines instead, each line filling one position of every row.
+        const size_t wx = size_t(Words(S[0]));
+        for (int z = 0; z < S[2]; ++z) {
+            const size_t r = size_t(z) * sy + size_t(layer);
+            const Voxel* line = cells + r * sx;
+            for (size_t w = 0; w < wx; ++w) {
+                for (uint64_t bits = xRows[r * wx + w]; bits != 0; bits &= bits - 1) {
+                    const size_t x = w * 64 + size_t(std::countr_zero(bits));
+                    out[x * pitch + size_t(z)] = line[x].color;
+                }
+            }
+        }
+        return;
+    }
     const int u = (d + 1) % 3;
     const int v = (d + 2) % 3;
-    const size_t strides[3] = {1, size_t(S[0]), size_t(S[0]) * size_t(S[1])};
+    const size_t strides[3] = {1, sx, sx * sy};
     const size_t su = strides[u];
     const size_t wu = size_t(Words(S[u]));
     const Voxel* layerCells = cells + size_t(layer) * strides[d];
@@ -487,7 +507,7 @@ const LayerFaces& Sweep::Layer(int d, int layer) {
     // Row -1 and position -1 of each row are padding that stays as allocated.
     uint8_t* row0 = colorSlots + size_t(slot) * slotBytes + pitch + 8;
     const uint64_t* solid = layerRows[d] + size_t(layer) * size_t(sv) * wu;
-    GatherLayerColours(job.inputVoxels.data(), S, d, layer, solid, row0, pitch);
+    GatherLayerColours(job.inputVoxels.data(), S, d, layer, solid, layerRows[2], row0, pitch);
     uint64_t* same = sameRows[slot];
     uint64_t* up = upRows[slot];
     for (int j = 0; j < sv; ++j) {
@@ -587,12 +607,14 @@ void Sweep::MergePlane(int d, int plane, const LayerFaces& nearFaces, const Laye
         const bool rowAbove = j + 1 < sv;
         for (size_t w = 0; w < wu; ++w) {
             const size_t at = rowAt + w;
-            // The word's uncovered faces stay in registers while quads are single faces; only a
-            // longer run goes through the rows in memory.
+            // The word's uncovered faces stay in registers while quads are single faces: such a
+            // quad only takes the lowest bit of `any`, and near and far are asked only about that bit
+            // and those above it. Only a longer quad goes through the rows in memory.
             uint64_t nearBits = remNear[at];
             uint64_t farBits = remFar[at];
-            while ((nearBits | farBits) != 0) {
-                const int b = std::countr_zero(nearBits | farBits);
+            uint64_t any = nearBits | farBits;
+            while (any != 0) {
+                const int b = std::countr_zero(any);
                 const uint64_t bit = uint64_t(1) << b;
                 const int k = int(((nearBits >> b) & 1) ^ 1);
                 const Side& s = sides[k];
@@ -605,13 +627,12 @@ void Sweep::MergePlane(int d, int plane, const LayerFaces& nearFaces, const Laye
                 const bool right = b == 63 || ((mine & s.faces.same[at]) >> (b + 1)) & 1;
                 const bool up = rowAbove && (s.rem[at + wu] & s.faces.up[at + wu] & bit) != 0;
                 if (!(right | up)) {
-                    nearBits &= ~bit;
-                    farBits &= ~bit;
+                    any &= any - 1;
                     emit(i, j, 1, 1, color, s.tail);
                     continue;
                 }
-                remNear[at] = nearBits;
-                remFar[at] = farBits;
+                remNear[at] = nearBits & any;
+                remFar[at] = farBits & any;
                 uint64_t* rem = s.rem + rowAt;
                 const int width = 1 + (right ? LinkRun(rem, s.faces.same + rowAt, i + 1, su) : 0);
                 int h = 1;
@@ -622,10 +643,10 @@ void Sweep::MergePlane(int d, int plane, const LayerFaces& nearFaces, const Laye
                     ClearRange(rem + size_t(l) * wu, i, width);
                 nearBits = remNear[at];
                 farBits = remFar[at];
+                any = nearBits | farBits;
                 emit(i, j, width, h, color, s.tail);
             }
-            remNear[at] = nearBits;
-            remFar[at] = farBits;
+            // Row j is done with this word: later quads start further on or in rows above.
         }
     }
     out.count = count;
