@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <numeric>
@@ -51,7 +52,7 @@ const char* kModeNames[] = {"plain", "fast", "no debris"};
 
 /// Per-frame figures of one run.
 struct Frames {
-    std::vector<double> sim, shadow, main, shadowCpu, mainCpu;
+    std::vector<double> sim, simCpu, shadow, main, shadowCpu, mainCpu;
     std::vector<int> draws, shadowDraws, fragmentsNow;
     std::vector<int64_t> batchVertices;
     std::vector<int64_t> triangles, shadowTriangles;
@@ -61,6 +62,14 @@ struct Frames {
 std::map<std::string, Frames>& Results() {
     static std::map<std::string, Frames> results;
     return results;
+}
+
+// The simulation's cost in the CPU time of the whole process (its jobs included), which waits for a
+// core on a loaded machine do not inflate.
+double ProcessCpuSeconds() {
+    timespec t{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 // <build>/bench/arena/bench_arena finds <build>/assets unless RUBBLE_ASSETS says otherwise.
@@ -116,7 +125,9 @@ void BM_ArenaFrame(benchmark::State& state) {
         }
         for (auto _ : state) {
             const auto t0 = Clock::now();
+            const double cpu0 = ProcessCpuSeconds();
             runtime.Step(runtime.Def().fixedFrameTime);
+            const double cpu1 = ProcessCpuSeconds();
             const auto t1 = Clock::now();
             state.PauseTiming();
             if (mode == Mode::NoDebris) RemoveDebris();
@@ -124,6 +135,7 @@ void BM_ArenaFrame(benchmark::State& state) {
             renderer->RenderNow();
             const engine::RenderStats s = renderer->LastStats();
             f.sim.push_back(std::chrono::duration<double>(t1 - t0).count());
+            f.simCpu.push_back(cpu1 - cpu0);
             f.shadow.push_back(s.shadowPassSeconds);
             f.main.push_back(s.mainPassSeconds);
             f.shadowCpu.push_back(s.shadowPassCpuSeconds);
@@ -209,9 +221,18 @@ void PrintTable() {
                     Mean(f.main) > 0 ? Mean(f.shadow) / Mean(f.main) : 0,
                     Mean(f.triangles) > 0 ? Mean(f.shadowTriangles) / Mean(f.triangles) : 0);
         const auto floor = r.find("no debris");
-        if (floor != r.end() && Median(floor->second.sim) > 0)
-            std::printf("; simulation / simulation without debris %.2f",
-                        Median(f.sim) / Median(floor->second.sim));
+        if (floor != r.end() && Median(floor->second.sim) > 0 && Median(floor->second.simCpu) > 0) {
+            // In CPU time also over the frames carrying at least kBudgetFragments fragments.
+            std::vector<double> busy;
+            for (size_t i = 0; i < f.simCpu.size() && i < f.fragmentsNow.size(); ++i)
+                if (f.fragmentsNow[i] >= kBudgetFragments) busy.push_back(f.simCpu[i]);
+            std::printf("; simulation / simulation without debris %.2f (wall), %.2f (CPU)",
+                        Median(f.sim) / Median(floor->second.sim),
+                        Median(f.simCpu) / Median(floor->second.simCpu));
+            if (!busy.empty())
+                std::printf(", %.2f (CPU, %zu frames of %d+ fragments)",
+                            Median(busy) / Median(floor->second.simCpu), busy.size(), kBudgetFragments);
+        }
         std::printf("  (%s)\n", what);
     };
     std::printf("\n");
