@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
+#include "game/core/layers/GameLayers.h"
 #include "game/core/pool/PoolMgr.h"
 #include "game/core/sound/Sounds.h"
 #include "game/player/health/HealthItem.h"
@@ -63,7 +64,8 @@ void BulletBase::FixedUpdate() {
 bool BulletBase::CastAlong(const engine::Vector3& v, float stretch) {
     // A body's own collider sits on its layer: its ray leaves that layer out.
     const uint32_t layers =
-        rb.Get() ? engine::Physics::kDefaultRaycastLayers & ~(1u << gameObject()->layer()) : castLayers;
+        (rb.Get() ? engine::Physics::kDefaultRaycastLayers & ~(1u << gameObject()->layer()) : castLayers) &
+        ~passLayers;
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(transform()->position(), v / glm::length(v), hit, stretch, layers,
                                   engine::QueryTriggerInteraction::Ignore) ||
@@ -143,6 +145,9 @@ bool ResizeUnit(engine::GameObject* unit, bool grow) {
 // ---------------------------------------------------------------- the player's bullet
 
 void BulletItem::Init(float dis, float dmg) {
+    // A cut or shot that leaves from inside the player's own capsule (a blade swung at a foe at
+    // arm's length, looking down) would otherwise strike the one holding it.
+    passLayers = layers::Bit(layers::kPlayer);
     distance = dis;
     damage = dmg;
     initPos = transform()->position();
@@ -168,7 +173,7 @@ void BulletItem::Damage(const engine::Collision& c) {
     switch (type) {
         case BulletType::Invisible:
         case BulletType::Normal:
-            if (HealthItem* h = OwnHealth(c.gameObject)) {
+            if (HealthItem* h = OwnHealth(c.gameObject); h && !IsPlayerTagged(h->gameObject())) {
                 h->Hurt(float(int(damage)));
                 ReportHit();
             }

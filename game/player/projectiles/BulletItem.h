@@ -87,6 +87,11 @@ private:
     engine::Vector3 velocity{0};
     /// Layers a body on this bullet's layer would collide with (taken at launch).
     uint32_t castLayers = 0;
+
+protected:
+    /// Layers the flight passes through whatever the layer table says (the player's own bullets
+    /// pass through the player).
+    uint32_t passLayers = 0;
 };
 
 /// The player's bullet.

@@ -149,6 +149,8 @@ constexpr const char* kTnt = "ProjectilesTest/Tnt";
 constexpr const char* kBlock = "ProjectilesTest/Block";
 constexpr const char* kMine = "ProjectilesTest/Mine";
 constexpr const char* kHammer = "ProjectilesTest/Hammer";
+constexpr const char* kRayBullet = "ProjectilesTest/RayBullet";
+constexpr const char* kNpcRayBullet = "ProjectilesTest/NpcRayBullet";
 
 /// A bullet flying as a body, or (`body` false) by ray alone.
 template <class B>
@@ -181,6 +183,11 @@ struct BlastTest : CombatTest {
             kRayRocket, [](engine::GameObject& r) { Projectile<BulletItem>(r, BulletType::Stinger, false); });
         engine::Prefabs::Register(kNpcRayRocket, [](engine::GameObject& r) {
             Projectile<NpcBulletItem>(r, BulletType::Stinger, false);
+        });
+        engine::Prefabs::Register(
+            kRayBullet, [](engine::GameObject& r) { Projectile<BulletItem>(r, BulletType::Normal, false); });
+        engine::Prefabs::Register(kNpcRayBullet, [](engine::GameObject& r) {
+            Projectile<NpcBulletItem>(r, BulletType::Normal, false);
         });
         engine::Prefabs::Register(kBoom, [](engine::GameObject& r) {
             auto* fx = r.AddComponent<ExplosionItem>();
@@ -270,6 +277,36 @@ TEST_F(BlastTest, ARocketBlastHurtsAroundTheImpactWithFallOffAndSparesThePlayerO
         for (HealthItem* h : {near, far, out, player})
             engine::DestroyImmediate(h->gameObject());
         engine::DestroyImmediate(wall);
+        runtime->StepFrames(1);
+    }
+}
+
+TEST_F(BlastTest, ThePlayersOwnCutsAndShotsPassThroughHimAndStrikeWhatLiesBeyond) {
+    // A blade swung at a foe at arm's length starts its cut inside the player's own capsule.
+    const struct {
+        const char* what;
+        const char* bullet;
+        float player, foe;
+    } cases[] = {
+        {"the player's bullet", kRayBullet, 100, 90},
+        {"a unit's bullet", kNpcRayBullet, 90, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HealthItem* player = Target("Player", {0, 0, 3}, true);
+        HealthItem* foe = Target("Foe", {0, 0, 8});
+        foe->gameObject()->SetLayer(10);  // a unit
+        runtime->StepFrames(1);
+
+        engine::GameObject* bullet = PoolMgr::Instance().Get(c.bullet, {0, 0, 0});
+        if (auto* b = bullet->GetComponent<BulletItem>()) b->Init(20, 10);
+        if (auto* b = bullet->GetComponent<NpcBulletItem>()) b->Init(20, 10, {0, 0, 1});
+        Wait(1.5f);
+
+        EXPECT_FLOAT_EQ(player->value, c.player);
+        EXPECT_FLOAT_EQ(foe->value, c.foe);
+        for (HealthItem* h : {player, foe})
+            engine::DestroyImmediate(h->gameObject());
         runtime->StepFrames(1);
     }
 }
