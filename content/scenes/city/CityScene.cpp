@@ -8,10 +8,12 @@
 #include "content/scenes/city/CityBot.h"
 #include "content/scenes/city/CityPet.h"
 #include "content/scenes/city/CityWorld.h"
+#include "content/scenes/city/KnifeBot.h"
 #include "content/scenes/city_guide/CityGuide.h"
 #include "content/scenes/city_guide/CityGuideBot.h"
 #include "content/scenes/common/GameScene.h"
 #include "content/templates/pickups/PickupTemplates.h"
+#include "content/templates/sandbox/SandboxTemplates.h"
 #include "content/templates/vehicles/VehicleTemplates.h"
 #include "engine/core/Log.h"
 #include "engine/render/components/Camera.h"
@@ -171,6 +173,11 @@ void BuildKnifeAndSword(engine::Scene&) {
         {at + Vector3{0, 0, 8}, game::HolderType::Weapon, game::Weapons::Sword_3, {}, false, true},
     };
     layout.diamondAnchors = world.diamondSpots;
+    // Blade against claw: the diamonds here call up the monsters that fight hand to hand. The
+    // raider's rifle outranges every blade by twenty metres and shoots from beyond the reach of
+    // one who can only walk up to it; with a sword alone that guardian could not be beaten.
+    RegisterSandboxTemplates();
+    layout.guardianTemplates = {SandboxTemplate("EnemyImp"), SandboxTemplate("EnemyBrute")};
     // Half the anchors hold a diamond, so a collected one always has a free anchor to come back on.
     layout.diamondCount = std::max(1, int(world.diamondSpots.size()) / 2);
     PlacePickups(layout);
@@ -180,6 +187,11 @@ void BuildKnifeAndSword(engine::Scene&) {
         p->SetWeapon(game::Weapons::Sword_1);
         if (auto* pad = p->gameObject()->GetComponent<game::PlayerGamepad>())
             pad->capturePointer = !Launch().headless;
+        if (Launch().bot) {
+            auto* bot = GameObject::Create("KnifeBot")->AddComponent<KnifeBot>();
+            bot->player = p;
+            bot->bladeAt = layout.holders[0].position;
+        }
     }
     set.Finish();
 }

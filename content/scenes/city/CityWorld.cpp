@@ -314,7 +314,7 @@ CityWorld BuildCityWorld(const CityWorldOptions& options) {
         nav.cellHeight = 0.1f;
         nav.tileSize = 80;
         const float half = city.halfExtent + 30;
-        nav.bounds = engine::Bounds{{0, 3, 0}, {2 * half, 14, 2 * half}};
+        nav.bounds = engine::Bounds{{0, 3.25f, 0}, {2 * half, 13.5f, 2 * half}};
         world.navigable = engine::NavMesh::Build(nav);
         if (!world.navigable) engine::Debug::LogError("City: the navigation mesh could not be built");
     }

@@ -84,6 +84,9 @@ GameScene BuildGameScene(const GameSceneOptions& options) {
     // A run that starts here is set up as if the mode had been chosen on the mode screen.
     if (const int index = game::IndexOfModeScene(game::GameModeName(options.mode)))
         game::DataMgr::GameModeSelected = index;
+    // The scene's parts that wake before the mode manager starts (the diamond spawner lays out by
+    // the mode) must not see the mode of the scene played before.
+    game::GameMgr::mode = options.mode;
 
     if (options.spawnPlayer) {
         RegisterPlayerTemplate();

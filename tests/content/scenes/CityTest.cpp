@@ -8,6 +8,7 @@
 #include "content/boot/Content.h"
 #include "content/models/CityGenerator.h"
 #include "content/scenes/city/CityBot.h"
+#include "content/scenes/city/KnifeBot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/jobs/JobSystem.h"
@@ -21,6 +22,7 @@
 #include "game/core/data/DataMgr.h"
 #include "game/modes/city/CityDynamicLoad.h"
 #include "game/pet/PetController.h"
+#include "game/pickups/diamonds/Diamond.h"
 #include "game/player/player/Player.h"
 #include "game/player/weapons/Weapon.h"
 #include "game/tutorial/guide/GuideManager.h"
@@ -95,6 +97,15 @@ TEST(City, BuildingsWakeOverTheFirstSecondsAndCarveTheWalkableStreets) {
         SCOPED_TRACE(lot.ModelPath());
         EXPECT_FALSE(
             engine::NavMesh::SamplePosition({lot.x, 0, lot.z}, hit, 1.0f, engine::NavMesh::AllAreas));
+    }
+    // Nothing walkable under the streets: the banks' undersides are no floor (a guardian called up
+    // there stood below the asphalt, out of reach of a blade and still hitting the player above).
+    for (const engine::Vector3& under :
+         {engine::Vector3{corner.x, -3.9f, corner.z}, engine::Vector3{corner.x, -3.9f, -corner.z},
+          engine::Vector3{40, -3.9f, 157.8f}}) {
+        SCOPED_TRACE(::testing::Message() << under.x << " " << under.z);
+        EXPECT_FALSE(engine::NavMesh::SamplePosition(under, hit, 1.0f, engine::NavMesh::AllAreas))
+            << hit.position.y;
     }
 
     // Nobody jumped: the player still rides the helicopter, hidden aboard.
@@ -174,4 +185,26 @@ TEST(KnifeAndSword, OneDistrictOnFootWithASwordInHand) {
     ASSERT_NE(player->currWeapon.Get(), nullptr);
     EXPECT_EQ(player->currWeapon->id, game::Weapons::Sword_1);
     EXPECT_EQ(game::StartHelicopter::Instance(), nullptr);
+}
+
+TEST(KnifeAndSword, TheBotTakesAGuardedDiamondWithTheBladeWithoutDying) {
+    CityRun run("KnifeAndSword", true);
+    engine::LogCapture log;
+    run.runtime.StepFrames(2);
+    auto* bot = engine::GameObject::FindObjectOfType<content::KnifeBot>();
+    ASSERT_NE(bot, nullptr);
+    // Blade against claw: no guardian here carries a gun that outranges the blade.
+    const auto diamonds = engine::GameObject::FindObjectsOfType<game::Diamond>(true);
+    ASSERT_FALSE(diamonds.empty());
+    for (const game::Diamond* d : diamonds)
+        for (const std::string& guardian : d->enemyPrefabs)
+            EXPECT_EQ(guardian.find("Raider"), std::string::npos) << guardian;
+    const int before = game::DataMgr::DiamondNum();
+    for (int i = 0; i < 60 * 150 && !bot->GoalReached(); ++i)
+        run.runtime.StepFrames(1);
+    ASSERT_TRUE(bot->GoalReached()) << "a diamond in two and a half minutes";
+    EXPECT_EQ(game::DataMgr::DiamondNum(), before + 1) << "the guardians' diamond paid once";
+    EXPECT_GE(bot->GuardiansCut(), 3);
+    EXPECT_TRUE(log.Contains("KnifeBot: takes up the white-sheathed blade"));
+    EXPECT_FALSE(log.Contains("KnifeBot: revives")) << "one guardian at a time, out of reach of the blows";
 }

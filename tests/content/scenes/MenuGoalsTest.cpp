@@ -30,12 +30,16 @@ TEST(MenuGoals, StartedOnTheMenuTheBotPlaysAModeToItsGoalAndComesHome) {
     auto* bot = engine::GameObject::FindObjectOfType<content::MenuBot>(true);
     ASSERT_NE(bot, nullptr);
     EXPECT_TRUE(bot->playToGoal);
-    bot->visits = {{3, "FlyCar"}};
+    // KnifeAndSword after another mode: its diamonds are laid out for its own mode, not the last one's.
+    bot->visits = {{3, "FlyCar"}, {4, "KnifeAndSword"}};
     bot->quitWhenDone = false;
-    for (int i = 0; i < 60 * 240 && !log.Contains("MenuBot: every mode visited"); ++i)
+    for (int i = 0; i < 60 * 420 && !log.Contains("MenuBot: every mode visited"); ++i)
         runtime.StepFrames(1);
-    EXPECT_TRUE(log.Contains("MenuBot: FlyCar goal: "));
-    EXPECT_TRUE(log.Contains("MenuBot: home from FlyCar"));
+    for (const char* mode : {"FlyCar", "KnifeAndSword"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_TRUE(log.Contains(std::string("MenuBot: ") + mode + " goal: "));
+        EXPECT_TRUE(log.Contains(std::string("MenuBot: home from ") + mode));
+    }
     EXPECT_TRUE(log.Contains("MenuBot: every mode visited"));
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Main");
 }
