@@ -12,6 +12,7 @@
 #include "app/FrameStats.h"
 #include "app/Replay.h"
 #include "app/StopSignals.h"
+#include "app/StoreNotice.h"
 #include "content/boot/Content.h"
 #include "content/templates/voxel/VoxelTemplates.h"
 #include "engine/core/Log.h"
@@ -97,8 +98,14 @@ void InstallSystems(Presentation& p, engine::Runtime& runtime) {
 
 class FrameRunner {
 public:
-    FrameRunner(const Options& o, engine::Runtime& r, Presentation& p, const Replay* playback)
-        : options(o), runtime(r), present(p), playback(playback), limit(o.FrameLimit(p.window != nullptr)) {}
+    FrameRunner(const Options& o, engine::Runtime& r, Presentation& p, const Replay* playback,
+                StoreNotice& notice)
+        : options(o),
+          runtime(r),
+          present(p),
+          playback(playback),
+          notice(notice),
+          limit(o.FrameLimit(p.window != nullptr)) {}
 
     /// One frame of `dt` real seconds; false when the run should end.
     bool Frame(float dt) {
@@ -117,6 +124,7 @@ public:
         const auto start = Clock::now();
         runtime.Step(dt);
         const double sim = MsSince(start);
+        notice.Poll();
         const auto renderStart = Clock::now();
         if (present.renderer && (present.window || options.stats)) present.renderer->RenderNow();
         if (options.stats) Print(sim, MsSince(renderStart));
@@ -149,13 +157,14 @@ private:
     engine::Runtime& runtime;
     Presentation& present;
     const Replay* playback = nullptr;  ///< the replay being played back, or null
-    int limit = 0;                     ///< 0: until the game quits, the window closes or a stop signal comes
+    StoreNotice& notice;
+    int limit = 0;  ///< 0: until the game quits, the window closes or a stop signal comes
     int frames = 0;
 };
 
-int RunFrames(const Options& options, engine::Runtime& runtime, Presentation& present,
-              const Replay* playback) {
-    FrameRunner runner(options, runtime, present, playback);
+int RunFrames(const Options& options, engine::Runtime& runtime, Presentation& present, const Replay* playback,
+              StoreNotice& notice) {
+    FrameRunner runner(options, runtime, present, playback, notice);
     if (present.window) {
         engine::RunFrameLoop(*present.window, engine::Input::State(), [&](float dt) {
             if (present.window->ConsumeResized())
@@ -288,7 +297,8 @@ int RunGameWith(const Options& options, const Replay* playback) {
                 });
         }
         engine::SceneManager::LoadScene(scene);
-        frames = RunFrames(options, runtime, present, playback);
+        StoreNotice notice(*store);
+        frames = RunFrames(options, runtime, present, playback, notice);
         engine::Input::State().SetFrameTap({});
         if (!options.screenshot.empty()) {
             if (!present.renderer) {

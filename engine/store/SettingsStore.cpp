@@ -46,6 +46,8 @@ using store_detail::ValueKind;
 
 class MemorySettingsStore final : public SettingsStore {
 public:
+    explicit MemorySettingsStore(bool standIn) : standIn(standIn) {}
+
     int GetInt(std::string_view key, int defaultValue) const override {
         return Get<int>(key, ValueKind::Int, defaultValue);
     }
@@ -83,6 +85,7 @@ public:
     }
     bool Save() override { return true; }
     std::string Location() const override { return "memory"; }
+    bool KeepsChangesInMemoryOnly() const override { return standIn; }
 
 private:
     using Value = std::variant<int, float, std::string>;  // index order matches ValueKind
@@ -102,6 +105,7 @@ private:
         return true;
     }
 
+    const bool standIn;
     mutable std::mutex mutex;
     std::map<std::string, Value, std::less<>> values;
 };
@@ -119,7 +123,11 @@ SettingsStore& Fallback() {
 }  // namespace
 
 std::unique_ptr<SettingsStore> CreateMemorySettingsStore() {
-    return std::make_unique<MemorySettingsStore>();
+    return std::make_unique<MemorySettingsStore>(false);
+}
+
+std::unique_ptr<SettingsStore> CreateStandInSettingsStore() {
+    return std::make_unique<MemorySettingsStore>(true);
 }
 
 std::filesystem::path DefaultDataDir() {

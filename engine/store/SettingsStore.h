@@ -53,6 +53,13 @@ public:
 
     /// Where the values live, for logs ("memory" for the in-memory store).
     virtual std::string Location() const = 0;
+
+    /// True once this store keeps changes in memory only although it was meant to keep them on
+    /// the disk: its file could not be opened for writing, or a write failed for want of room or
+    /// permission. The run goes on with every value (the saved ones and this run's changes), but
+    /// the changes end with the run; the game tells the player so once. A store made in memory on
+    /// purpose (CreateMemorySettingsStore) answers false.
+    virtual bool KeepsChangesInMemoryOnly() const { return false; }
 };
 
 /// `$XDG_DATA_HOME/rubble`, else `$HOME/.local/share/rubble`, else `./rubble-data`.
@@ -63,13 +70,22 @@ std::filesystem::path DefaultDataDir();
 /// `settings.db.corrupt-<UTC timestamp>` with an error line naming both paths, and a fresh store
 /// starts. A file that is sound but may not be written (read-only file or folder, no WAL journal, a
 /// read-only settings.db-shm left by an earlier run: the write lock is taken once at open to find
-/// out) is never set aside: it is left untouched, its values are copied into an in-memory store (so the
-/// player's progress shows) and one error line says that this run's changes will not be kept.
+/// out), or that fails to open for disk trouble (a full disk, an I/O error), is never set aside: it is
+/// left untouched, its values are copied into an in-memory store (so the player's progress shows) and
+/// one error line says that this run's changes will not be kept.
 /// Never returns null: when no file can be used at all it logs an error and returns an in-memory
 /// store, so the game runs on (without keeping progress).
+///
+/// A write that fails later for want of room or permission (a full disk, a file-size limit, a file
+/// or folder made read-only) does not fail the game either: the store copies every value it holds
+/// into memory, takes the write there, logs one error line (the file keeps every value committed
+/// before) and serves the rest of the run from memory; KeepsChangesInMemoryOnly() then answers true.
 std::unique_ptr<SettingsStore> OpenSettingsStore(const std::filesystem::path& dataDir);
 /// A store that keeps values in memory only (tests, and the last-resort fallback).
 std::unique_ptr<SettingsStore> CreateMemorySettingsStore();
+/// The same, standing in for a store on the disk that cannot be written: KeepsChangesInMemoryOnly()
+/// answers true.
+std::unique_ptr<SettingsStore> CreateStandInSettingsStore();
 
 /// The store installed by the app or a scope. Before anything is installed it is an in-memory store
 /// (a warning is logged once), so code that runs without an app still works.

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -58,6 +59,23 @@ private:
     sqlite3_stmt* stmt = nullptr;
 };
 
+int CopyValues(sqlite3* db, SettingsStore& into);
+
+/// A failed write that says the disk will not take this run's changes (no room, a file-size limit,
+/// no permission, an I/O error), as opposed to a passing one (another process holding the lock).
+bool LacksRoomOrPermission(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+            return true;
+        default:
+            return false;
+    }
+}
+
 class SqliteSettingsStore final : public SettingsStore {
 public:
     SqliteSettingsStore(sqlite3* db, fs::path path) : connection{db}, db(db), path(std::move(path)) {}
@@ -72,6 +90,7 @@ public:
     }
 
     int GetInt(std::string_view key, int defaultValue) const override {
+        if (SettingsStore* m = StandIn()) return m->GetInt(key, defaultValue);
         int result = defaultValue;
         Read(key, ValueKind::Int, [&](sqlite3_stmt* row) {
             if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return false;
@@ -84,6 +103,7 @@ public:
     }
 
     float GetFloat(std::string_view key, float defaultValue) const override {
+        if (SettingsStore* m = StandIn()) return m->GetFloat(key, defaultValue);
         float result = defaultValue;
         Read(key, ValueKind::Float, [&](sqlite3_stmt* row) {
             if (sqlite3_column_type(row, 1) != SQLITE_FLOAT) return false;
@@ -94,6 +114,7 @@ public:
     }
 
     std::string GetString(std::string_view key, std::string_view defaultValue) const override {
+        if (SettingsStore* m = StandIn()) return m->GetString(key, defaultValue);
         std::string result(defaultValue);
         Read(key, ValueKind::String, [&](sqlite3_stmt* row) {
             if (sqlite3_column_type(row, 1) != SQLITE_TEXT) return false;
@@ -105,7 +126,9 @@ public:
     }
 
     bool SetInt(std::string_view key, int value) override {
-        return Write(key, ValueKind::Int, [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+        return Write(
+            key, ValueKind::Int, [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); },
+            [&](SettingsStore& m) { return m.SetInt(key, value); });
     }
 
     bool SetFloat(std::string_view key, float value) override {
@@ -114,15 +137,19 @@ public:
             store_detail::WarnNaN(key);
             return false;
         }
-        return Write(key, ValueKind::Float,
-                     [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, value); });
+        return Write(
+            key, ValueKind::Float, [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, value); },
+            [&](SettingsStore& m) { return m.SetFloat(key, value); });
     }
 
     bool SetString(std::string_view key, std::string_view value) override {
-        return Write(key, ValueKind::String, [&](sqlite3_stmt* s) { return BindText(s, 3, value); });
+        return Write(
+            key, ValueKind::String, [&](sqlite3_stmt* s) { return BindText(s, 3, value); },
+            [&](SettingsStore& m) { return m.SetString(key, value); });
     }
 
     bool HasKey(std::string_view key) const override {
+        if (SettingsStore* m = StandIn()) return m->HasKey(key);
         std::lock_guard lock(mutex);
         BindText(select.Get(), 1, key);
         int rc = sqlite3_step(select.Get());
@@ -133,17 +160,22 @@ public:
 
     bool DeleteKey(std::string_view key) override {
         std::lock_guard lock(mutex);
+        if (standIn) return standIn->DeleteKey(key);
         BindText(remove.Get(), 1, key);
-        return StepToDone(remove, "delete", key);
+        return StepToDone(remove, "delete", key, [&](SettingsStore& m) { return m.DeleteKey(key); });
     }
 
     bool DeleteAll() override {
         std::lock_guard lock(mutex);
-        return StepToDone(removeAll, "delete of every key", {});
+        if (standIn) return standIn->DeleteAll();
+        return StepToDone(removeAll, "delete of every key", {},
+                          [](SettingsStore& m) { return m.DeleteAll(); });
     }
 
     bool Save() override {
         std::lock_guard lock(mutex);
+        // The file holds what was committed before the stand-in took over; nothing more can go there.
+        if (standIn) return true;
         int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             Debug::LogError("Settings store \"" + path.string() + "\": flush failed: " + sqlite3_errmsg(db));
@@ -153,8 +185,12 @@ public:
     }
 
     std::string Location() const override { return path.string(); }
+    bool KeepsChangesInMemoryOnly() const override { return StandIn() != nullptr; }
 
 private:
+    /// The in-memory store that serves the run once the file refused a write; null before.
+    SettingsStore* StandIn() const { return standInView.load(std::memory_order_acquire); }
+
     /// Looks `key` up; `take(row)` converts the value and returns false when it is damaged.
     template <typename Take>
     void Read(std::string_view key, ValueKind wanted, Take&& take) const {
@@ -176,22 +212,47 @@ private:
         select.Reset();
     }
 
-    template <typename BindValue>
-    bool Write(std::string_view key, ValueKind kind, BindValue&& bindValue) {
+    template <typename BindValue, typename InMemory>
+    bool Write(std::string_view key, ValueKind kind, BindValue&& bindValue, InMemory&& inMemory) {
         std::lock_guard lock(mutex);
+        if (standIn) return inMemory(*standIn);
         sqlite3_stmt* s = upsert.Get();
         BindText(s, 1, key);
         sqlite3_bind_int(s, 2, static_cast<int>(kind));
         bindValue(s);
-        return StepToDone(upsert, "write", key);
+        return StepToDone(upsert, "write", key, inMemory);
     }
 
-    bool StepToDone(const Statement& stmt, std::string_view what, std::string_view key) {
+    /// Runs a write; when the disk will not take it, the run goes on from memory (see TakeOverInMemory).
+    template <typename InMemory>
+    bool StepToDone(const Statement& stmt, std::string_view what, std::string_view key, InMemory&& inMemory) {
         int rc = sqlite3_step(stmt.Get());
         stmt.Reset();
         if (rc == SQLITE_DONE) return true;
+        if (LacksRoomOrPermission(rc) && TakeOverInMemory(what, key)) return inMemory(*standIn);
         LogFailure(what, key);
         return false;
+    }
+
+    /// Copies every value of the file into a stand-in store that serves the rest of the run, with
+    /// one error line. The file is not touched again, so it keeps everything committed before. When
+    /// the file cannot even be read back, nothing changes (the write is refused as any other).
+    bool TakeOverInMemory(std::string_view what, std::string_view key) {
+        const std::string why = sqlite3_errmsg(db);
+        auto copy = CreateStandInSettingsStore();
+        if (int rc = CopyValues(db, *copy); rc != SQLITE_OK) {
+            Debug::LogError("Settings store \"" + path.string() +
+                            "\": cannot read it back to go on in memory: " + sqlite3_errstr(rc));
+            return false;
+        }
+        Debug::LogError("Settings store \"" + path.string() + "\": " + std::string(what) +
+                        (key.empty() ? std::string() : " of key \"" + std::string(key) + "\"") + " failed (" +
+                        why +
+                        "): changes made in this run will not be kept (settings and progress are kept in "
+                        "memory for this run only); the file keeps what was saved before");
+        standIn = std::move(copy);
+        standInView.store(standIn.get(), std::memory_order_release);
+        return true;
     }
 
     void LogFailure(std::string_view what, std::string_view key) const {
@@ -209,6 +270,8 @@ private:
     fs::path path;
     mutable std::mutex mutex;
     Statement select, upsert, remove, removeAll;
+    std::unique_ptr<SettingsStore> standIn;  ///< set once, under the mutex; never reset
+    std::atomic<SettingsStore*> standInView{nullptr};
 };
 
 enum class OpenOutcome {
@@ -371,7 +434,7 @@ std::unique_ptr<SettingsStore> MakeStore(sqlite3* db, const fs::path& file) {
 
 std::unique_ptr<SettingsStore> MemoryFallback(const std::string& why) {
     Debug::LogError(why + "; settings and progress are kept in memory for this run only");
-    return CreateMemorySettingsStore();
+    return CreateStandInSettingsStore();
 }
 
 /// A "file:" name that opens `file` as immutable: the one way to read a store in WAL mode when its
@@ -458,13 +521,15 @@ int CopyValues(sqlite3* db, SettingsStore& into) {
 
 /// For a store we may not write: its values in an in-memory store, so that the game shows the
 /// player's progress; the file is left exactly as it is.
-std::unique_ptr<SettingsStore> ReadOnlyCopy(const fs::path& file, const std::string& why) {
+/// `state` says why in the log line ("is read-only", "cannot be written").
+std::unique_ptr<SettingsStore> ReadOnlyCopy(const fs::path& file, const std::string& why,
+                                            std::string_view state = "is read-only") {
     std::error_code ec;
     if (!fs::exists(file, ec))
         return MemoryFallback("Cannot create the settings store \"" + file.string() + "\": " + why);
     std::string problem;
     sqlite3* db = OpenForReading(file, problem);
-    auto copy = CreateMemorySettingsStore();
+    auto copy = CreateStandInSettingsStore();
     if (db != nullptr) {
         int rc = CopyValues(db, *copy);
         if (rc != SQLITE_OK) problem = sqlite3_errmsg(db);
@@ -475,7 +540,7 @@ std::unique_ptr<SettingsStore> ReadOnlyCopy(const fs::path& file, const std::str
         return MemoryFallback("Cannot write the settings store \"" + file.string() + "\" (" + why +
                               ") nor read it (" + problem + "); the file is left as it is");
     }
-    Debug::LogError("Settings store \"" + file.string() + "\" is read-only (" + why +
+    Debug::LogError("Settings store \"" + file.string() + "\" " + std::string(state) + " (" + why +
                     "): the saved settings and progress are shown, but changes made in this run will "
                     "not be kept");
     return copy;
@@ -492,9 +557,10 @@ std::unique_ptr<SettingsStore> OpenSettingsStore(const fs::path& dataDir) {
 
     Opened opened = TryOpen(file);
     if (opened.outcome == OpenOutcome::ReadOnly) return ReadOnlyCopy(file, opened.problem);
-    if (opened.outcome == OpenOutcome::Unavailable) {
-        return MemoryFallback("Cannot open the settings store \"" + file.string() + "\": " + opened.problem);
-    }
+    // Disk trouble (a full disk, an I/O error, a lock held by another process): the file is left
+    // alone, but what it holds is still shown, so the run never looks as if progress were lost.
+    if (opened.outcome == OpenOutcome::Unavailable)
+        return ReadOnlyCopy(file, opened.problem, "cannot be written");
     if (opened.outcome == OpenOutcome::Unusable) {
         std::string error;
         fs::path aside = SetAside(file, error);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -263,6 +264,8 @@ TEST(SqliteSettingsStore, ReadOnlyStoreIsShownButNeverSetAside) {
             expect(!capture.Contains("moved it to"), "the store was set aside");
             expect(store->SetInt("DiamondNum", 1) && store->GetInt("DiamondNum") == 1,
                    "changes are not seen during the run");
+            expect(store->KeepsChangesInMemoryOnly(),
+                   "the store does not say it keeps changes in memory only");
             return problems;
         });
         fs::permissions(data, fs::perms::all);
@@ -273,6 +276,70 @@ TEST(SqliteSettingsStore, ReadOnlyStoreIsShownButNeverSetAside) {
         EXPECT_TRUE(ReadFile(file) == original) << "the read-only store was changed";
         EXPECT_EQ(engine::OpenSettingsStore(data)->GetInt("DiamondNum"), empty ? 0 : 770);
     }
+}
+
+// A disk that fills up during the run (here a file-size limit, as `ulimit -f` sets): the write that
+// does not fit and every later one are kept in memory, with one error line; the file keeps every
+// value committed before, stays sound, and the run sees all of its own changes.
+TEST(SqliteSettingsStore, FullDiskKeepsTheRunGoingInMemoryAndTheFileIntact) {
+    testing_support::TempDir dir;
+    const fs::path file = dir.Path() / "settings.db";
+    {
+        auto store = engine::OpenSettingsStore(dir.Path());
+        ASSERT_TRUE(store->SetInt("DiamondNum", 770));
+        ASSERT_TRUE(store->SetString("SelectedData", "{\"data\":[]}"));
+        ASSERT_TRUE(store->SetInt("gone", 1));
+        ASSERT_FALSE(store->KeepsChangesInMemoryOnly());
+    }
+    const auto sizeOf = [](const fs::path& p) {
+        std::error_code ec;
+        const auto n = fs::file_size(p, ec);
+        return ec ? uintmax_t{0} : n;
+    };
+    signal(SIGXFSZ, SIG_IGN);  // as the app does: a write past the limit fails instead of ending us
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    std::string problems;
+    int lastStoredOnDisk = -1;
+    {
+        engine::LogCapture capture;
+        auto store = engine::OpenSettingsStore(dir.Path());
+        const fs::path wal = dir.Path() / "settings.db-wal";
+        rlimit tight = before;
+        tight.rlim_cur = std::max(sizeOf(file), sizeOf(wal)) + 16 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+        const std::string big(3000, 'x');
+        for (int i = 0; i < 40; ++i) {
+            if (!store->SetString("Big" + std::to_string(i), big))
+                problems += "write " + std::to_string(i) + " refused\n";
+            if (!store->KeepsChangesInMemoryOnly()) lastStoredOnDisk = i;
+        }
+        if (!store->SetInt("DiamondNum", 5)) problems += "the balance write was refused\n";
+        if (!store->DeleteKey("gone")) problems += "the delete was refused\n";
+        if (!store->Save()) problems += "Save failed in memory\n";
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+        EXPECT_TRUE(store->KeepsChangesInMemoryOnly()) << "the limit never bit";
+        EXPECT_EQ(store->GetInt("DiamondNum"), 5);
+        EXPECT_FALSE(store->HasKey("gone"));
+        EXPECT_EQ(store->GetString("SelectedData"), "{\"data\":[]}");
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(store->GetString("Big" + std::to_string(i)), big) << "Big" << i;
+        EXPECT_EQ(capture.Count("kept in memory for this run only"), 1) << "not one line about it";
+        EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, file.string()));
+        size_t errors = 0;
+        for (const engine::LogLine& line : capture.Lines())
+            errors += line.level == engine::LogLevel::Error;
+        EXPECT_EQ(errors, 1u) << "more than the one error line";
+    }
+    EXPECT_EQ(problems, "");
+    EXPECT_EQ(RawQuery(file, "PRAGMA integrity_check"), "ok");
+    auto again = engine::OpenSettingsStore(dir.Path());
+    EXPECT_FALSE(again->KeepsChangesInMemoryOnly());
+    EXPECT_EQ(again->GetInt("DiamondNum"), 770) << "the saved balance was lost";
+    EXPECT_TRUE(again->HasKey("gone"));
+    EXPECT_EQ(again->GetString("SelectedData"), "{\"data\":[]}");
+    for (int i = 0; i <= lastStoredOnDisk; ++i)
+        EXPECT_TRUE(again->HasKey("Big" + std::to_string(i))) << "Big" << i << " was acknowledged on disk";
 }
 
 TEST(SqliteSettingsStore, SecondSetAsideInTheSameSecondGetsItsOwnName) {
