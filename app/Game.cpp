@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/FrameStats.h"
 #include "app/Replay.h"
@@ -29,6 +30,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/systems/EngineSystems.h"
 #include "game/core/sound/SoundMgr.h"
+#include "game/progression/online/LocalClock.h"
 #include "game/voxel/objects/VoxelSystem.h"
 
 namespace app {
@@ -275,6 +277,20 @@ int RunGameWith(const Options& options, const Replay* playback) {
         return 2;
     }
 
+    // The run's local clock (the daily reset of the online rewards reads it). A run that must
+    // repeat (headless, recorded, replayed) starts it at one reading and moves it with the run's
+    // time, so the replay crosses 04:00 at the frame the recording did; a window keeps the device's.
+    std::optional<game::LocalDateTime> clockStart;
+    if (playback)
+        clockStart = playback->clock;
+    else if (!options.clock.empty())
+        clockStart = game::ParseDateTime(options.clock);
+    else if (!windowed || !options.record.empty())
+        clockStart = game::SystemLocalClock::Get().Now();
+    std::optional<game::RunLocalClock> runClock;
+    if (clockStart) runClock.emplace(*clockStart);
+    game::SetGameLocalClock(runClock ? &*runClock : nullptr);
+
     int frames = 0;
     int exitCode = 0;
     {
@@ -291,6 +307,7 @@ int RunGameWith(const Options& options, const Replay* playback) {
             recording.bot = options.bot;
             recording.width = options.width;
             recording.height = options.height;
+            recording.clock = clockStart.value_or(game::SystemLocalClock::Get().Now());
             engine::Input::State().SetFrameTap(
                 [&recording](float dt, const std::vector<engine::InputState::Event>& events, bool captured) {
                     recording.frames.push_back(ReplayFrame{dt, captured, events});
@@ -322,6 +339,7 @@ int RunGameWith(const Options& options, const Replay* playback) {
         }
         runtime.Quit();
     }
+    game::SetGameLocalClock(nullptr);
     // The settings are flushed however the run ended (a failed screenshot, a stop signal).
     if (!store->Save() && exitCode == 0) exitCode = 4;
     engine::Debug::Log("Ran " + std::to_string(frames) + " frames");

@@ -6,6 +6,8 @@
 #include <limits>
 #include <system_error>
 
+#include "game/progression/online/LocalClock.h"
+
 namespace app {
 
 namespace {
@@ -70,6 +72,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     CLI::Option* recordOpt = cli.add_option("--record", out.record,
                                             "Write the run's seed, scene, size and every input event to this "
                                             "replay file");
+    CLI::Option* clockOpt =
+        cli.add_option("--clock", out.clock,
+                       "Start the game's local clock at this date and time (\"yyyy-MM-dd HH:mm:ss\"); it "
+                       "then goes on with the run's time")
+            ->check(CLI::Validator(
+                [](const std::string& text) {
+                    return game::ParseDateTime(text) ? std::string()
+                                                     : "expected a date and time as yyyy-MM-dd HH:mm:ss";
+                },
+                ""));
     // A replay brings its own seed, scene, bot, size and frame count: a second one on the command line
     // would make a different run, so it is refused rather than quietly ignored.
     cli.add_option("--replay", out.replay,
@@ -81,7 +93,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         ->excludes(botOpt)
         ->excludes(widthOpt)
         ->excludes(heightOpt)
-        ->excludes(recordOpt);
+        ->excludes(recordOpt)
+        ->excludes(clockOpt);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

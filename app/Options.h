@@ -25,6 +25,8 @@ struct Options {
     int width = 1280, height = 720;
     std::string record;  ///< write this run's seed, options and input to this replay file
     std::string replay;  ///< play this replay file back headless (its seed, scene, bot and size)
+    /// Start the run's local clock at this reading ("yyyy-MM-dd HH:mm:ss"); empty: the device's time.
+    std::string clock;
 
     /// The frame limit of this run, 0 for none.
     int FrameLimit(bool windowed) const { return frames ? *frames : windowed ? 0 : kDefaultHeadlessFrames; }

@@ -28,7 +28,7 @@ namespace {
 
 using Event = engine::InputState::Event;
 
-constexpr std::string_view kMagic = "rubble-replay 1";
+constexpr std::string_view kMagic = "rubble-replay 2";
 constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
 constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 /// More events than any frame of a person or a pad can make: a count above it is a broken file,
@@ -193,8 +193,8 @@ std::string FormatReplay(const Replay& r) {
     std::string out;
     out += kMagic;
     out += '\n';
-    out += fmt::format("build {}\nseed {}\nscene {}\nbot {}\nsize {} {}\n", r.build, r.seed, r.scene,
-                       r.bot ? 1 : 0, r.width, r.height);
+    out += fmt::format("build {}\nseed {}\nscene {}\nbot {}\nsize {} {}\nclock {}\n", r.build, r.seed,
+                       r.scene, r.bot ? 1 : 0, r.width, r.height, game::FormatDateTime(r.clock));
     for (const ReplayFrame& f : r.frames) {
         out += fmt::format("frame {} {} {}\n", Bits(f.dt), f.pointerCaptured ? 1 : 0, f.events.size());
         for (const Event& e : f.events)
@@ -212,7 +212,10 @@ ReplayParse ParseReplay(const std::string& text, const std::string& expectedBuil
         return Refuse(fmt::format("broken at line {}: {}", lines.Number(), what));
     };
     if (!lines.Next(line) || line != kMagic)
-        return Refuse("not a replay file (no 'rubble-replay 1' first line)");
+        return Refuse("not a replay file (no 'rubble-replay 2' first line)");
+    // A file cut anywhere, even inside its header, is one that was not written whole.
+    if (text.find("\nend ") == std::string::npos || text.back() != '\n')
+        return Refuse("cut short: no 'end' line");
     Replay r;
     // The header, in its one order.
     if (!lines.Next(line) || !line.starts_with("build ")) return broken("expected 'build <version>'");
@@ -235,6 +238,13 @@ ReplayParse ParseReplay(const std::string& text, const std::string& expectedBuil
         if (w.size() != 3 || w[0] != "size" || !Whole(w[1], r.width) || !Whole(w[2], r.height) ||
             r.width < 16 || r.height < 16 || r.width > 8192 || r.height > 8192)
             return broken("expected 'size <w> <h>' of 16 to 8192 pixels");
+    }
+    {
+        std::optional<game::LocalDateTime> clock;
+        if (!lines.Next(line) || !line.starts_with("clock ") ||
+            !(clock = game::ParseDateTime(line.substr(6))))
+            return broken("expected 'clock <yyyy-MM-dd HH:mm:ss>'");
+        r.clock = *clock;
     }
     while (true) {
         if (!lines.Next(line)) return Refuse("cut short: no 'end' line");
@@ -320,8 +330,13 @@ std::string StateDigest(engine::Runtime& runtime, const engine::SettingsStore& s
     const uint64_t frame = engine::Time::frameCount();
     const double time = engine::Time::time();
     const int diamonds = store.GetInt("DiamondNum", 0);
-    h = Fnv(fmt::format("{} {:016x} {}", frame, std::bit_cast<uint64_t>(time), diamonds), h);
-    return fmt::format("{:016x} frame {} objects {} diamonds {}", h, frame, objects, diamonds);
+    // The online rewards' day: the run's local clock decides when it was last reset.
+    const std::string reset = store.GetString("LastResetTime", "none");
+    const int online = store.GetInt("OnlineSeconds", 0);
+    h = Fnv(fmt::format("{} {:016x} {} {} {}", frame, std::bit_cast<uint64_t>(time), diamonds, reset, online),
+            h);
+    return fmt::format("{:016x} frame {} objects {} diamonds {} online {} s, day from {}", h, frame, objects,
+                       diamonds, online, reset);
 }
 
 }  // namespace app

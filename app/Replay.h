@@ -6,9 +6,10 @@
 //   rubble --replay run.replay      # same frames; both print "Replay digest: ..."
 //
 // The file is text, one record a line, floats as their bit patterns so nothing is rounded:
-//   rubble-replay 1
+//   rubble-replay 2
 //   build <version of the program that wrote it>
 //   seed <n> / scene <name> / bot <0|1> / size <w> <h>
+//   clock <yyyy-MM-dd HH:mm:ss>: the local date and time the run's clock started at
 //   frame <dt bits> <pointer captured 0|1> <event count>, then one "event ..." line per event
 //   end <frame count> <checksum of every byte before this line>
 // A file whose build differs from this program's, or that is cut short or altered, is refused: a
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/platform/Input.h"
+#include "game/progression/online/LocalClock.h"
 
 namespace engine {
 class Runtime;
@@ -40,6 +42,8 @@ struct Replay {
     std::string scene;
     bool bot = false;
     int width = 1280, height = 720;
+    /// The reading of the run's local clock at its start: the replay starts its clock there.
+    game::LocalDateTime clock;
     std::vector<ReplayFrame> frames;
 };
 
@@ -63,7 +67,8 @@ bool WriteReplayFile(const std::string& path, const Replay& replay);
 ReplayParse ReadReplayFile(const std::string& path, const std::string& expectedBuild);
 
 /// The state a replay must reproduce: every active object's name and local pose in both scenes, in
-/// hierarchy order, the frame count and game time, and the diamond count in the settings store.
+/// hierarchy order, the frame count and game time, and from the settings store the diamond count,
+/// the online seconds and the online rewards' last daily reset.
 std::string StateDigest(engine::Runtime& runtime, const engine::SettingsStore& store);
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -180,12 +181,62 @@ TEST(Replay, AFileOfAnotherBuildOrABrokenFileIsRefused) {
     EXPECT_EQ(Play(rec.file, dir.Path() / "data").exitCode, 0) << "the untouched file plays";
 }
 
+// The online rewards' day begins at 04:00 on the run's local clock. The replay starts that clock
+// where the recording did, so a run that began just before the reset replays as one that did; a
+// file whose clock line is changed to just after it makes another run.
+TEST(Replay, TheRunsLocalClockIsReplayedAcrossTheDailyReset) {
+    TempDir dir;
+    const Recorded rec =
+        Record(dir.Path(), {"--scene", "Main", "--seed", "2", "--clock", "2026-12-25 03:59:58"}, 180, false);
+    ASSERT_EQ(rec.run.exitCode, 0) << rec.run.err;
+    const std::string digest = Digest(rec.run);
+    EXPECT_NE(digest.find("day from 2026-12-24 04:00:00"), std::string::npos) << digest;
+    const std::string text = ReadAll(rec.file);
+    ASSERT_NE(text.find("\nclock 2026-12-25 03:59:58\n"), std::string::npos) << text.substr(0, 300);
+
+    std::string later = Body(text);
+    later.replace(later.find("clock 2026-12-25 03:59:58"), 25, "clock 2026-12-25 04:00:01");
+    const fs::path afterReset = dir.Path() / "after.replay";
+    WriteAll(afterReset, Sealed(later, 180));
+
+    struct Case {
+        const char* name;
+        fs::path file;
+        const char* day;
+    };
+    const std::vector<Case> cases = {
+        {"as recorded, twice", rec.file, "day from 2026-12-24 04:00:00"},
+        {"as recorded, twice", rec.file, "day from 2026-12-24 04:00:00"},
+        {"started after the reset", afterReset, "day from 2026-12-25 04:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildResult played = Play(c.file, dir.Path() / "played");
+        fs::remove_all(dir.Path() / "played");
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        EXPECT_NE(Digest(played).find(c.day), std::string::npos) << Digest(played);
+        if (c.file == rec.file) {
+            EXPECT_EQ(Digest(played), digest);
+        }
+    }
+    // A clock that is no date is refused on the command line, as the replay's own line would be.
+    const ChildResult bad =
+        RunChild(Rubble({"--headless", "--frames", "1", "--clock", "2026-13-01 00:00:00"}));
+    EXPECT_EQ(bad.exitCode, 2) << bad.err;
+}
+
 TEST(Replay, AReplayBringsItsOwnSeedSceneAndLength) {
     // A second seed or scene beside a replay would make a different run: the command line is refused.
-    for (const char* option : {"--seed", "--scene", "--frames", "--record"}) {
+    const std::pair<const char*, const char*> options[] = {{"--seed", "1"},
+                                                           {"--scene", "1"},
+                                                           {"--frames", "1"},
+                                                           {"--record", "1"},
+                                                           {"--clock", "2026-12-25 04:00:00"}};
+    for (const auto& [option, value] : options) {
         SCOPED_TRACE(option);
         TempDir dir;
-        const ChildResult r = RunChild(Rubble({"--replay", (dir.Path() / "x.replay").string(), option, "1"}));
+        const ChildResult r =
+            RunChild(Rubble({"--replay", (dir.Path() / "x.replay").string(), option, value}));
         EXPECT_EQ(r.exitCode, 2) << r.err;
         EXPECT_NE(r.err.find("excludes"), std::string::npos) << r.err;
     }

@@ -1,5 +1,7 @@
 #include "game/progression/online/LocalClock.h"
 
+#include "engine/scene/Time.h"
+
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -116,6 +118,32 @@ LocalDateTime SystemLocalClock::Now() const {
     t.minute = local.tm_min;
     t.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second reads as the minute's last
     return t;
+}
+
+namespace {
+const ILocalClock* installedClock = nullptr;
+}
+
+LocalDateTime RunLocalClock::Now() const {
+    const double elapsed = engine::Time::realtimeSinceStartup();
+    const int64_t seconds = elapsed > 0 ? static_cast<int64_t>(elapsed) : 0;
+    return LocalDateTime::FromCalendarSeconds(start.CalendarSeconds() + seconds);
+}
+
+const ILocalClock& GameLocalClock() {
+    return installedClock ? *installedClock : SystemLocalClock::Get();
+}
+
+void SetGameLocalClock(const ILocalClock* clock) {
+    installedClock = clock;
+}
+
+ScopedGameLocalClock::ScopedGameLocalClock(const ILocalClock& clock) : previous(installedClock) {
+    installedClock = &clock;
+}
+
+ScopedGameLocalClock::~ScopedGameLocalClock() {
+    installedClock = previous;
 }
 
 }  // namespace game

@@ -9,6 +9,9 @@
 //   std::string text = FormatDateTime(boundary);                   // "2026-12-25 04:00:00"
 //   std::optional<LocalDateTime> back = ParseDateTime(text);
 //
+//   RunLocalClock runClock(start);                                 // the app: a run's own clock
+//   ScopedGameLocalClock use(runClock);                            // GameLocalClock() reads it
+//
 // Times are wall-clock readings, not instants: arithmetic is on the calendar (a day is 24 hours of
 // the calendar, whatever the time zone does), which is what a daily reset at a fixed local hour wants.
 
@@ -61,6 +64,34 @@ class SystemLocalClock final : public ILocalClock {
 public:
     static const SystemLocalClock& Get();
     LocalDateTime Now() const override;
+};
+
+/// A clock that reads `start` when the run begins and then goes on with the run's real time
+/// (engine::Time::realtimeSinceStartup, whole seconds). A headless run steps real time by its fixed
+/// frame time, so the same start gives the same reading at the same frame: a replay that starts
+/// the clock where the recording did crosses the daily reset at the same frame too.
+class RunLocalClock final : public ILocalClock {
+public:
+    explicit RunLocalClock(const LocalDateTime& start) : start(start) {}
+    LocalDateTime Now() const override;
+    const LocalDateTime start;
+};
+
+/// The local clock the game reads: the one installed by the app (or a test), else the device's.
+const ILocalClock& GameLocalClock();
+/// Installs `clock` (not owned; must outlive its use); nullptr goes back to the device's.
+void SetGameLocalClock(const ILocalClock* clock);
+
+/// Installs a clock for the lifetime of the scope and puts the previous one back after.
+class ScopedGameLocalClock {
+public:
+    explicit ScopedGameLocalClock(const ILocalClock& clock);
+    ~ScopedGameLocalClock();
+    ScopedGameLocalClock(const ScopedGameLocalClock&) = delete;
+    ScopedGameLocalClock& operator=(const ScopedGameLocalClock&) = delete;
+
+private:
+    const ILocalClock* previous;
 };
 
 }  // namespace game

@@ -104,7 +104,7 @@ void OnlineRewardsMgr::SetSteps(const OnlineRewardSteps& steps) {
 }
 
 const ILocalClock& OnlineRewardsMgr::Clock() const {
-    return clock ? *clock : SystemLocalClock::Get();
+    return clock ? *clock : GameLocalClock();
 }
 
 std::string OnlineRewardsMgr::ClaimedKey(size_t step) {

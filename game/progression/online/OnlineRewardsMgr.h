@@ -7,7 +7,7 @@
 //   auto* mgr = go->AddComponent<OnlineRewardsMgr>();
 //   mgr->SetSteps(OnlineRewardSteps::Load());          // "Progression/OnlineRewards"
 //   mgr->sidebarStatusText = statusText; ...           // the widgets, from the scene
-//   mgr->clock = &fakeClock;                           // tests; the device's clock otherwise
+//   mgr->clock = &fakeClock;                           // tests; GameLocalClock() otherwise
 //
 // Stored keys: "OnlineSeconds" (int), "RewardClaimed_<step>" (int, 1 = claimed, steps from 0) and
 // "LastResetTime" (string "yyyy-MM-dd HH:mm:ss", default "2000-01-01 00:00:00"; a text that cannot
@@ -90,7 +90,7 @@ public:
     /// One per step in the panel (shorter lists leave the later steps without a widget).
     std::vector<engine::Ref<engine::ui::Image>> rewardImages;
     std::vector<engine::Ref<engine::ui::Text>> rewardTexts;
-    /// The local clock; null is the device's.
+    /// The local clock; null is the game's (GameLocalClock()).
     const ILocalClock* clock = nullptr;
 
     // ---- state ----

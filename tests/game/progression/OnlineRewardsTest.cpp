@@ -115,9 +115,10 @@ protected:
     OnlineFixture() : counting(*store), useCounting(counting) { clock.now = At("2026-12-25 12:00:00"); }
 
     /// A manager with steps of 5, 10 and 30 minutes paying 10, 20 and 50, its screens built, started.
-    OnlineRewardsMgr& Start() {
+    /// `ownClock` false: the manager reads the game's clock (GameLocalClock()).
+    OnlineRewardsMgr& Start(bool ownClock = true) {
         mgr = engine::GameObject::Create("OnlineRewardsMgr")->AddComponent<OnlineRewardsMgr>();
-        mgr->clock = &clock;
+        mgr->clock = ownClock ? &clock : nullptr;
         mgr->SetSteps({{5, 10, 30}, {10, 20, 50}});
         screens = game::BuildOnlineRewardsScreens(*mgr, canvas);
         Frame(0.01f);  // Start
@@ -134,11 +135,11 @@ protected:
     std::string StepText(size_t i) const { return mgr->rewardTexts[i].Get()->text(); }
     bool Claimed(int i) const { return store->GetInt("RewardClaimed_" + std::to_string(i), -1) == 1; }
     void Press() { mgr->sidebarButton.Get()->onClick.Invoke(); }
-    void Restart() {
+    void Restart(bool ownClock = true) {
         engine::DestroyImmediate(screens.panel);
         engine::DestroyImmediate(screens.sidebar);
         engine::DestroyImmediate(mgr->gameObject());
-        Start();
+        Start(ownClock);
     }
 
     CountingStore counting;
@@ -338,3 +339,37 @@ TEST_F(OnlineFixture, EnglishTexts) {
 }
 
 }  // namespace
+
+// A manager without a clock of its own reads the game's: here a run's clock started shortly before
+// 04:00, which goes on with the run's real time (whatever the time scale), so the day stored before
+// 04:00 is kept by a start before it and reset by a start after it.
+TEST_F(OnlineFixture, WithoutItsOwnClockTheManagerReadsTheRunsClock) {
+    ASSERT_LT(engine::Time::realtimeSinceStartup(), 5.0) << "the fixture ran too long for this clock";
+    const game::RunLocalClock runClock(At("2026-12-25 03:59:50"));
+    game::ScopedGameLocalClock use(runClock);
+    EXPECT_EQ(&game::GameLocalClock(), &runClock);
+    engine::Time::SetTimeScale(0.0f);
+    StoreDay(120, {0}, "2026-12-24 04:00:00");
+    Start(false);
+    EXPECT_EQ(store->GetString("LastResetTime"), "2026-12-24 04:00:00") << "reset before 04:00";
+    EXPECT_EQ(mgr->onlineSeconds, 120);
+    const int64_t before = runClock.Now().CalendarSeconds();
+    for (int i = 0; i < 16; ++i)
+        Frame(0.5f);
+    EXPECT_EQ(runClock.Now().CalendarSeconds() - before, 8);
+    for (int i = 0; i < 10; ++i)
+        Frame(1.0f);
+    Restart(false);
+    EXPECT_EQ(store->GetString("LastResetTime"), "2026-12-25 04:00:00") << "no reset after 04:00";
+    EXPECT_FALSE(Claimed(0));
+}
+
+TEST(GameLocalClock, IsTheDevicesUnlessOneIsInstalled) {
+    EXPECT_EQ(&game::GameLocalClock(), &game::SystemLocalClock::Get());
+    const game::RunLocalClock runClock(At("2026-12-25 03:59:50"));
+    {
+        game::ScopedGameLocalClock use(runClock);
+        EXPECT_EQ(&game::GameLocalClock(), &runClock);
+    }
+    EXPECT_EQ(&game::GameLocalClock(), &game::SystemLocalClock::Get());
+}
