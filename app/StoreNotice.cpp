@@ -11,12 +11,15 @@
 namespace app {
 namespace {
 
-/// The notice bar of the open scene, showing `text`; false when the scene has none (the splash,
-/// a loading screen), so that the notice waits for the next scene.
-bool ShowOnNoticeBar(const std::string& text) {
+/// The notice bar of the open scene, showing the notice; false when the scene has none (the
+/// splash, a loading screen), so that the notice waits for the next scene. A mode's bar takes the
+/// text-table key and translates it itself; the main menu's takes the text.
+bool ShowOnNoticeBar() {
     if (game::MainMgr* menu = game::MainMgr::Instance();
         menu && menu->messageBar.Get() && menu->message.Get()) {
-        menu->Show_Message(text);
+        menu->Show_Message(game::LocalizationManager::GetInstance()
+                               .GetValue(kMemoryOnlyNoticeKey)
+                               .value_or(kMemoryOnlyNoticeKey));
         return true;
     }
     game::GameUI* ui = game::GameUI::Instance();
@@ -25,7 +28,7 @@ bool ShowOnNoticeBar(const std::string& text) {
     if (it == ui->viewDict.end()) return false;
     auto* bar = dynamic_cast<game::MessageView*>(it->second.Get());
     if (!bar || !bar->messageBar.Get() || !bar->message.Get()) return false;
-    bar->Show_Message(text);
+    bar->Show_Message(kMemoryOnlyNoticeKey);
     return true;
 }
 
@@ -33,12 +36,9 @@ bool ShowOnNoticeBar(const std::string& text) {
 
 void StoreNotice::Poll() {
     if (shown || !store.KeepsChangesInMemoryOnly()) return;
-    const std::string text = game::LocalizationManager::GetInstance()
-                                 .GetValue(kMemoryOnlyNoticeKey)
-                                 .value_or(kMemoryOnlyNoticeKey);
-    if (!ShowOnNoticeBar(text)) return;
+    if (!ShowOnNoticeBar()) return;
     shown = true;
-    engine::Debug::Log("Told the player: " + text);
+    engine::Debug::Log(std::string("Told the player: ") + kMemoryOnlyNoticeKey);
 }
 
 }  // namespace app
