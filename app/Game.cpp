@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,6 +41,14 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/// CPU time of the calling thread, in milliseconds. A shared machine's load stretches wall time but
+/// not this, so the frame's own cost shows (headless runs do their worker jobs on this thread too).
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 bool HasDisplay() {
@@ -124,12 +133,14 @@ public:
             input.NewFrame(dt);
         }
         const auto start = Clock::now();
+        const double cpuStart = ThreadCpuMs();
         runtime.Step(dt);
         const double sim = MsSince(start);
+        const double simCpu = ThreadCpuMs() - cpuStart;
         notice.Poll();
         const auto renderStart = Clock::now();
         if (present.renderer && (present.window || options.stats)) present.renderer->RenderNow();
-        if (options.stats) Print(sim, MsSince(renderStart));
+        if (options.stats) Print(sim, simCpu, MsSince(renderStart));
         ++frames;
         if (limit > 0 && frames >= limit) return false;
         // Ctrl-C or SIGTERM: the frame is complete, the run ends as it would at its last frame.
@@ -139,10 +150,11 @@ public:
     int Frames() const { return frames; }
 
 private:
-    void Print(double sim, double render) {
+    void Print(double sim, double simCpu, double render) {
         FrameFigures f;
         f.frame = engine::Time::frameCount();
         f.simulationMs = sim;
+        f.simulationCpuMs = simCpu;
         f.renderMs = render;
         if (present.renderer) {
             const engine::RenderStats s = present.renderer->LastStats();
@@ -255,6 +267,7 @@ int RunGameWith(const Options& options, const Replay* playback) {
     engine::Random::InitState(options.seed);
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(options.dataDir);
+    engine::SetLogCommittedWrites(options.logWrites);
     auto store = engine::OpenSettingsStore(dataDir);
     engine::ScopedSettings settings(*store);
     // Headless runs finish every worker job within its frame, so that a run with the same seed and

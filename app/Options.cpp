@@ -65,6 +65,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     CLI::Option* botOpt = cli.add_flag("--bot", out.bot, "An automatic player takes the controls");
     cli.add_option("--screenshot", out.screenshot, "Write the last frame to this PNG file");
     cli.add_flag("--stats", out.stats, "Print per-frame figures");
+    cli.add_flag(
+        "--log-writes", out.logWrites,
+        "Log a line for every settings write once it is committed (the kill test stops the game on them)");
     CLI::Option* widthOpt =
         cli.add_option("--width", out.width, "Frame width in pixels")->check(CLI::Range(16, 8192));
     CLI::Option* heightOpt =

@@ -22,6 +22,7 @@ struct Options {
     bool bot = false;        ///< an automatic player takes the controls
     std::string screenshot;  ///< write the last frame to this PNG
     bool stats = false;      ///< print per-frame figures
+    bool logWrites = false;  ///< log a line for every settings write once it is committed
     int width = 1280, height = 720;
     std::string record;  ///< write this run's seed, options and input to this replay file
     std::string replay;  ///< play this replay file back headless (its seed, scene, bot and size)

@@ -17,7 +17,9 @@ import time
 # loads; then each mode alone, for long stretches of play.
 SCENES = ["", "City", "Burst", "FlyCar", "KnifeAndSword", "GardenWar", "Monkey"]
 SANITIZER = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer")
-FRAME = re.compile(r"^frame (\d+) sim_ms ([0-9.]+)")
+# Simulation time is the main thread's CPU time of the frame's update: on a shared machine wall
+# time measures the machine's load as much as the frame.
+FRAME = re.compile(r"^frame (\d+) sim_ms [0-9.]+ .* sim_cpu_ms ([0-9.]+)")
 
 # Growth beyond this, per 10,000 frames after warm-up, counts as memory that keeps growing. ASan's
 # own quarantine and allocator caches settle within the warm-up.
@@ -68,7 +70,7 @@ def run_slice(rubble, scene, seconds, data_dir, log_path):
     # would fill slowly through the whole run and read as growing memory.
     env.setdefault("ASAN_OPTIONS", "halt_on_error=1:detect_leaks=1:quarantine_size_mb=16")
     env.setdefault("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1")
-    frames = []  # (frame, sim_ms)
+    frames = []  # (frame, simulation CPU ms)
     samples = []  # (frame, rss_mb)
     with open(log_path, "w") as log:
         child = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=log, text=True, env=env)

@@ -38,7 +38,23 @@ void WarnNaN(std::string_view key) {
                       "\": refusing to store NaN; the old value stays");
 }
 
+namespace {
+std::atomic<bool> logCommitted{false};
+}
+
+void LogCommitted(std::string_view key, std::string_view value) {
+    Debug::Log("Settings store: committed \"" + std::string(key) + "\" = " + std::string(value));
+}
+
 }  // namespace store_detail
+
+void SetLogCommittedWrites(bool on) {
+    store_detail::logCommitted.store(on, std::memory_order_relaxed);
+}
+
+bool LogsCommittedWrites() {
+    return store_detail::logCommitted.load(std::memory_order_relaxed);
+}
 
 namespace {
 

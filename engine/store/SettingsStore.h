@@ -87,6 +87,13 @@ std::unique_ptr<SettingsStore> CreateMemorySettingsStore();
 /// answers true.
 std::unique_ptr<SettingsStore> CreateStandInSettingsStore();
 
+/// Logs a line for every write once the file store has committed it (off by default):
+/// `Settings store: committed "DiamondNum" = 20`, `... committed "SelectedData" = "{\"data\":..." (812
+/// bytes)`,
+/// `... deleted "Key"`. The kill test watches for these lines to stop the game right after a write.
+void SetLogCommittedWrites(bool on);
+bool LogsCommittedWrites();
+
 /// The store installed by the app or a scope. Before anything is installed it is an in-memory store
 /// (a warning is logged once), so code that runs without an app still works.
 SettingsStore& Settings();

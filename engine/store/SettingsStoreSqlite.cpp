@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <mutex>
@@ -60,6 +61,21 @@ private:
 };
 
 int CopyValues(sqlite3* db, SettingsStore& into);
+
+/// A float for the committed-write log, with every digit it needs to read back the same.
+std::string FloatForLog(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
+/// A string value for the committed-write log: quoted, at most its first 40 bytes, and its length.
+std::string QuotedForLog(std::string_view value) {
+    constexpr size_t kShown = 40;
+    std::string text = "\"" + std::string(value.substr(0, kShown)) + "\"";
+    if (value.size() > kShown) text += "... (" + std::to_string(value.size()) + " bytes)";
+    return text;
+}
 
 /// A failed write that says the disk will not take this run's changes (no room, a file-size limit,
 /// no permission, an I/O error), as opposed to a passing one (another process holding the lock).
@@ -127,7 +143,8 @@ public:
 
     bool SetInt(std::string_view key, int value) override {
         return Write(
-            key, ValueKind::Int, [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); },
+            key, [&] { return std::to_string(value); }, ValueKind::Int,
+            [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); },
             [&](SettingsStore& m) { return m.SetInt(key, value); });
     }
 
@@ -138,13 +155,15 @@ public:
             return false;
         }
         return Write(
-            key, ValueKind::Float, [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, value); },
+            key, [&] { return FloatForLog(value); }, ValueKind::Float,
+            [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, value); },
             [&](SettingsStore& m) { return m.SetFloat(key, value); });
     }
 
     bool SetString(std::string_view key, std::string_view value) override {
         return Write(
-            key, ValueKind::String, [&](sqlite3_stmt* s) { return BindText(s, 3, value); },
+            key, [&] { return QuotedForLog(value); }, ValueKind::String,
+            [&](sqlite3_stmt* s) { return BindText(s, 3, value); },
             [&](SettingsStore& m) { return m.SetString(key, value); });
     }
 
@@ -162,7 +181,9 @@ public:
         std::lock_guard lock(mutex);
         if (standIn) return standIn->DeleteKey(key);
         BindText(remove.Get(), 1, key);
-        return StepToDone(remove, "delete", key, [&](SettingsStore& m) { return m.DeleteKey(key); });
+        const bool ok = StepToDone(remove, "delete", key, [&](SettingsStore& m) { return m.DeleteKey(key); });
+        if (ok && !standIn && LogsCommittedWrites()) store_detail::LogCommitted(key, "(deleted)");
+        return ok;
     }
 
     bool DeleteAll() override {
@@ -212,15 +233,18 @@ private:
         select.Reset();
     }
 
-    template <typename BindValue, typename InMemory>
-    bool Write(std::string_view key, ValueKind kind, BindValue&& bindValue, InMemory&& inMemory) {
+    template <typename Text, typename BindValue, typename InMemory>
+    bool Write(std::string_view key, Text&& text, ValueKind kind, BindValue&& bindValue,
+               InMemory&& inMemory) {
         std::lock_guard lock(mutex);
         if (standIn) return inMemory(*standIn);
         sqlite3_stmt* s = upsert.Get();
         BindText(s, 1, key);
         sqlite3_bind_int(s, 2, static_cast<int>(kind));
         bindValue(s);
-        return StepToDone(upsert, "write", key, inMemory);
+        const bool ok = StepToDone(upsert, "write", key, inMemory);
+        if (ok && !standIn && LogsCommittedWrites()) store_detail::LogCommitted(key, text());
+        return ok;
     }
 
     /// Runs a write; when the disk will not take it, the run goes on from memory (see TakeOverInMemory).

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -417,6 +418,50 @@ TEST(SqliteSettingsStore, DamagedStoredValueReadsAsDefault) {
     auto store = engine::OpenSettingsStore(dir.Path());
     EXPECT_EQ(store->GetInt("DiamondNum", 0), 0);
     EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "damaged value"));
+}
+
+}  // namespace
+
+namespace {
+
+// The committed-write log the kill test watches: one line per write that reached the file, none
+// while it is off, none for a write that was refused.
+TEST(SqliteSettingsStore, CommittedWritesAreLoggedOnlyWhenAskedAndOnlyOnceCommitted) {
+    testing_support::TempDir dir;
+    auto store = engine::OpenSettingsStore(dir.Path());
+    struct Case {
+        const char* name;
+        std::function<bool(engine::SettingsStore&)> write;
+        const char* line;  ///< the line expected, or null for none
+    };
+    const std::string longText(100, 'j');
+    const std::vector<Case> cases = {
+        {"int", [](engine::SettingsStore& s) { return s.SetInt("DiamondNum", 20); },
+         "Settings store: committed \"DiamondNum\" = 20"},
+        {"float", [](engine::SettingsStore& s) { return s.SetFloat("Volume", 0.1f); },
+         "Settings store: committed \"Volume\" = 0.100000001"},
+        {"short string", [](engine::SettingsStore& s) { return s.SetString("Name", "ab"); },
+         "Settings store: committed \"Name\" = \"ab\""},
+        {"long string", [&](engine::SettingsStore& s) { return s.SetString("SelectedData", longText); },
+         "... (100 bytes)"},
+        {"delete", [](engine::SettingsStore& s) { return s.DeleteKey("Name"); },
+         "Settings store: committed \"Name\" = (deleted)"},
+        {"refused NaN", [](engine::SettingsStore& s) { return !s.SetFloat("Volume", std::nanf("")); },
+         nullptr},
+    };
+    for (bool on : {false, true}) {
+        engine::SetLogCommittedWrites(on);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (on ? " (on)" : " (off)"));
+            engine::LogCapture capture;
+            EXPECT_TRUE(c.write(*store));
+            EXPECT_EQ(capture.Count("Settings store: committed"), on && c.line ? 1u : 0u);
+            if (on && c.line) {
+                EXPECT_TRUE(capture.Contains(engine::LogLevel::Info, c.line));
+            }
+        }
+    }
+    engine::SetLogCommittedWrites(false);
 }
 
 }  // namespace
