@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
-#include "game/core/localization/LocalizationManager.h"
 #include "game/core/partners/View.h"
 #include "game/core/sceneflow/MainMgr.h"
 #include "game/ui/framework/GameUI.h"
@@ -12,14 +11,12 @@ namespace app {
 namespace {
 
 /// The notice bar of the open scene, showing the notice; false when the scene has none (the
-/// splash, a loading screen), so that the notice waits for the next scene. A mode's bar takes the
-/// text-table key and translates it itself; the main menu's takes the text.
+/// splash, a loading screen), so that the notice waits for the next scene. The bars take the
+/// text-table key and show it in the player's language.
 bool ShowOnNoticeBar() {
     if (game::MainMgr* menu = game::MainMgr::Instance();
         menu && menu->messageBar.Get() && menu->message.Get()) {
-        menu->Show_Message(game::LocalizationManager::GetInstance()
-                               .GetValue(kMemoryOnlyNoticeKey)
-                               .value_or(kMemoryOnlyNoticeKey));
+        menu->Show_Message(kMemoryOnlyNoticeKey);
         return true;
     }
     game::GameUI* ui = game::GameUI::Instance();
