@@ -47,6 +47,19 @@ void WriteRowLabels(const uint64_t* bits, size_t n, IsolationLabel label, Isolat
         out[x] = ((bits[x >> 6] >> (x & 63)) & 1) != 0 ? label : kEmptyLabel;
 }
 
+// Writes `label` into n cells, eight at a time (a fixed-width store the compiler makes vector code of).
+void FillLabels(IsolationLabel* out, size_t n, IsolationLabel label) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (size_t k = 0; k < 8; ++k)
+            out[i + k] = label;
+    for (; i < n; ++i)
+        out[i] = label;
+}
+
+// Rows of at most this many runs are written run by run.
+constexpr uint32_t kFewRuns = 4;
+
 }  // namespace
 
 bool IsValidIsolationGrid(const engine::Vector3Int& length, size_t cellCount, std::string_view what) {
@@ -184,8 +197,10 @@ bool ComponentLabeler::Label(const SolidBits& solid, IsolationOrigin origin,
     runs.clear();
     parent.clear();
     runLabel.clear();
-    rowFirstRun.assign(rows + 1, 0);
-    startBits.assign(rows * words, 0);
+    // Every entry of these two is written by the sweep below.
+    rowFirstRun.resize(rows + 1);
+    startBits.resize(rows * words);
+    rowRepeats.resize(rows);
     looseRuns.clear();
     looseCount = 0;
     IsolationLabel next = origin == IsolationOrigin::None ? kAnchoredLabel : kAnchoredLabel + 1;
@@ -202,6 +217,27 @@ bool ComponentLabeler::Label(const SolidBits& solid, IsolationOrigin origin,
         uint64_t* starts = startBits.data() + row * words;
         const auto first = static_cast<uint32_t>(runs.size());
         rowFirstRun[row] = first;
+        rowRepeats[row] = 0;
+        if (below != nullptr && std::memcmp(bits, below, words * sizeof(uint64_t)) == 0) {
+            // The row repeats the one below (walls and columns of a standing structure): the same runs,
+            // each on the run under it, and no fresh label (every run's first cell has one below).
+            const uint32_t belowFirst = rowFirstRun[row - 1];
+            std::memcpy(starts, starts - words, words * sizeof(uint64_t));
+            for (uint32_t r = belowFirst; r < first; ++r) {
+                runs.push_back(runs[r]);
+                parent.push_back(Find(r));
+                runLabel.push_back(kEmptyLabel);
+            }
+            rowRepeats[row] = 1;
+            // When the row behind repeats its own row below too, every pair of runs this row and that
+            // one overlap in is the pair below it, joined already (or skipped by this same rule).
+            const auto end = static_cast<uint32_t>(runs.size());
+            if (z >= 1 && end != first && rowRepeats[row - d.y] == 0 &&
+                rowFirstRun[row - d.y] != rowFirstRun[row - d.y + 1])
+                JoinRows(behind, startBits.data() + (row - d.y) * words, rowFirstRun[row - d.y], bits, starts,
+                         first, words);
+            continue;
+        }
         uint64_t carry = 0;
         for (size_t w = 0; w < words; ++w) {
             const uint64_t b = bits[w];
@@ -246,18 +282,17 @@ bool ComponentLabeler::Label(const SolidBits& solid, IsolationOrigin origin,
     for (size_t r = 0; r < parent.size(); ++r) {
         if (parent[r] == r && runLabel[r] != kAnchoredLabel) ++looseCount;
     }
+    // Every label 0 first in one sweep (the library's widest stores), then the runs written over it.
+    if (!labels.empty()) std::memset(labels.data(), 0, labels.size() * sizeof(IsolationLabel));
     for (size_t row = 0; row < rows; ++row) {
         IsolationLabel* out = labels.data() + row * d.x;
         const uint32_t firstRun = rowFirstRun[row];
         const uint32_t endRun = rowFirstRun[row + 1];
-        if (firstRun == endRun) {
-            std::memset(out, 0, d.x * sizeof(IsolationLabel));
-            continue;
-        }
-        // Rows of one component (most rows of a standing structure) are written from their bits in one
-        // branch-free pass instead of run by run.
+        if (firstRun == endRun) continue;
+        // Rows of one component with many runs are written from their bits in one branch-free pass
+        // instead of run by run; rows of a few runs (walls seen end-on, floors) are quicker run by run.
         const IsolationLabel rowLabel = runLabel[parent[firstRun]];
-        bool oneLabel = true;
+        bool oneLabel = endRun - firstRun > kFewRuns;
         for (uint32_t r = firstRun + 1; r < endRun && oneLabel; ++r)
             oneLabel = runLabel[parent[r]] == rowLabel;
         if (oneLabel) {
@@ -268,16 +303,12 @@ bool ComponentLabeler::Label(const SolidBits& solid, IsolationOrigin origin,
             }
             continue;
         }
-        size_t x = 0;
         for (uint32_t r = firstRun; r < endRun; ++r) {
-            std::fill(out + x, out + runs[r].begin, kEmptyLabel);
             const IsolationLabel label = runLabel[parent[r]];
-            std::fill(out + runs[r].begin, out + runs[r].end, label);
+            FillLabels(out + runs[r].begin, runs[r].end - runs[r].begin, label);
             if (label > kAnchoredLabel)
                 looseRuns.push_back({row * d.x + runs[r].begin, row * d.x + runs[r].end});
-            x = runs[r].end;
         }
-        std::fill(out + x, out + d.x, kEmptyLabel);
     }
     return true;
 }

@@ -71,6 +71,7 @@ private:
     std::vector<IsolationLabel> runLabel;  ///< provisional label of a run that starts a new label, else 0
     std::vector<CellRun> looseRuns;
     std::vector<uint64_t> startBits;  ///< per row word: the first cells of runs
+    std::vector<uint8_t> rowRepeats;  ///< per row: 1 when its bits are those of the row below
     SolidBits scratch;                ///< bit rows of a grid given as cells
     size_t looseCount = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -81,6 +83,20 @@ std::vector<GridCase> Grids() {
         {"Pillar",
          [] {
              return s::RandomFill({1, 1, 40}, 0.6, 5);
+         }},
+        {"ColumnsHeldFromInFront",
+         [] {
+             // Columns standing on the ground at z = 1 and 3 hold columns that start in mid-air behind
+             // them (z = 0 and 2): the rows in front repeat the rows below them while the rows behind
+             // change, so a repeated row's joins are not always those of the row below.
+             ShapeGrid g(Vector3Int(7, 12, 4));
+             for (int x = 0; x < g.length.x; x += 2) {
+                 g.Box({x, 0, 1}, {x, 11, 1}, true, 2);
+                 g.Box({x, 0, 3}, {x, 11, 3}, true, 2);
+                 g.Box({x, 3 + x % 4, 0}, {x, 9, 0}, true, 3);
+                 g.Box({x, 5, 2}, {x, 11 - x, 2}, true, 3);
+             }
+             return g;
          }},
     };
     uint32_t seed = 100;
