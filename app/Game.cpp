@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/FrameStats.h"
+#include "app/GoalPictures.h"
 #include "app/Replay.h"
 #include "app/StopSignals.h"
 #include "app/StoreNotice.h"
@@ -25,6 +26,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
@@ -327,6 +329,10 @@ int RunGameWith(const Options& options, const Replay* playback) {
                 });
         }
         engine::SceneManager::LoadScene(scene);
+        if (options.bot && !options.screenshot.empty() && present.renderer)
+            engine::GameObject::Create("GoalPictures")
+                ->AddComponent<GoalPictures>()
+                ->Setup(*present.renderer, present.services->Device(), options.screenshot);
         StoreNotice notice(*store);
         frames = RunFrames(options, runtime, present, playback, notice);
         engine::Input::State().SetFrameTap({});

@@ -63,7 +63,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                 ""));
     cli.add_option("--data-dir", out.dataDir, "Folder of the settings store (default under XDG_DATA_HOME)");
     CLI::Option* botOpt = cli.add_flag("--bot", out.bot, "An automatic player takes the controls");
-    cli.add_option("--screenshot", out.screenshot, "Write the last frame to this PNG file");
+    cli.add_option(
+        "--screenshot", out.screenshot,
+        "Write the last frame to this PNG file (with --bot, also FILE-<Mode>.png as each mode's goal is "
+        "reached)");
     cli.add_flag("--stats", out.stats, "Print per-frame figures");
     cli.add_flag(
         "--log-writes", out.logWrites,

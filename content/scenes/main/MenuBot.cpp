@@ -49,6 +49,7 @@ bool MenuBot::GoalDone(const std::string& scene) {
     const IModeBotGoal* bot = game::Partners::Find<IModeBotGoal>();
     if (bot && bot->GoalReached()) {
         Goal(scene + " goal: " + bot->GoalSummary());
+        if (IGoalPictures* pictures = game::Partners::Find<IGoalPictures>()) pictures->TakeGoalPicture(scene);
         return true;
     }
     if (!bot && playing > 5) {

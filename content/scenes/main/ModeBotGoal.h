@@ -21,4 +21,14 @@ protected:
     ~IModeBotGoal() = default;
 };
 
+/// Takes a picture of the moment a mode's goal is reached, for a bot run asked for a screenshot (the
+/// app registers one): the menu bot calls it with the mode's scene name as each goal is reached.
+class IGoalPictures {
+public:
+    virtual void TakeGoalPicture(const std::string& mode) = 0;
+
+protected:
+    ~IGoalPictures() = default;
+};
+
 }  // namespace content

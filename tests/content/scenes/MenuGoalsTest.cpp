@@ -5,6 +5,7 @@
 
 #include "content/boot/Content.h"
 #include "content/scenes/main/MenuBot.h"
+#include "content/scenes/main/ModeBotGoal.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/jobs/JobSystem.h"
@@ -13,6 +14,22 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
+#include "game/core/partners/Partners.h"
+
+namespace {
+
+// Stands in for the app's picture writer: which goals asked for a picture.
+class RecordedPictures final : public engine::Component, public content::IGoalPictures {
+public:
+    void Awake() override {
+        engine::DontDestroyOnLoad(gameObject());
+        game::Partners::Register<content::IGoalPictures>(*this);
+    }
+    void TakeGoalPicture(const std::string& mode) override { modes.push_back(mode); }
+    std::vector<std::string> modes;
+};
+
+}  // namespace
 
 TEST(MenuGoals, StartedOnTheMenuTheBotPlaysAModeToItsGoalAndComesHome) {
     engine::InlineJobsScope jobs;
@@ -33,6 +50,7 @@ TEST(MenuGoals, StartedOnTheMenuTheBotPlaysAModeToItsGoalAndComesHome) {
     // KnifeAndSword after another mode: its diamonds are laid out for its own mode, not the last one's.
     bot->visits = {{3, "FlyCar"}, {4, "KnifeAndSword"}};
     bot->quitWhenDone = false;
+    auto* pictures = engine::GameObject::Create("Pictures")->AddComponent<RecordedPictures>();
     for (int i = 0; i < 60 * 420 && !log.Contains("MenuBot: every mode visited"); ++i)
         runtime.StepFrames(1);
     for (const char* mode : {"FlyCar", "KnifeAndSword"}) {
@@ -41,5 +59,7 @@ TEST(MenuGoals, StartedOnTheMenuTheBotPlaysAModeToItsGoalAndComesHome) {
         EXPECT_TRUE(log.Contains(std::string("MenuBot: home from ") + mode));
     }
     EXPECT_TRUE(log.Contains("MenuBot: every mode visited"));
+    // One picture at each goal, in the order the goals came.
+    EXPECT_EQ(pictures->modes, (std::vector<std::string>{"FlyCar", "KnifeAndSword"}));
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Main");
 }
