@@ -4,6 +4,7 @@
 
 #include "content/scenes/arena/ArenaBot.h"
 #include "content/scenes/arena/ArenaScene.h"
+#include "content/scenes/arena/ArenaScore.h"
 #include "content/scenes/arena/ArenaUnits.h"
 #include "content/templates/player/PlayerTemplate.h"
 #include "content/templates/weapons/WeaponTemplates.h"
@@ -51,6 +52,7 @@ game::SandboxMgr* BuildArenaSandbox() {
 
 void RegisterArenaSandboxScene() {
     engine::SceneManager::RegisterScene("ArenaSandbox", [](engine::Scene&) {
+        engine::GameObject::Create("ArenaScore")->AddComponent<ArenaScore>();  // the HUD's stand-in
         BuildArenaSandbox();
         BuildArenaUnits(BuildArenaWorld());  // the walkable floor with its navigation mesh, and a fight
         if (game::Player* player = SpawnPlayer({0, 0, -45}, 0)) {

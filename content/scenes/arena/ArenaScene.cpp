@@ -119,7 +119,6 @@ void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& building
     camera->farClipPlane = 600;
     cam->AddComponent<engine::AudioListener>();
     auto* tool = cam->AddComponent<CarveTool>();
-    cam->AddComponent<ArenaScore>();
     game::WeaponKeys* arsenal = ArmCamera(*cam);
     if (Launch().bot) {
         auto* bot = cam->AddComponent<ArenaBot>();
@@ -169,6 +168,8 @@ void BuildCamera(const std::vector<engine::Ref<game::DynamicVoxelObj>>& building
 }
 
 void BuildArena(engine::Scene&) {
+    // The HUD's stand-in listens before anything is built that tells the HUD about itself.
+    GameObject::Create("ArenaScore")->AddComponent<ArenaScore>();
     BuildArenaSandbox();
     std::vector<engine::Ref<game::DynamicVoxelObj>> buildings = BuildArenaWorld();
     BuildCamera(buildings, PlaceArenaPickups());

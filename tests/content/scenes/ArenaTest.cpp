@@ -5,6 +5,7 @@
 
 #include "content/boot/Content.h"
 #include "content/scenes/arena/ArenaBot.h"
+#include "content/scenes/arena/ArenaScore.h"
 #include "content/templates/voxel/VoxelTemplates.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -13,6 +14,9 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
+#include "game/core/bus/GameMsg.h"
+#include "game/player/player/Player.h"
+#include "game/player/weapons/Weapon.h"
 #include "game/player/weapons/kinds/HitMarker.h"
 #include "game/voxel/objects/DynamicVoxelObj.h"
 
@@ -42,14 +46,27 @@ int StandingCells() {
 
 }  // namespace
 
-TEST(Arena, EveryServiceHasOnePartnerWithTheFreeCameraAndThePlayerBothArmed) {
+TEST(Arena, ARunLogsNoWarningWithOnePartnerPerServiceAndTheHudsStandInListening) {
     for (const bool bot : {false, true}) {
+        game::GameMsg::Clear();  // as a fresh run: no listener of an earlier test remains
         engine::LogCapture log;
         ArenaRun run(bot);
-        run.runtime.StepFrames(5);
+        run.runtime.StepFrames(bot ? 240 : 30);
+        // The free camera and the player's hands are both armed; one hit marker serves them.
         EXPECT_EQ(engine::GameObject::FindObjectsOfType<game::HitMarker>(true).size(), 1u) << "bot " << bot;
-        EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "Partners:")) << "bot " << bot;
+        for (const engine::LogLine& line : log.Lines())
+            EXPECT_NE(line.level, engine::LogLevel::Warning) << "bot " << bot << ": " << line.text;
+        auto* hud = engine::GameObject::FindObjectOfType<content::ArenaScore>();
+        ASSERT_NE(hud, nullptr);
+        if (bot) {
+            // What the HUD would show: the weapon the bot's player holds.
+            const game::Player* player = game::Player::Instance();
+            ASSERT_NE(player, nullptr);
+            EXPECT_NE(hud->inHand.Get(), nullptr);
+            EXPECT_EQ(hud->inHand.Get(), player->currWeapon.Get());
+        }
     }
+    game::GameMsg::Clear();
 }
 
 TEST(Arena, BuildingsStandUntilSomeoneCarves) {
