@@ -6,12 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
-#include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/modes/city/CityDynamicLoad.h"
 #include "game/player/health/HealthItem.h"
@@ -29,18 +26,10 @@
 namespace content {
 namespace {
 
-constexpr int kFinger = 8;           // the bot's pointer id
 constexpr float kTapEvery = 1.2f;    // real seconds between two tries of the same press
 constexpr float kArrived = 2.5f;     // metres from a guide point's middle (its trigger is 6 m wide)
 constexpr float kNearJump = 115;     // metres from the first guide point worth jumping at
 constexpr float kBoardTimeout = 60;  // seconds aboard before any street will do
-
-// Whether the ground straight below `p` is open street (not a roof, not the river).
-bool StreetBelow(const engine::Vector3& p) {
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(p, {0, -1, 0}, hit, 400)) return false;
-    return hit.point.y > -0.5f && hit.point.y < 0.3f;
-}
 
 // A cell of the item box for `type`: a shown one first, else one on a hidden tab.
 game::SandboxSelect* CellOf(game::SandboxType type) {
@@ -62,15 +51,7 @@ void CityGuideBot::Done(const std::string& what) {
 }
 
 bool CityGuideBot::Press(engine::GameObject* go) {
-    engine::ui::EventSystem* es = engine::ui::EventSystem::current();
-    if (!go || !go->activeInHierarchy() || !es || releasing) return false;
-    auto* rt = go->GetComponent<engine::ui::RectTransform>();
-    if (!rt) return false;
-    engine::Vector3 c[4];
-    rt->GetWorldCorners(c);
-    pressAt = {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
-    es->PointerDown(kFinger, pressAt);
-    releasing = true;
+    if (!finger.Press(go)) return false;
     sinceTap = 0;
     return true;
 }
@@ -161,10 +142,7 @@ bool CityGuideBot::FightNearest() {
 }
 
 void CityGuideBot::Update() {
-    if (releasing) {
-        releasing = false;
-        if (engine::ui::EventSystem* es = engine::ui::EventSystem::current()) es->PointerUp(kFinger, pressAt);
-    }
+    finger.Update();  // a press made last frame comes up
     game::GuideManager* g = guide.Get();
     if (finished) return;
     if (!g) {
@@ -253,7 +231,7 @@ void CityGuideBot::Act(float) {
                                   glm::length(engine::Vector3{at.x, 0, at.z} -
                                               points->guideGroup2TargetPoint->position()) < kNearJump ||
                                   inStep > kBoardTimeout;
-                if (near && StreetBelow(at)) pressPart(g.hud.helicopterLeaveBtn);
+                if (near && bot::StreetBelow(at)) pressPart(g.hud.helicopterLeaveBtn);
             }
             if (step == 1 && tap) Press(g.maskImage.Get() ? g.maskImage.Get()->gameObject() : nullptr);
             if (step == 2 && tap)

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "content/scenes/common/BotControls.h"
 #include "content/scenes/main/ModeBotGoal.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -63,9 +64,8 @@ private:
     float inStep = 0;     ///< real seconds at this step, acting
     float sinceTap = 99;  ///< real seconds since the last press
     float stick = 0;
-    bool releasing = false;
     bool finished = false;
-    engine::Vector2 pressAt{0, 0};
+    bot::Finger finger{8};  ///< the bot's pointer (the mouse is 0, the menu bot's 7)
     std::vector<engine::Vector3> path;
     engine::Vector3 pathTo{1e9f, 0, 0};
     size_t corner = 0;
