@@ -6,6 +6,7 @@
 
 #include "content/launch/Launch.h"
 #include "content/scenes/common/GameScene.h"
+#include "content/scenes/common/SceneBlocks.h"
 #include "content/scenes/garden/GardenBot.h"
 #include "content/templates/sandbox/SandboxTemplates.h"
 #include "content/templates/voxel/VoxelTemplates.h"
@@ -53,35 +54,6 @@ const Vector3 kPlayerStart{0, 0, -39};
 const Vector3 kAlliesPad{-7, 0, -30};
 const Vector3 kEnemyPad{7, 0, -30};
 constexpr int kSlots = 4;
-
-std::shared_ptr<engine::Material> Flat(engine::Color c) {
-    auto m = std::make_shared<engine::Material>();
-    m->color = c;
-    return m;
-}
-
-GameObject* Block(const std::string& name, engine::PrimitiveType type, const Vector3& at, const Vector3& size,
-                  const std::shared_ptr<engine::Material>& material, bool solid) {
-    GameObject* go = engine::CreatePrimitive(type);
-    go->SetName(name);
-    go->transform()->SetPosition(at);
-    go->transform()->SetLocalScale(size);
-    go->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-    engine::Collider* c = go->GetComponent<engine::Collider>();
-    if (!solid && c) engine::DestroyImmediate(c);
-    if (solid && !c) go->AddComponent<engine::BoxCollider>();
-    return go;
-}
-
-void BuildSun() {
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform()->SetEulerAngles({55, -35, 0});
-    sun->AddComponent<engine::Light>();
-    engine::RenderSettings::Reset();
-    engine::RenderSettings::fog = true;
-    engine::RenderSettings::fogStartDistance = 120;
-    engine::RenderSettings::fogEndDistance = 380;
-}
 
 // Lawn, hedges with the gate, gravel paths, flower beds, trees and the fountain in the middle.
 void BuildGarden() {
@@ -340,7 +312,7 @@ void BuildGardenWar(engine::Scene&) {
     game::SoundMgr::Instance();
     RegisterSandboxTemplates();
     BuildVoxelManager();
-    BuildSun();
+    BuildSun({55, -35, 0});
     BuildGarden();
     BuildNavigation();
     BuildJoinPad("AlliesJoinZone", kAlliesPad, {0.25f, 0.5f, 0.95f}, game::SpawnBtnType::Allies);

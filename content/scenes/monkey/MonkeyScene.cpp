@@ -7,6 +7,7 @@
 
 #include "content/launch/Launch.h"
 #include "content/scenes/common/GameScene.h"
+#include "content/scenes/common/SceneBlocks.h"
 #include "content/scenes/hud/HudViews.h"
 #include "content/scenes/monkey/MonkeyBot.h"
 #include "content/templates/pickups/PickupTemplates.h"
@@ -55,35 +56,6 @@ constexpr Guard kGuards[] = {
     {"EnemyImp", {-8, 0, 12}},    {"EnemyImp", {8, 0, 12}},    {"EnemyBrute", {0, 0, 14}},
     {"EnemyRaider", {-4, 0, 16}}, {"EnemyRaider", {4, 0, 16}}, {"EnemyImp", {0, 0, 10}},
 };
-
-std::shared_ptr<engine::Material> Flat(engine::Color c) {
-    auto m = std::make_shared<engine::Material>();
-    m->color = c;
-    return m;
-}
-
-GameObject* Block(const std::string& name, engine::PrimitiveType type, const Vector3& at, const Vector3& size,
-                  const std::shared_ptr<engine::Material>& material, bool solid) {
-    GameObject* go = engine::CreatePrimitive(type);
-    go->SetName(name);
-    go->transform()->SetPosition(at);
-    go->transform()->SetLocalScale(size);
-    go->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-    engine::Collider* c = go->GetComponent<engine::Collider>();
-    if (!solid && c) engine::DestroyImmediate(c);
-    if (solid && !c) go->AddComponent<engine::BoxCollider>();
-    return go;
-}
-
-void BuildSun() {
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform()->SetEulerAngles({48, -25, 0});
-    sun->AddComponent<engine::Light>();
-    engine::RenderSettings::Reset();
-    engine::RenderSettings::fog = true;
-    engine::RenderSettings::fogStartDistance = 120;
-    engine::RenderSettings::fogEndDistance = 380;
-}
 
 game::VoxelManager* BuildVoxelManager() {
     auto* vm = GameObject::FindObjectOfType<game::VoxelManager>(true);
@@ -200,7 +172,7 @@ void BuildMonkey(engine::Scene&) {
     game::SoundMgr::Instance();
     RegisterSandboxTemplates();
     RegisterPickupTemplates();
-    BuildSun();
+    BuildSun({48, -25, 0});
     game::VoxelManager* vm = BuildVoxelManager();
     BuildYard();
     BuildWalls(vm);
